@@ -1,0 +1,6 @@
+#include "gamedata/game_data.h"
+
+cGameData& GetGameData() {
+  static cGameData data;
+  return data;
+}
