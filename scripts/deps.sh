@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  xvfb xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick ccache
   libgl1-mesa-dri libegl-mesa0
 )
 
