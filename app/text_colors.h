@@ -3,13 +3,8 @@
 
 #include <cstdint>
 
-// A colour as the renderer takes it: 0xAARRGGBB; opaque white by default.
-struct ArgbColor {
-  uint32_t value = 0xFFFFFFFFu;
-  constexpr ArgbColor() = default;
-  constexpr ArgbColor(uint32_t v) : value(v) {}
-  constexpr operator uint32_t() const { return value; }
-};
+// ArgbColor, the colour the renderer takes, is the engine's (0xAARRGGBB, opaque white by default).
+#include "quillonu/color.h"
 
 // a << 24 | r << 16 | g << 8 | b; the arguments are not masked (callers pass 0-255).
 constexpr uint32_t MakeColor(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
