@@ -1,6 +1,7 @@
 // The one game-state object.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,16 @@ struct cGameData {
   std::u16string mUserFolder;     // per-language folder of the user's files
   std::u16string mSaveFolder;     // mUserFolder + "/save"
   std::u16string mProgramFolder;  // working folder at start
+
+  // Person script tables, indexed by person uid: repository slot and context
+  // handle of the person's script; -1 = none.
+  static constexpr std::array<int32_t, 255> kNoScripts = [] {
+    std::array<int32_t, 255> none{};
+    none.fill(-1);
+    return none;
+  }();
+  std::array<int32_t, 255> mScriptSlotOfPerson = kNoScripts;
+  std::array<int32_t, 255> mScriptContextOfPerson = kNoScripts;
 };
 
 cGameData& GetGameData();
