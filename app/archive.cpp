@@ -1,0 +1,187 @@
+#include "app/archive.h"
+
+#include <cstring>
+
+#include "app/file.h"
+#include "platform/text/text.h"
+
+namespace {
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+void PutLe32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+}  // namespace
+
+void TeaDecipher(uint32_t& y, uint32_t& z, const uint32_t key[4]) {
+  uint32_t sum = kTeaDelta * 32u;
+  for (int i = 0; i < 32; ++i) {
+    z -= ((y << 4) + key[2]) ^ (y + sum) ^ ((y >> 5) + key[3]);
+    y -= ((z << 4) + key[0]) ^ (z + sum) ^ ((z >> 5) + key[1]);
+    sum -= kTeaDelta;
+  }
+}
+
+std::u16string NormalizeEntryName(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& c : out) c = (c == u'\\') ? u'/' : txt::ToLower(c);
+  return out;
+}
+
+cArchive::~cArchive() { Close(); }
+
+void cArchive::Close() {
+  mOpenEntries.clear();
+  mFile.reset();
+  mEntries.clear();
+  mPath.clear();
+  std::memset(mHeader, 0, sizeof(mHeader));
+}
+
+bool cArchive::Fail(std::u16string_view reason) {
+  Close();
+  mError = reason;
+  return false;
+}
+
+bool cArchive::Open(std::u16string_view path) {
+  if (IsOpen() && NormalizeEntryName(path) == NormalizeEntryName(mPath)) return true;
+  Close();
+  iFile* file = OpenDiskFileInMemory(path);
+  if (!file) return Fail(u"cannot open the file");
+  return Open(file, path);
+}
+
+bool cArchive::Open(iFile* file, std::u16string_view path) {
+  Close();
+  mError.clear();
+  mFile.reset(file);
+  if (!mFile || !mFile->GetData()) return Fail(u"cannot open the file");
+  if (!ReadHeader() || !ReadDirectory()) return false;
+  mPath = path;
+  return true;
+}
+
+bool cArchive::ReadHeader() {
+  mFile->Seek(0, kSeekBegin);
+  if (!mFile->Read(mHeader, 1, kArchiveHeaderSize, nullptr)) return Fail(u"file shorter than its header");
+  if (std::memcmp(mHeader, kArchiveMagic, 4) != 0) return Fail(u"bad magic");
+  if (Le32(mHeader + 4) > kArchiveMaxVersion) return Fail(u"unsupported version");
+  if (ArchiveChecksum(mHeader) != mHeader[31]) return Fail(u"wrong header checksum");
+  return true;
+}
+
+bool cArchive::ReadDirectory() {
+  const uint64_t fileSize = mFile->GetSize();
+  const uint64_t dirSize = Le32(mHeader + 20);
+  const uint32_t count = Le16(mHeader + 28);
+  if (dirSize > fileSize - kArchiveHeaderSize) return Fail(u"directory larger than the file");
+
+  // The directory, zero-padded to whole 8-byte blocks.
+  std::vector<uint8_t> dir(static_cast<size_t>((dirSize + 7) / 8 * 8), 0);
+  if (dirSize > 0) std::memcpy(dir.data(), mFile->GetData() + (fileSize - dirSize), static_cast<size_t>(dirSize));
+
+  if (mHeader[30] & kArchiveEnciphered) {
+    const uint32_t key[4] = {Le32(mHeader + 8), Le32(mHeader + 16), Le32(mHeader + 20), Le32(mHeader + 24)};
+    for (size_t i = 0; i < dir.size(); i += 8) {
+      uint32_t y = Le32(&dir[i]);
+      uint32_t z = Le32(&dir[i + 4]);
+      TeaDecipher(y, z, key);
+      PutLe32(&dir[i], y);
+      PutLe32(&dir[i + 4], z);
+    }
+  }
+
+  uint64_t pos = 0;
+  std::u16string name;
+  for (uint32_t n = 0; n < count; ++n) {
+    if (dirSize - pos < kArchiveRecordSize) return Fail(u"short directory record");
+    const uint8_t* r = &dir[static_cast<size_t>(pos)];
+    ArchiveEntry e;
+    e.mReserved0 = Le32(r);
+    e.mReserved1 = Le32(r + 4);
+    e.mStoredSize = Le32(r + 8);
+    e.mUnpackedSize = Le32(r + 12);
+    e.mOffset = Le32(r + 16);
+    e.mNameLength = Le16(r + 20);
+    e.mFlags = Le16(r + 22);
+    pos += kArchiveRecordSize;
+    if (e.mNameLength == 0 || e.mNameLength > kMaxEntryNameLength) return Fail(u"bad entry name length");
+    if (dirSize - pos < 2ull * e.mNameLength) return Fail(u"short entry name");
+    name.resize(e.mNameLength);
+    for (uint16_t i = 0; i < e.mNameLength; ++i) name[i] = static_cast<char16_t>(Le16(&dir[pos + 2ull * i]));
+    pos += 2ull * e.mNameLength;
+    if (static_cast<uint64_t>(e.mOffset) + e.mStoredSize > fileSize)
+      return Fail(u"entry data beyond the end of the file: " + name);
+    auto [it, inserted] = mEntries.try_emplace(NormalizeEntryName(name), Item{e, name});
+    if (!inserted) return Fail(u"two entries with the same name: " + name);
+  }
+  return true;
+}
+
+const ArchiveEntry* cArchive::FindEntry(std::u16string_view name) const {
+  auto it = mEntries.find(NormalizeEntryName(name));
+  return it == mEntries.end() ? nullptr : &it->second.mRecord;
+}
+
+bool cArchive::HasEntry(std::u16string_view name) const { return FindEntry(name) != nullptr; }
+
+std::vector<std::u16string> cArchive::GetEntryNames() const {
+  std::vector<std::u16string> names;
+  names.reserve(mEntries.size());
+  for (const auto& [key, item] : mEntries) names.push_back(item.mName);
+  return names;
+}
+
+iFile* cArchive::OpenEntry(std::u16string_view name) {
+  mError.clear();
+  if (!IsOpen()) {
+    mError = u"archive not open";
+    return nullptr;
+  }
+  const ArchiveEntry* e = FindEntry(name);
+  if (!e) {
+    mError = u"no such entry";
+    return nullptr;
+  }
+  if (e->mFlags & kEntryWithheld) {
+    mError = u"entry withheld";
+    return nullptr;
+  }
+  const uint8_t* data = mFile->GetData() + e->mOffset;
+  std::unique_ptr<iFile> file;
+  if (e->mFlags & kEntryStored) {
+    file = std::make_unique<cMemoryFile>(data, e->mStoredSize);
+  } else {
+    const uint64_t unpacked = e->mUnpackedSize;
+    if (unpacked > kMaxUnpackedSize || unpacked > uint64_t(e->mStoredSize) * kMaxInflateRatio + 1024) {
+      mError = u"unpacked size out of bounds";
+      return nullptr;
+    }
+    auto packed = std::make_unique<cPackedFile>(data, e->mStoredSize);
+    if (!packed->Inflate(e->mUnpackedSize)) {
+      mError = u"compressed data does not inflate to its size";
+      return nullptr;
+    }
+    file = std::move(packed);
+  }
+  iFile* result = file.get();
+  mOpenEntries.push_back(std::move(file));
+  return result;
+}
+
+void cArchive::CloseEntry(iFile* file) {
+  for (auto it = mOpenEntries.begin(); it != mOpenEntries.end(); ++it) {
+    if (it->get() == file) {
+      mOpenEntries.erase(it);
+      return;
+    }
+  }
+}

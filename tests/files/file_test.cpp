@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "app/file.h"
+#include "files/test_util.h"
+
+using namespace files_test;
+
+namespace {
+
+// ---- disk files ------------------------------------------------------------------
+
+TEST(StdFileTest, WritesAndReadsBackWithoutTruncating) {
+  TempDir dir;
+  const std::u16string path = dir.U16() + u"/f.bin";
+  {
+    cStdFile f;
+    ASSERT_TRUE(f.Open(path, true));  // created
+    uint32_t written = 0;
+    EXPECT_TRUE(f.Write("abcdefgh", 4, 2, &written));
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(f.GetSize(), 8u);
+    EXPECT_EQ(f.Tell(), 8u);
+    const char16_t text[] = u"xy";
+    EXPECT_TRUE(f.WriteChars(text, 2));
+    EXPECT_EQ(f.GetSize(), 12u);
+  }
+  {
+    cStdFile f;
+    ASSERT_TRUE(f.Open(path, true));  // opening for writing keeps the old content
+    EXPECT_EQ(f.GetSize(), 12u);
+    EXPECT_TRUE(f.Write("AB", 1, 2, nullptr));
+    EXPECT_EQ(f.GetSize(), 12u);
+  }
+  EXPECT_EQ(ReadBytes(dir / "f.bin"), std::string("ABcdefgh") + std::string("x\0y\0", 4));
+}
+
+TEST(StdFileTest, ReadFailsWhenShortAndCountsWholeElements) {
+  TempDir dir;
+  WriteBytes(dir / "ten", "0123456789");
+  cStdFile f;
+  ASSERT_TRUE(f.Open(dir.U16() + u"/ten", false));
+  char buf[32] = {};
+  uint32_t n = 99;
+  EXPECT_TRUE(f.Read(buf, 2, 4, &n));
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(std::string(buf, 8), "01234567");
+  n = 99;
+  EXPECT_FALSE(f.Read(buf, 1, 4, &n));  // only 2 bytes left: a short read fails
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(f.Tell(), 10u);
+  EXPECT_TRUE(f.Read(buf, 5, 0, &n));  // element size 0 reads nothing
+  EXPECT_EQ(n, 0u);
+}
+
+TEST(StdFileTest, SeekOriginsAndClosedFile) {
+  TempDir dir;
+  WriteBytes(dir / "ten", "0123456789");
+  cStdFile f;
+  char c = 0;
+  EXPECT_FALSE(f.Read(&c, 1, 1, nullptr));
+  EXPECT_FALSE(f.Seek(0, kSeekBegin));
+  EXPECT_FALSE(f.Write("x", 1, 1, nullptr));
+  ASSERT_TRUE(f.Open(dir.U16() + u"/ten", false));
+  EXPECT_TRUE(f.Seek(3, kSeekBegin));
+  EXPECT_EQ(f.Tell(), 3u);
+  EXPECT_TRUE(f.Seek(2, kSeekCurrent));
+  EXPECT_EQ(f.Tell(), 5u);
+  EXPECT_TRUE(f.Seek(-1, kSeekEnd));
+  EXPECT_EQ(f.Tell(), 9u);
+  ASSERT_TRUE(f.Read(&c, 1, 1, nullptr));
+  EXPECT_EQ(c, '9');
+  EXPECT_FALSE(f.Seek(-20, kSeekBegin));
+  EXPECT_EQ(f.Tell(), 10u);
+}
+
+TEST(StdFileTest, ReadOnlyOpenNeverCreatesAndAsksOnlyForReading) {
+  TempDir dir;
+  cStdFile f;
+  EXPECT_FALSE(f.Open(dir.U16() + u"/missing", false));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+
+  WriteBytes(dir / "ro", "data");
+  std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read);
+  ASSERT_TRUE(f.Open(dir.U16() + u"/ro", false));
+  EXPECT_FALSE(f.Write("x", 1, 1, nullptr));  // the descriptor is read-only
+  if (geteuid() != 0) {
+    cStdFile w;
+    EXPECT_FALSE(w.Open(dir.U16() + u"/ro", true));
+  }
+}
+
+// ---- memory files -------------------------------------------------------------------
+
+struct ReadCase {
+  const char* name;
+  uint32_t seekTo;
+  uint32_t count;
+  uint32_t elementSize;
+  bool ok;
+  uint32_t elements;
+  const char* bytes;
+};
+
+class MemoryReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(MemoryReadTest, ReadsWholeElementsOnly) {
+  const char data[] = "0123456789";
+  cMemoryFile f(data, 10);
+  ASSERT_TRUE(f.Seek(static_cast<int32_t>(GetParam().seekTo), kSeekBegin));
+  char buf[64] = {};
+  uint32_t n = 77;
+  EXPECT_EQ(f.Read(buf, GetParam().count, GetParam().elementSize, &n), GetParam().ok);
+  if (GetParam().ok) {
+    EXPECT_EQ(n, GetParam().elements);
+    EXPECT_EQ(std::string(buf), GetParam().bytes);
+    EXPECT_EQ(f.Tell(), GetParam().seekTo + n * GetParam().elementSize);
+  } else {
+    EXPECT_EQ(n, 77u);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(f.Tell(), GetParam().seekTo);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoryReadTest,
+                         ::testing::Values(ReadCase{"All", 0, 1, 10, true, 1, "0123456789"},
+                                           ReadCase{"Partial", 0, 3, 4, true, 2, "01234567"},
+                                           ReadCase{"FromMiddle", 6, 10, 2, true, 2, "6789"},
+                                           ReadCase{"ElementTooBig", 0, 1, 24, false, 0, ""},
+                                           ReadCase{"ElementSizeZero", 0, 5, 0, false, 0, ""},
+                                           ReadCase{"AtEnd", 10, 1, 1, false, 0, ""},
+                                           ReadCase{"BeyondEnd", 15, 1, 1, false, 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SeekCase {
+  const char* name;
+  uint32_t size;
+  int32_t offset;
+  int origin;
+  bool ok;
+  uint32_t position;
+};
+
+class MemorySeekTest : public ::testing::TestWithParam<SeekCase> {};
+
+TEST_P(MemorySeekTest, MovesOnlyToValidTargets) {
+  const char data[16] = {};
+  cMemoryFile f(data, GetParam().size);
+  if (GetParam().size >= 4) {
+    ASSERT_TRUE(f.Seek(4, kSeekBegin));
+  }
+  EXPECT_EQ(f.Seek(GetParam().offset, GetParam().origin), GetParam().ok);
+  EXPECT_EQ(f.Tell(), GetParam().position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemorySeekTest,
+                         ::testing::Values(SeekCase{"Begin", 10, 7, kSeekBegin, true, 7},
+                                           SeekCase{"Current", 10, -2, kSeekCurrent, true, 2},
+                                           SeekCase{"End", 10, -3, kSeekEnd, true, 7},
+                                           SeekCase{"BeyondEnd", 10, 50, kSeekBegin, true, 50},
+                                           SeekCase{"Negative", 10, -5, kSeekCurrent, false, 4},
+                                           SeekCase{"BadOrigin", 10, 1, 7, false, 4},
+                                           SeekCase{"EmptyToZero", 0, 0, kSeekBegin, true, 0},
+                                           SeekCase{"EmptyElsewhere", 0, 3, kSeekBegin, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemoryFileTest, NoDataMeansEmptyAndWritesFail) {
+  cMemoryFile none(nullptr, 100);
+  EXPECT_EQ(none.GetSize(), 0u);
+  EXPECT_EQ(none.GetData(), nullptr);
+  char c;
+  EXPECT_FALSE(none.Read(&c, 1, 1, nullptr));
+  const char data[] = "abc";
+  cMemoryFile f(data, 3);
+  EXPECT_TRUE(f.IsInMemory());
+  EXPECT_EQ(GetFileData(&f), reinterpret_cast<const uint8_t*>(data));
+  EXPECT_FALSE(f.Write("x", 1, 1, nullptr));
+  EXPECT_EQ(GetFileData(nullptr), nullptr);
+  // A seek beyond the end succeeds; the next read fails.
+  EXPECT_TRUE(f.Seek(8, kSeekBegin));
+  EXPECT_FALSE(f.Read(&c, 1, 1, nullptr));
+}
+
+TEST(MappedFileTest, MapsWholeFilesAndRefusesEmptyOrMissingOnes) {
+  TempDir dir;
+  WriteBytes(dir / "m", "mapped content");
+  WriteBytes(dir / "e", "");
+  cMappedFile f;
+  ASSERT_TRUE(f.Open(dir.U16() + u"/m"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.GetData()), f.GetSize()), "mapped content");
+  EXPECT_FALSE(f.Write("x", 1, 1, nullptr));
+  EXPECT_FALSE(f.Open(dir.U16() + u"/e"));
+  EXPECT_EQ(f.GetData(), nullptr);
+  EXPECT_FALSE(f.Open(dir.U16() + u"/missing"));
+}
+
+TEST(DiskFileInMemoryTest, EmptyFileOpensWithDataButNoBytes) {
+  TempDir dir;
+  WriteBytes(dir / "e", "");
+  WriteBytes(dir / "f", "full");
+  std::unique_ptr<iFile> empty(OpenDiskFileInMemory(dir.U16() + u"/e"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetSize(), 0u);
+  EXPECT_NE(empty->GetData(), nullptr);
+  EXPECT_TRUE(empty->IsInMemory());
+  std::unique_ptr<iFile> full(OpenDiskFileInMemory(dir.U16() + u"/f"));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(full->GetData()), full->GetSize()), "full");
+  EXPECT_EQ(OpenDiskFileInMemory(dir.U16() + u"/none"), nullptr);
+  EXPECT_EQ(OpenDiskFileInMemory(dir.U16()), nullptr);  // a folder is no file
+}
+
+// ---- inflating -------------------------------------------------------------------------
+
+std::string Deflated(const std::string& in) {
+  uLongf size = compressBound(in.size());
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()), in.size());
+  out.resize(size);
+  return out;
+}
+
+TEST(PackedFileTest, InflatesOnlyToTheExactSize) {
+  const std::string plain(3000, 'q');
+  const std::string packed = Deflated(plain);
+  struct Case {
+    uint32_t unpacked;
+    bool ok;
+  };
+  for (const Case c : {Case{3000, true}, Case{2999, false}, Case{3001, false}, Case{0, true}}) {
+    cPackedFile f(packed.data(), static_cast<uint32_t>(packed.size()));
+    EXPECT_EQ(f.Inflate(c.unpacked), c.ok) << c.unpacked;
+    if (c.ok && c.unpacked) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.GetData()), f.GetSize()), plain);
+    } else {
+      EXPECT_EQ(f.GetData(), nullptr);
+      EXPECT_EQ(f.GetSize(), 0u);
+    }
+  }
+  const std::string garbage = "not a zlib stream at all";
+  cPackedFile g(garbage.data(), static_cast<uint32_t>(garbage.size()));
+  EXPECT_FALSE(g.Inflate(100));
+  EXPECT_EQ(g.GetData(), nullptr);
+}
+
+}  // namespace
