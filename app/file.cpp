@@ -28,6 +28,8 @@ void cStdFile::Close() {
   mPosition = 0;
 }
 
+bool cStdFile::Sync() { return mHandle >= 0 && ::fsync(mHandle) == 0; }
+
 bool cStdFile::Open(std::u16string_view path, bool write) {
   Close();
   const std::string native = NativePath(path);

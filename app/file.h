@@ -48,6 +48,8 @@ class cStdFile : public iFile {
   bool Open(std::u16string_view path, bool write);
   void Close();
   bool IsOpen() const { return mHandle >= 0; }
+  // Asks the system to put the written bytes on the disk.
+  bool Sync();
 
   uint32_t GetSize() override { return mSize; }
   // Fails when fewer bytes than asked for arrive.

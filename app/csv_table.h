@@ -1,0 +1,59 @@
+// CSV tables read whole and walked row by row: cells separated by ';' (a run of
+// separators counts as one, so empty cells vanish), a '"' stripped at either
+// end of a cell. cCsvTable holds 8-bit text, cCsvTableW UTF-16 text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class iFile;
+
+template <class Char>
+class cCsvTableT {
+ public:
+  using String = std::basic_string<Char>;
+  using Row = std::vector<String>;
+
+  // A non-empty path is loaded at once as a loose file.
+  explicit cCsvTableT(const char16_t* path = nullptr);
+
+  // An entry of an archive (or its loose fallback), through the file manager.
+  bool LoadPacked(std::u16string_view archivePath, std::u16string_view entryName);
+  // A loose file, through the file manager.
+  bool Load(std::u16string_view path);
+  // Parses a file's content (8-bit or UTF-16LE units); the table is emptied first.
+  bool Parse(const uint8_t* data, size_t bytes);
+
+  // Moves to the next row; false (for good) once past the last row.
+  bool NextRow();
+  // Cell i of the current row; empty when there is no such cell or no row.
+  const String& GetCell(int i) const;
+  int GetInt(int i) const;
+
+  bool IsValid() const { return mValid; }
+  int GetColumnCount() const { return mColumns; }
+  int GetRowCount() const { return mRowCount; }
+  const std::vector<Row>& GetRows() const { return mRows; }
+
+ private:
+  void Empty();
+  bool ParseFile(iFile* file);
+
+  int mColumns = 0;
+  int mRowCount = 0;
+  std::vector<Row> mRows;
+  size_t mCurrent = 0;
+  bool mValid = false;
+  Char mSeparator = Char(';');
+  Char mQuote = Char('"');
+  String mEmpty;
+};
+
+using cCsvTable = cCsvTableT<char>;
+using cCsvTableW = cCsvTableT<char16_t>;
+
+extern template class cCsvTableT<char>;
+extern template class cCsvTableT<char16_t>;

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "app/csv_table.h"
+#include "app/file_manager.h"
+#include "files/test_util.h"
+#include "tools/pkgtool/pkg_writer.h"
+
+using namespace files_test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+template <class Table>
+Rows ToRows(const Table& t) {
+  Rows rows;
+  for (const auto& row : t.GetRows()) {
+    rows.emplace_back();
+    for (const auto& cell : row) {
+      if constexpr (std::is_same_v<Table, cCsvTableW>) rows.back().push_back(txt::Utf16ToUtf8(cell));
+      else rows.back().push_back(cell);
+    }
+  }
+  return rows;
+}
+
+struct SplitCase {
+  const char* name;
+  std::string text;  // UTF-8; the wide table reads it as UTF-16LE
+  Rows rows;
+};
+
+class CsvSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(CsvSplitTest, EightBitAndWideTablesSplitAlike) {
+  cCsvTable narrow;
+  const std::string& text = GetParam().text;
+  EXPECT_EQ(narrow.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()), !GetParam().rows.empty());
+  EXPECT_EQ(ToRows(narrow), GetParam().rows);
+  EXPECT_EQ(narrow.GetRowCount(), static_cast<int>(GetParam().rows.size()));
+
+  cCsvTableW wide;
+  const std::string bytes = Utf16Bytes(text, false);
+  EXPECT_EQ(wide.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), !GetParam().rows.empty());
+  EXPECT_EQ(ToRows(wide), GetParam().rows);
+}
+
+const std::string kLongCell(100000, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvSplitTest,
+    ::testing::Values(
+        SplitCase{"RunOfSeparatorsIsOne", "a;;b\r\n", {{"a", "b"}}},
+        SplitCase{"SeparatorsAtTheEndsGiveNoCells", ";a;b;;\n", {{"a", "b"}}},
+        SplitCase{"QuotesAtTheEnds", "\"a\";\"b;c\";d\";\"e;f\"g\n", {{"a", "b", "c", "d", "e", "f\"g"}}},
+        SplitCase{"LoneQuoteCellsBecomeEmpty", "\";\"\";x\n", {{"", "", "x"}}},
+        SplitCase{"AllLineEndsAlike", "a\r\nb\nc\rd", {{"a"}, {"b"}, {"c"}, {"d"}}},
+        SplitCase{"BlankLinesVanish", "1;2\r\n\r\n\n\r\n3;4;5\r\n\r\n", {{"1", "2"}, {"3", "4", "5"}}},
+        SplitCase{"LeadingBreakMeansEmpty", "\r\na;b\r\n", {}},
+        SplitCase{"NulEndsLineAndThenTable", std::string("a\0b;c\n", 6) + std::string("\0d\ne\n", 5), {{"a"}}},
+        SplitCase{"SeparatorsOnlyLineIsARowWithoutCells", "x\n;;;\ny", {{"x"}, {}, {"y"}}},
+        SplitCase{"Empty", "", {}},
+        SplitCase{"HundredKilobyteLine", kLongCell + ";end\n", {{kLongCell, "end"}}},
+        SplitCase{"Utf8Text", "Zoë;Łódź\n", {{"Zoë", "Łódź"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvTableTest, WideTableKeepsTheMarkAndDropsAnOddByte) {
+  const std::string bytes = Utf16Bytes("id;name\r\n1;x", true) + "!";
+  cCsvTableW t;
+  ASSERT_TRUE(t.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(t.GetCell(0), u"\xFEFFid");
+  ASSERT_TRUE(t.NextRow());
+  EXPECT_EQ(t.GetCell(1), u"x");
+  EXPECT_EQ(t.GetInt(0), 1);
+}
+
+TEST(CsvTableTest, CellsOutsideTheRowAreEmptyAndTheWalkStopsAtTheEnd) {
+  const std::string text = "1;2;3\n4;5;6;7;8\n";
+  cCsvTable t;
+  ASSERT_TRUE(t.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  EXPECT_EQ(t.GetColumnCount(), 5);
+  EXPECT_EQ(t.GetCell(2), "3");
+  EXPECT_EQ(t.GetCell(3), "");
+  EXPECT_EQ(t.GetCell(4), "");
+  EXPECT_EQ(t.GetCell(5), "");
+  EXPECT_EQ(t.GetCell(-1), "");
+  EXPECT_EQ(t.GetInt(1), 2);
+  ASSERT_TRUE(t.NextRow());
+  EXPECT_EQ(t.GetCell(4), "8");
+  EXPECT_FALSE(t.NextRow());
+  EXPECT_FALSE(t.NextRow());
+  EXPECT_FALSE(t.IsValid());
+  EXPECT_EQ(t.GetCell(0), "");  // no current row: nothing to read, no crash
+  EXPECT_EQ(t.GetInt(0), 0);
+
+  // A counted loop of a loader ends with the table.
+  ASSERT_TRUE(t.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  int seen = 0;
+  for (int i = 0; i < 100 && t.IsValid(); ++i, t.NextRow()) ++seen;
+  EXPECT_EQ(seen, 2);
+}
+
+class CsvLoadTest : public ::testing::Test {
+ protected:
+  CsvLoadTest() : mCwd(mDir.Path()) {}
+  TempDir mDir;
+  ScopedCwd mCwd;
+};
+
+TEST_F(CsvLoadTest, LoadsLooseFilesAndArchiveEntriesAndGivesEveryFileBack) {
+  WriteBytes(mDir / "data" / "csv_files" / "center.csv", "scene;l\n100;5\n");
+  std::string pkg, error;
+  ASSERT_TRUE(pkg::BuildArchive({{u"scene_names.csv", Utf16Bytes("a;b\r\nc;d\r\n"), true, false}}, pkg::Options{},
+                                pkg, error));
+  WriteBytes(mDir / "data" / "language.pkg", pkg);
+  const size_t open = GetFileManager().GetOpenFileCount();
+
+  cCsvTable loose(u"data/csv_files/center.csv");
+  ASSERT_TRUE(loose.IsValid());
+  EXPECT_EQ(loose.GetCell(0), "scene");
+  cCsvTable fallback;
+  ASSERT_TRUE(fallback.LoadPacked(u"data/csv_files.pkg", u"center.csv"));  // no archive: loose folder
+  ASSERT_TRUE(fallback.NextRow());
+  EXPECT_EQ(fallback.GetInt(0), 100);
+
+  cCsvTableW wide;
+  ASSERT_TRUE(wide.LoadPacked(u"data/language.pkg", u"Scene_Names.CSV"));
+  EXPECT_EQ(wide.GetRowCount(), 2);
+  EXPECT_EQ(GetFileManager().GetMountCount(), 0u);
+
+  EXPECT_FALSE(wide.Load(u"data/none.csv"));
+  EXPECT_FALSE(wide.LoadPacked(u"data/language.pkg", u"none.csv"));
+  EXPECT_EQ(wide.GetRowCount(), 0);
+  cCsvTable emptyFile;
+  WriteBytes(mDir / "e.csv", "");
+  EXPECT_FALSE(emptyFile.Load(u"e.csv"));
+  EXPECT_EQ(GetFileManager().GetOpenFileCount(), open);
+}
+
+}  // namespace
