@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_manager.h"
 #include "script/script.h"
 #include "script_fixture.h"
 
@@ -41,9 +42,11 @@ TEST_F(ScriptRepository, MissingFileGivesMinusOneSilently) {
 
 TEST_F(ScriptRepository, FullRepositoryRefusesTheNextScript) {
   const std::u16string path = mFolder.Write("s.lua", "x = 1");
+  const size_t openFiles = GetFileManager().GetOpenFileCount();
   for (int i = 0; i < Script::kMaxScripts; ++i) ASSERT_EQ(Scripting::LoadScript(path, true), i);
   LogWatch log;
   EXPECT_EQ(Scripting::LoadScript(path, true), -1);
+  EXPECT_EQ(GetFileManager().GetOpenFileCount(), openFiles);  // every file went back
   const auto entries = log.Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].kind, "error");
