@@ -65,7 +65,8 @@ Color PaintAt::At(double x, double y) const {
 }
 
 Point Transform::Apply(Point p) const {
-  if (IsIdentity()) return p;
+  p = {offset.x + p.x * scale.x, offset.y + p.y * scale.y};
+  if (angleDeg == 0) return p;
   double a = angleDeg * kPi / 180.0;
   double c = std::cos(a), s = std::sin(a);
   double dx = p.x - centre.x, dy = p.y - centre.y;
@@ -130,6 +131,17 @@ void Canvas::Ring(double cx, double cy, double r, double t, const Paint& paint) 
   FillDistance(cx - r, cy - r, cx + r, cy + r, at, [&](double px, double py) {
     double d = std::hypot(px - cx, py - cy);
     return std::max(d - r, (r - t) - d);
+  });
+}
+
+void Canvas::Oval(double cx, double cy, double rx, double ry, double t, const Paint& paint) {
+  if (rx <= 0 || ry <= 0 || t <= 0) return;
+  PaintAt at(paint, cx - rx, cy - ry, cx + rx, cy + ry);
+  double m = std::min(rx, ry);
+  FillDistance(cx - rx, cy - ry, cx + rx, cy + ry, at, [&](double px, double py) {
+    double dx = (px - cx) / rx, dy = (py - cy) / ry;
+    double d = (std::sqrt(dx * dx + dy * dy) - 1.0) * m;
+    return std::max(d, -(d + t));
   });
 }
 

@@ -34,11 +34,13 @@ class PaintAt {
   double mX0, mY0, mX1, mY1;
 };
 
-// Rotation about a point, applied to the corners of polygons and lines.
+// Applied to the corners of polygons and lines: first scaled and moved
+// (offset + p * scale), then turned about a centre.
 struct Transform {
   double angleDeg = 0;
   Point centre;
-  bool IsIdentity() const { return angleDeg == 0; }
+  Point offset{0, 0};
+  Point scale{1, 1};
   Point Apply(Point p) const;
 };
 
@@ -58,6 +60,8 @@ class Canvas {
   void Ellipse(double cx, double cy, double rx, double ry, const Paint& paint);
   // Band of thickness t whose outer edge is the circle of radius r.
   void Ring(double cx, double cy, double r, double t, const Paint& paint);
+  // Band of thickness t whose outer edge is the ellipse with radii rx, ry.
+  void Oval(double cx, double cy, double rx, double ry, double t, const Paint& paint);
   // Segment with round ends.
   void Line(Point a, Point b, double width, const Paint& paint);
   void Polyline(const std::vector<Point>& points, double width, const Paint& paint);

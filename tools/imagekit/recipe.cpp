@@ -329,6 +329,10 @@ class Painter {
     } else if (k == "ring") {
       Need(l, a, 5, "ring CX CY R THICKNESS PAINT");
       mCanvas.Ring(Num(a.pos[0]), Num(a.pos[1]), Num(a.pos[2]), Num(a.pos[3]), ParsePaint(a.pos[4], mVars));
+    } else if (k == "oval") {
+      Need(l, a, 6, "oval CX CY RX RY THICKNESS PAINT");
+      mCanvas.Oval(Num(a.pos[0]), Num(a.pos[1]), Num(a.pos[2]), Num(a.pos[3]), Num(a.pos[4]),
+                   ParsePaint(a.pos[5], mVars));
     } else if (k == "line") {
       Need(l, a, 6, "line X1 Y1 X2 Y2 WIDTH PAINT");
       mCanvas.Line({Num(a.pos[0]), Num(a.pos[1])}, {Num(a.pos[2]), Num(a.pos[3])}, Num(a.pos[4]),
@@ -337,16 +341,34 @@ class Painter {
       bool isLine = k == "polyline";
       size_t skip = isLine ? 2 : 1;
       if (a.pos.size() < skip + 4 || (a.pos.size() - skip) % 2 != 0)
-        Fail(l, isLine ? "usage: polyline WIDTH PAINT X1 Y1 X2 Y2 ..." : "usage: poly PAINT X1 Y1 X2 Y2 X3 Y3 ...");
+        Fail(l, isLine ? "usage: polyline WIDTH PAINT X1 Y1 X2 Y2 ..."
+                      : "usage: poly PAINT X1 Y1 X2 Y2 X3 Y3 ... [outline=W] [outline-color=C]");
       std::vector<Point> pts;
       for (size_t i = skip; i < a.pos.size(); i += 2) pts.push_back({Num(a.pos[i]), Num(a.pos[i + 1])});
-      if (isLine)
+      if (isLine) {
         mCanvas.Polyline(pts, Num(a.pos[0]), ParsePaint(a.pos[1], mVars));
-      else
+      } else {
         mCanvas.Polygon(pts, ParsePaint(a.pos[0], mVars));
+        double outline = Opt(a, "outline", 0);
+        if (outline > 0) {
+          pts.push_back(pts.front());
+          Color c{0, 0, 0, 1};
+          if (a.opt.count("outline-color")) c = ParseColorWord(a.opt["outline-color"], mVars);
+          mCanvas.Polyline(pts, outline, Paint::Solid(c));
+        }
+      }
     } else if (k == "rotate") {
       Need(l, a, 3, "rotate DEGREES CX CY");
-      mCanvas.SetTransform({Num(a.pos[0]), {Num(a.pos[1]), Num(a.pos[2])}});
+      Transform t = mCanvas.GetTransform();
+      t.angleDeg = Num(a.pos[0]);
+      t.centre = {Num(a.pos[1]), Num(a.pos[2])};
+      mCanvas.SetTransform(t);
+    } else if (k == "place") {
+      Need(l, a, 4, "place X0 Y0 SX SY");
+      Transform t = mCanvas.GetTransform();
+      t.offset = {Num(a.pos[0]), Num(a.pos[1])};
+      t.scale = {Num(a.pos[2]), Num(a.pos[3])};
+      mCanvas.SetTransform(t);
     } else if (k == "text") {
       Need(l, a, 5, "text X Y SIZE PAINT \"TEXT\" [bold=1] [align=left|center|right] [outline=W] "
                     "[outline-color=C] [shadow=D] [shadow-color=C]");

@@ -73,20 +73,36 @@ std::vector<uint8_t> EncodePng(const Image& image) {
 
 std::vector<uint8_t> EncodeTga(const Image& image) {
   const std::vector<uint8_t> rgba = image.ToRgba8();
+  const int w = image.Width();
   std::vector<uint8_t> out(18, 0);
-  out[2] = 2;  // uncompressed true colour
-  out[12] = uint8_t(image.Width() & 0xFF);
-  out[13] = uint8_t(image.Width() >> 8);
+  out[2] = 10;  // run-length encoded true colour
+  out[12] = uint8_t(w & 0xFF);
+  out[13] = uint8_t(w >> 8);
   out[14] = uint8_t(image.Height() & 0xFF);
   out[15] = uint8_t(image.Height() >> 8);
   out[16] = 32;
   out[17] = 0x28;  // 8 alpha bits, first row at the top
-  out.reserve(out.size() + rgba.size());
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    out.push_back(rgba[i + 2]);
-    out.push_back(rgba[i + 1]);
-    out.push_back(rgba[i]);
-    out.push_back(rgba[i + 3]);
+  auto pixel = [&](int x, int y) { return &rgba[(size_t(y) * w + x) * 4]; };
+  auto same = [&](int x, int y, int x2) { return std::memcmp(pixel(x, y), pixel(x2, y), 4) == 0; };
+  auto put = [&](const uint8_t* p) { out.insert(out.end(), {p[2], p[1], p[0], p[3]}); };
+  // Packets never run past the end of a row.
+  for (int y = 0; y < image.Height(); ++y) {
+    int x = 0;
+    while (x < w) {
+      int run = 1;
+      while (x + run < w && run < 128 && same(x, y, x + run)) ++run;
+      if (run >= 2) {
+        out.push_back(uint8_t(0x80 | (run - 1)));
+        put(pixel(x, y));
+        x += run;
+        continue;
+      }
+      int raw = 1;
+      while (x + raw < w && raw < 128 && !(x + raw + 1 < w && same(x + raw, y, x + raw + 1))) ++raw;
+      out.push_back(uint8_t(raw - 1));
+      for (int i = 0; i < raw; ++i) put(pixel(x + i, y));
+      x += raw;
+    }
   }
   return out;
 }

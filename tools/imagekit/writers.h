@@ -1,4 +1,4 @@
-// Picture files the game reads: PNG, TGA (32-bit, top-down) and DDS, either
+// Picture files the game reads: PNG, TGA (32-bit, top-down, run-length) and DDS, either
 // uncompressed A8R8G8B8 or block-compressed DXT1 (opaque) and DXT5 (alpha).
 #pragma once
 
