@@ -1,0 +1,330 @@
+#include "font_face.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "device.h"
+#include "engine_state.h"
+#include "platform/text/text.h"
+#include "render_queue.h"
+
+namespace quillonu {
+
+namespace {
+
+FT_Library gLibrary = nullptr;
+int gLibraryUsers = 0;
+
+FT_Face AsFace(void* f) { return static_cast<FT_Face>(f); }
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+  bool bold = false;
+  bool italic = false;
+};
+
+// Font file for a face name and style, as fontconfig matches it (cached: a
+// match costs far more than a lookup).
+bool FindFontFile(const std::u16string& name, bool bold, bool italic, FontFile* out) {
+  static std::map<std::tuple<std::u16string, bool, bool>, FontFile> cache;
+  auto key = std::make_tuple(name, bold, italic);
+  auto it = cache.find(key);
+  if (it != cache.end()) {
+    *out = it->second;
+    return true;
+  }
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  std::string family = txt::Utf16ToUtf8(name);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* file = nullptr;
+  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
+  if (ok) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    out->path = reinterpret_cast<const char*>(file);
+    out->index = index;
+    out->bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out->italic = slant != FC_SLANT_ROMAN;
+    cache.emplace(key, *out);
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+}  // namespace
+
+FontFace* FontFace::Create(const std::u16string& name, int pixelHeight, bool bold, bool italic) {
+  if (pixelHeight <= 0) return nullptr;
+  FontFile file;
+  if (!FindFontFile(name, bold, italic, &file)) return nullptr;
+  if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) {
+    gLibrary = nullptr;
+    return nullptr;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Face(gLibrary, file.path.c_str(), file.index, &face) != 0) {
+    if (gLibraryUsers == 0) {
+      FT_Done_FreeType(gLibrary);
+      gLibrary = nullptr;
+    }
+    return nullptr;
+  }
+  ++gLibraryUsers;
+  auto* f = new FontFace();
+  f->mFace = face;
+  f->mSynthBold = bold && !file.bold;
+  f->mSynthItalic = italic && !file.italic;
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight));
+  // Line metrics as the system's text layout has them: the face's Windows
+  // ascent and descent scaled to the pixel size.
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && face->units_per_EM && (os2->usWinAscent || os2->usWinDescent)) {
+    f->mAscent = int(std::lround(double(os2->usWinAscent) * pixelHeight / face->units_per_EM));
+    f->mDescent = int(std::lround(double(os2->usWinDescent) * pixelHeight / face->units_per_EM));
+  } else {
+    f->mAscent = int((face->size->metrics.ascender + 63) >> 6);
+    f->mDescent = int((-face->size->metrics.descender + 63) >> 6);
+  }
+  return f;
+}
+
+FontFace::~FontFace() {
+  FT_Done_Face(AsFace(mFace));
+  if (--gLibraryUsers == 0) {
+    FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
+  }
+}
+
+void FontFace::Release() {
+  if (--mRefs == 0) delete this;
+}
+
+bool FontFace::Rasterize(char32_t c, GlyphBitmap* out) {
+  FT_Face face = AsFace(mFace);
+  if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT) != 0) return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (mSynthItalic) FT_GlyphSlot_Oblique(slot);
+  if (mSynthBold) FT_GlyphSlot_Embolden(slot);
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& bm = slot->bitmap;
+  out->left = slot->bitmap_left;
+  out->top = slot->bitmap_top;
+  out->width = int(bm.width);
+  out->height = int(bm.rows);
+  out->advance = int((slot->advance.x + 32) >> 6);
+  out->coverage.assign(size_t(out->width) * size_t(out->height), 0);
+  for (int y = 0; y < out->height; ++y) {
+    const unsigned char* row = bm.buffer + (bm.pitch >= 0 ? y * bm.pitch : (out->height - 1 - y) * -bm.pitch);
+    for (int x = 0; x < out->width; ++x) {
+      uint8_t v;
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      else v = row[x];
+      out->coverage[size_t(y) * out->width + x] = v;
+    }
+  }
+  return true;
+}
+
+FontFace::Glyph& FontFace::Get(char32_t c) {
+  Glyph& g = c < 256 ? mLatin[c] : mOther[c];
+  if (!g.measured) {
+    g.measured = true;
+    FT_Face face = AsFace(mFace);
+    if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT) == 0) {
+      if (mSynthBold) FT_GlyphSlot_Embolden(face->glyph);
+      g.advance = int16_t((face->glyph->advance.x + 32) >> 6);
+    }
+  }
+  return g;
+}
+
+int FontFace::Advance(char32_t c) { return Get(c).advance; }
+
+namespace {
+
+// Next character of UTF-16 text (a surrogate pair makes one).
+char32_t Next(const char16_t*& p, const char16_t* end) {
+  char32_t c = *p++;
+  if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+  return c;
+}
+
+// Length of the line starting at p and where the next one starts.
+const char16_t* LineEnd(const char16_t* p, const char16_t* end, const char16_t** next) {
+  const char16_t* e = p;
+  while (e < end && *e != u'\n' && *e != u'\r') ++e;
+  const char16_t* n = e;
+  if (n < end) {
+    if (*n == u'\r' && n + 1 < end && n[1] == u'\n') n += 2;
+    else ++n;
+  }
+  *next = n;
+  return e;
+}
+
+}  // namespace
+
+void FontFace::Measure(const char16_t* text, size_t length, int* width, int* height) {
+  *width = *height = 0;
+  if (!text || length == 0) return;
+  const char16_t* p = text;
+  const char16_t* end = text + length;
+  int lines = 0, widest = 0;
+  for (;;) {
+    const char16_t* next;
+    const char16_t* e = LineEnd(p, end, &next);
+    int w = 0;
+    while (p < e) {
+      char32_t c = Next(p, e);
+      if (c >= 32) w += Advance(c);
+    }
+    widest = std::max(widest, w);
+    ++lines;
+    if (next >= end) {
+      // A text ending in a line break ends with an empty line.
+      if (e < end) ++lines;
+      break;
+    }
+    p = next;
+  }
+  *width = widest;
+  *height = lines * LineHeight();
+}
+
+void FontFace::ResetAtlas(int size) {
+  mAtlas = GlTextureRef(GlTexture::Create(size, size));
+  mAtlasSize = mAtlas ? size : 0;
+  mPenX = mPenY = mRowHeight = 0;
+  for (Glyph& g : mLatin) g.placed = false;
+  for (auto& [c, g] : mOther) g.placed = false;
+}
+
+bool FontFace::Place(char32_t c, Glyph& g) {
+  if (g.placed) return true;
+  GlyphBitmap bm;
+  if (!Rasterize(c, &bm)) {
+    // Nothing to show, but placed so that it is not tried again.
+    g.placed = true;
+    g.width = g.height = 0;
+    return true;
+  }
+  if (bm.width + 1 > mAtlasSize || bm.height + 1 > mAtlasSize) return false;
+  if (mPenX + bm.width + 1 > mAtlasSize) {
+    mPenX = 0;
+    mPenY += mRowHeight;
+    mRowHeight = 0;
+  }
+  if (mPenY + bm.height + 1 > mAtlasSize) return false;
+  g.left = int16_t(bm.left);
+  g.top = int16_t(bm.top);
+  g.width = uint16_t(bm.width);
+  g.height = uint16_t(bm.height);
+  g.x = uint16_t(mPenX);
+  g.y = uint16_t(mPenY);
+  if (bm.width > 0 && bm.height > 0) {
+    std::vector<uint32_t> texels(bm.coverage.size());
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0x00FFFFFFu | (uint32_t(bm.coverage[i]) << 24);
+    mAtlas->Upload(mPenX, mPenY, bm.width, bm.height, texels.data(), bm.width);
+  }
+  mPenX += bm.width + 1;
+  mRowHeight = std::max(mRowHeight, bm.height + 1);
+  g.placed = true;
+  return true;
+}
+
+void FontFace::Draw(const TextRecord& t) {
+  if (t.text.empty() || gContextSerial == 0) return;
+  const char16_t* begin = t.text.data();
+  const char16_t* end = begin + t.text.size();
+  if (!mAtlas || !mAtlas->IsLive()) ResetAtlas(256);
+  if (!mAtlas) return;
+
+  // Every glyph of the text goes into the atlas first; a full atlas grows
+  // (or starts over) and the text is placed again.
+  const int maxSize = int(std::min(4096u, Device().Caps().MaxTextureWidth));
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    bool fits = true;
+    for (const char16_t* p = begin; p < end && fits;) {
+      char32_t c = Next(p, end);
+      if (c >= 32) fits = Place(c, Get(c));
+    }
+    if (fits) break;
+    ResetAtlas(std::min(mAtlasSize * 2, maxSize));
+    if (!mAtlas) return;
+  }
+
+  const int bbHeight = Device().BackBufferHeight();
+  const int clipLeft = std::max(0, t.rect.left), clipTop = std::max(0, t.rect.top);
+  const int clipRight = std::min(Device().BackBufferWidth(), int(t.rect.right));
+  const int clipBottom = std::min(bbHeight, int(t.rect.bottom));
+  if (clipRight <= clipLeft || clipBottom <= clipTop) return;
+  glScissor(clipLeft, bbHeight - clipBottom, clipRight - clipLeft, clipBottom - clipTop);
+
+  std::vector<ScreenVertex> quads;
+  quads.reserve(t.text.size() * 4);
+  const float inv = 1.0f / float(mAtlasSize);
+  int lineTop = t.rect.top;
+  for (const char16_t* p = begin;;) {
+    const char16_t* next;
+    const char16_t* e = LineEnd(p, end, &next);
+    int lineWidth = 0;
+    for (const char16_t* q = p; q < e;) {
+      char32_t c = Next(q, e);
+      if (c >= 32) lineWidth += Advance(c);
+    }
+    int pen = t.rect.left;
+    if (t.format & kDtRight) pen = t.rect.right - lineWidth;
+    else if (t.format & kDtCenter) pen = t.rect.left + (t.rect.right - t.rect.left - lineWidth) / 2;
+    const int baseline = lineTop + mAscent;
+    while (p < e) {
+      char32_t c = Next(p, e);
+      if (c < 32) continue;
+      const Glyph& g = Get(c);
+      if (g.placed && g.width > 0 && g.height > 0) {
+        const float l = float(pen + g.left) - 0.5f, tp = float(baseline - g.top) - 0.5f;
+        const float r = l + g.width, b = tp + g.height;
+        const float u0 = g.x * inv, v0 = g.y * inv, u1 = (g.x + g.width) * inv, v1 = (g.y + g.height) * inv;
+        quads.push_back({l, tp, 0, 1, t.color, u0, v0});
+        quads.push_back({r, tp, 0, 1, t.color, u1, v0});
+        quads.push_back({r, b, 0, 1, t.color, u1, v1});
+        quads.push_back({l, b, 0, 1, t.color, u0, v1});
+      }
+      pen += g.advance;
+    }
+    lineTop += LineHeight();
+    if (next >= end) break;
+    p = next;
+  }
+  if (quads.empty()) return;
+  gl::fn.BindBuffer(GL_ARRAY_BUFFER, 0);
+  gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  mAtlas->Bind();
+  glVertexPointer(3, GL_FLOAT, sizeof(ScreenVertex), &quads[0].x);
+  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ScreenVertex), &quads[0].diffuse);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), &quads[0].u);
+  glDrawArrays(GL_QUADS, 0, GLsizei(quads.size()));
+}
+
+}  // namespace quillonu
