@@ -18,6 +18,7 @@ void cCsvTableT<Char>::Empty() {
   mRowCount = 0;
   mValid = false;
   mRows.clear();
+  mCommentRows.clear();
   mCurrent = 0;
 }
 
@@ -78,6 +79,7 @@ bool cCsvTableT<Char>::Parse(const uint8_t* data, size_t bytes) {
     }
     mColumns = std::max(mColumns, static_cast<int>(row.size()));
     mRows.push_back(std::move(row));
+    mCommentRows.push_back(line.front() == mSeparator);
   }
   mCurrent = 0;
   mRowCount = static_cast<int>(mRows.size());

@@ -32,6 +32,10 @@ class cCsvTableT {
   // Cell i of the current row; empty when there is no such cell or no row.
   const String& GetCell(int i) const;
   int GetInt(int i) const;
+  // True when the current row's line begins with the separator: a comment row
+  // of the tables. (Its first cell cannot show it: leading separators give no
+  // cell.)
+  bool IsCommentRow() const { return mValid && mCommentRows[mCurrent]; }
 
   bool IsValid() const { return mValid; }
   int GetColumnCount() const { return mColumns; }
@@ -45,6 +49,7 @@ class cCsvTableT {
   int mColumns = 0;
   int mRowCount = 0;
   std::vector<Row> mRows;
+  std::vector<bool> mCommentRows;
   size_t mCurrent = 0;
   bool mValid = false;
   Char mSeparator = Char(';');

@@ -1,30 +1,395 @@
-// The one game-state object.
+// The one game-state object: every data table read at start, the audio objects
+// and volumes, window facts, the click bytes the input chain leaves for the
+// menus, the open flags of the menus, scene numbers, hero and talk partner,
+// timers, save names and the wrapped-text buffer. A plain aggregate of public
+// members; the Parts that own a field set and read it.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
-namespace snd { class Sound; }
+#include "gamedata/game_records.h"
+
+namespace snd {
+class Engine;
+class Sound;
+}  // namespace snd
+class Character;
 
 struct cGameData {
-  snd::Sound* mMusic = nullptr;       // the music sound object, may be null
+  cGameData();
+  ~cGameData();
+  cGameData(const cGameData&) = delete;
+  cGameData& operator=(const cGameData&) = delete;
+
+  // ---- audio ------------------------------------------------------------------
+  snd::Engine* mSoundEngine = nullptr;
+  snd::Sound* mMusic = nullptr;        // level music now playing
+  snd::Sound* mScriptMusic = nullptr;  // music started by a level script
+  snd::Sound* mPlayerTrack = nullptr;  // track of the music player menu
+  snd::Sound* mVoice = nullptr;        // voice of the help mini-dialog and hero choice
+  snd::Sound* mEffect = nullptr;       // last sound effect
+  std::string mLevelMusicName;
+  uint8_t mListenerMoved = 0;
+  int32_t mListenerX = 0;
+  int32_t mListenerY = 0;
+  float mSoundPan = 0.0f;
+  float mSoundFactor = 0.0f;
+  std::vector<QueuedSoundRecord> mSoundQueue;
+  std::vector<PlaceSoundRecord> mPlaceSounds;
+  std::vector<SoundRecord> mSounds;
+  std::vector<RegionSoundRecord> mRegionSounds;
+  std::vector<MusicRecord> mMusicTable;
+  uint8_t mPlayerAutoNext = 0;
+  uint8_t mPlayerRepeat = 0;
+  int32_t mPlayerTrackIndex = 1;
+  float mPlayerVolume = 1.0f;
+  float mScriptMusicVolume = 1.0f;
+  float mMusicFadeVolume = 1.0f;
+  float mEffectVolume = 1.0f;
+  float mMusicVolume = 1.0f;
+  float mSpeechVolume = 1.0f;
+  float mSoundVolume = 1.0f;
+  uint8_t mMusicFadeOut = 0;
+  uint8_t mMusicFadeIn = 0;
+  std::string mCurrentMusic;
+  std::string mMusicName;
+
+  // ---- window, display and start-up --------------------------------------------
   uint8_t mFullscreenWanted = 0;
+  int32_t mDesktopWidth = 0;
+  int32_t mDesktopHeight = 0;
+  uint8_t mDesktopTooSmall = 0;
   uint8_t mApplyWindowMode = 0;
   uint8_t mQuitRequested = 0;
-  std::u16string mUserFolder;     // per-language folder of the user's files
-  std::u16string mSaveFolder;     // mUserFolder + "/save"
-  std::u16string mProgramFolder;  // working folder at start
+  uint8_t mResolutionFromConfig = 0;
+  uint8_t mResolution1024 = 0;
+  uint8_t mResolution1280 = 0;
+  uint8_t mResolution1440 = 0;
+  uint8_t mLeaveGameRequest = 0;
+  uint8_t mGameFinished = 0;
 
-  // Person script tables, indexed by person uid: repository slot and context
-  // handle of the person's script; -1 = none.
-  static constexpr std::array<int32_t, 255> kNoScripts = [] {
-    std::array<int32_t, 255> none{};
+  // ---- input bytes ----------------------------------------------------------------
+  uint8_t mWheelDown = 0;
+  uint8_t mWheelUp = 0;
+  uint8_t mDoubleClick = 0;
+  uint8_t mLeftDown = 0;
+  uint8_t mLeftButtonHeld = 0;
+  uint8_t mLeftClick = 0;
+  uint8_t mMonchClick = 0;
+  uint8_t mRightClick = 0;
+  uint8_t mDragging = 0;
+  int32_t mHeldItem = -1;
+  uint8_t mKeyPageUp = 0;
+  uint8_t mKeyPageDown = 0;
+  uint8_t mKeyCtrl = 0;
+  uint8_t mKeyErase = 0;
+  uint8_t mEscapePressed = 0;
+  uint8_t mEnterPressed = 0;
+  std::array<uint8_t, 5> mKeyBytes = {};
+  uint8_t mMouseOverMenu = 0;
+  std::u16string mHoverText;
+  uint8_t mHoverAction = 0;
+  int32_t mHoverX = 0;
+  int32_t mHoverY = 0;
+  uint8_t mCursorBusy = 0;
+  int32_t mScrollX = 0;
+  int32_t mScrollY = 0;
+  uint8_t mScrollAllowed = 1;
+  uint8_t mInterfaceLocked = 0;
+  uint8_t mViewMoved = 0;
+  uint8_t mTransitRunning = 0;
+  uint8_t mKeyToggle = 1;
+
+  // ---- person script tables ---------------------------------------------------------
+  // Indexed by person uid: repository slot and context handle of the person's
+  // script; -1 = none.
+  static constexpr int kPersonSlots = 255;
+  static constexpr std::array<int32_t, kPersonSlots> kNoScripts = [] {
+    std::array<int32_t, kPersonSlots> none{};
     none.fill(-1);
     return none;
   }();
-  std::array<int32_t, 255> mScriptSlotOfPerson = kNoScripts;
-  std::array<int32_t, 255> mScriptContextOfPerson = kNoScripts;
+  std::array<int32_t, kPersonSlots> mScriptSlotOfPerson = kNoScripts;
+  std::array<int32_t, kPersonSlots> mScriptContextOfPerson = kNoScripts;
+
+  // ---- start menu and intro -----------------------------------------------------------
+  static constexpr int kMaxLogos = 5;
+  uint8_t mLogoSequenceRunning = 1;
+  int32_t mLogoIndex = 0;
+  int32_t mLogoAlpha = 0;
+  int32_t mLogoPhase = 0;  // 0 fade in, 1 hold, 2 fade out
+  int32_t mLogoCount = 0;
+  std::array<std::u16string, kMaxLogos> mLogoNames;
+  std::array<double, kMaxLogos> mLogoFadeInStep = {};   // seconds per alpha step
+  std::array<double, kMaxLogos> mLogoFadeOutStep = {};  // seconds per alpha step
+  std::array<double, kMaxLogos> mLogoHold = {};         // seconds at full alpha
+  int32_t mHeroChoice = 24;
+  uint8_t mPersonChoicePrepared = 0;
+  std::array<uint8_t, 2> mChoicePageBytes = {};
+  uint8_t mNewGameConfirmed = 0;
+  uint8_t mPersonChoiceRunning = 0;
+  uint8_t mSystemMenuFromStart = 1;
+
+  // ---- scenes ------------------------------------------------------------------------
+  // Remembered view positions per pair (scene, previous scene).
+  struct OutLevelMemory {
+    std::array<std::array<int32_t, 255>, 6> mValues = {};
+    int32_t mCount = 0;
+  };
+  OutLevelMemory mOutLevel;
+  int32_t mCurrentScene = 0;
+  int32_t mNextScene = 0;  // 999 ends the game loop
+  int32_t mLastScene = 0;
+  int32_t mOriginScene = 0;
+  int32_t mSavedScene = 0;
+  int32_t mRequestedScene = 0;  // 0 = none
+  uint8_t mSceneChange = 0;
+  uint8_t mTeleported = 0;
+  uint8_t mNewGameStart = 1;
+  uint8_t mTransitPlanFlag = 0;
+  uint8_t mJumpRequested = 0;
+  int32_t mStartLevel = 0;
+  int32_t mBlackoutDelay = 0;
+
+  // ---- hero, talk and dialog -------------------------------------------------------------
+  int32_t mDialogPerson = 0;
+  uint8_t mSpeechDone = 0;
+  uint8_t mSpeechStart = 0;
+  std::u16string mDialogText;
+  std::string mSpeechDirectory;
+  std::string mSpeechKey;
+  int32_t mGivenItem = 0;
+  Character* mTalkPartner = nullptr;
+  Character* mExamPartner = nullptr;
+  int32_t mDialogLineIndex = 0;
+  int32_t mRestDayLimit = 0;
+  int32_t mTakenItem = 0;
+  int32_t mUsedItem = 0;
+  int32_t mMixedItem = 0;
+  int32_t mDoctorworkSubject = -1;
+  uint8_t mRefusedPlace = 0;
+  uint8_t mPlaceNeedsItem = 0;
+  uint8_t mPlaceItemMissing = 0;
+  int32_t mVipPlaceX = 0;
+  int32_t mVipPlaceY = 0;
+  int32_t mSmsTargetScene = 0;
+  uint8_t mQuestNotice = 0;
+  std::string mQuestNoticeKey;
+  std::string mQuestNoticeKind;  // "update" or "close"
+  std::string mLastStoryFlag;
+  std::u16string mNewsText;
+
+  // ---- hero and places -----------------------------------------------------------------
+  static constexpr int kRoutePoints = 20;
+  Character* mHero = nullptr;
+  Character* mOtherHero = nullptr;
+  uint8_t mOtherHeroActive = 0;
+  std::array<float, 2> mWalkTarget = {};  // cell x, y
+  int32_t mWalkAppend = 0;
+  int32_t mHoverPlace = -1;
+  std::string mCurrentPlaceName;
+  std::array<float, kRoutePoints> mRouteX = {};
+  std::array<float, kRoutePoints> mRouteY = {};
+  std::array<int32_t, kRoutePoints> mRouteDir = {};
+  int32_t mRouteCount = 0;
+  std::array<std::u16string, kPersonSlots> mCharacterNames;  // display names by uid
+
+  // ---- data tables ------------------------------------------------------------------------
+  std::vector<DialogRecord> mDialogs;
+  std::vector<DialogRecord> mNewsDialogs;
+  std::vector<SpeechWordRecord> mSpeechWords;
+  std::vector<ScenePlaceRecord> mScenePlaces;
+  std::vector<PathRecord> mPaths;
+  std::vector<ExitRecord> mExits;
+  std::vector<VipPlaceRecord> mVipPlaces;
+  std::vector<QuestHelpRecord> mQuestHelp;
+  std::vector<ExperimentRecord> mExperiments;
+  std::vector<AppointmentRecord> mAppointments;
+  std::vector<TreasureRecord> mTreasures;
+  std::vector<LightRecord> mLights;
+  std::vector<LightPointRecord> mLightPoints;
+  std::vector<CountryRecord> mCountries;
+  std::vector<PlaceRecord> mPlaces;
+  std::vector<JumpPlaceRecord> mJumpPlaces;
+  std::vector<CenterRecord> mCenters;
+  std::vector<CenterRecord> mHiddenAreas;
+  std::vector<TimingRecord> mTimings;
+  std::vector<QuestFlagRecord> mQuestFlags;
+  std::vector<NewsTextRecord> mNewsTexts;
+  std::deque<NewsQueueRecord> mNewsQueue;
+  std::vector<SmsTextRecord> mSmsTexts;
+  std::vector<SmsListRecord> mSmsList;
+  std::vector<double> mGlobalTimers;
+  std::vector<SceneNameRecord> mSceneNames;
+  std::vector<StudyRecord> mStudiesAndJobs;
+  std::vector<BoxItemRecord> mBoxItems;
+  std::vector<BoxItemRecord> mSceneBoxItems;
+  std::vector<ShopItemRecord> mShopItems;
+  std::vector<ShopItemRecord> mShopShelf;
+  std::vector<int32_t> mLaboratoryItems;
+
+  // ---- time and day ------------------------------------------------------------------------
+  int32_t mStepCounter = 0;
+  uint8_t mScreenshotRequest = 0;
+  int32_t mScreenshotDelay = 1;
+  uint8_t mClockFlag = 0;
+  uint8_t mNightLight = 0;
+  int32_t mAmbientLevel = 0;  // 0..16
+  uint8_t mDayFlag = 0;
+  uint8_t mNightFlag = 0;
+  uint8_t mAmbientFading = 0;
+  double mClockRate = 0.0;
+  float mTimeScaleNormal = 0.0f;
+  float mTimeScaleFast = 0.0f;
+  float mTimeScaleSlow = 0.0f;
+  double mIdleTimer = 0.0;
+  double mMusicStepTime = 0.0;
+  int32_t mRememberedDay = 0;
+  int32_t mRememberedMonth = 0;
+  double mSpeedTimeLength = 0.0;
+  double mSpeedTimeStart = 0.0;
+  int32_t mCertificateCounter = 0;
+  uint8_t mNewsPending = 0;
+  int32_t mNewsIndex = 0;
+  int32_t mNewsTimer = 0;
+  uint8_t mLoopAnimation = 1;
+
+  // ---- menu and mode flags -------------------------------------------------------------------
+  uint8_t mInventoryOpen = 0;
+  uint8_t mEventsOpen = 0;
+  uint8_t mSubmenuOpen = 0;
+  uint8_t mDialogOpen = 0;
+  uint8_t mStudyOpen = 0;
+  uint8_t mTimeOpen = 0;
+  uint8_t mFileDialogOpen = 0;
+  uint8_t mMainOpen = 0;
+  uint8_t mOptionsOpen = 0;
+  uint8_t mF1Open = 0;
+  uint8_t mPersonChoiceOpen = 0;
+  uint8_t mShopOpen = 0;
+  uint8_t mAviOpen = 0;
+  uint8_t mExtraModeOpen = 0;
+  uint8_t mLaboratoryOpen = 0;
+  uint8_t mChangeOpen = 0;
+  uint8_t mBoxOpen = 0;
+  uint8_t mPostOpen = 0;
+  uint8_t mSmsOpen = 0;
+  uint8_t mTestOpen = 0;
+  uint8_t mPuzzleOpen = 0;
+  uint8_t mPlanetOpen = 0;
+  uint8_t mMp3Open = 0;
+  uint8_t mKeyOpen = 0;
+  uint8_t mLappyOpen = 0;
+  uint8_t mHelpOpen = 0;
+  uint8_t mMapOpen = 0;
+  uint8_t mDebugOpen = 0;
+  uint8_t mLogOpen = 0;
+  uint8_t mContextOpen = 0;
+  uint8_t mSpeechOpen = 0;
+  uint8_t mSureOpen = 0;
+  uint8_t mPaused = 0;
+  int32_t mBoxKind = 0;  // 0 box, 1 shelf, 2 "tumba", 9 the box of scene 400
+  int32_t mBaggageMode = 0;
+  int32_t mSceneBox = 0;
+  int32_t mShopNumber = 1;
+  int32_t mLappyMode = 0;
+  int32_t mPostMenuPage = 1;
+  int32_t mSmsPage = 0;
+  int32_t mPhoneMode = 0;
+  int32_t mIconBarHint = 0;
+  int32_t mF1State = 0;
+  uint8_t mTimeMenuState = 0;
+  uint8_t mQuestBarMode = 0;
+  std::array<uint8_t, 7> mNoticeFlags = {1, 1, 1, 1, 1, 1, 1};
+  std::array<uint8_t, 2> mNoticeBytes = {};
+
+  // ---- save and load ----------------------------------------------------------------------------
+  std::u16string mUserFolder;     // per-language folder of the user's files
+  std::u16string mSaveFolder;     // mUserFolder + "/save"
+  std::u16string mProgramFolder;  // working folder at start
+  std::u16string mSaveName;       // "quicksave", "lastsave" or a typed name
+  uint8_t mLoadSavedGame = 0;
+  uint8_t mSaveDone = 0;
+  uint8_t mSaveRunning = 0;
+  std::array<uint8_t, 2> mSaveDialogBytes = {};
+  uint8_t mTextEntryActive = 0;
+  int32_t mTextEntryMax = 0;
+  std::u16string mTextEntry;
+  uint8_t mFileDialogLoadMode = 0;
+  uint8_t mReservedSaveFlag = 0;
+  std::string mKeyCode;
+  std::array<int32_t, 5> mKeyDigits = {};
+  int32_t mPuzzleNumber = 0;
+  int32_t mPuzzleSize = 32;
+
+  // ---- exams and tests -----------------------------------------------------------------------------
+  std::u16string mExamSubjectName;
+  uint8_t mTestFlag = 1;
+  int32_t mTestAnswer = -1;
+  int32_t mCurrentExam = 0;
+  uint8_t mTestState = 0;
+
+  // ---- wrapped text --------------------------------------------------------------------------------
+  static constexpr int kWrappedLines = 250;
+  std::array<std::u16string, kWrappedLines> mWrappedLines;
+  int32_t mWrappedLineCount = 0;
+  std::array<std::u16string, 500> mWrappedLineEnds;  // "#" forced break, " " soft break
+
+  // ---- accessors ------------------------------------------------------------------------------------
+  int32_t GetRequestedScene() const { return mRequestedScene; }
+  void SetRequestedScene(int32_t scene) { mRequestedScene = scene; }
+  int32_t GetCurrentScene() const { return mCurrentScene; }
+  void SetCurrentScene(int32_t scene) { mCurrentScene = scene; }
+  int32_t GetNextScene() const { return mNextScene; }
+  void SetNextScene(int32_t scene) { mNextScene = scene; }
+  int32_t GetLastScene() const { return mLastScene; }
+  void SetPreviousScene(int32_t scene) { mLastScene = scene; }
+  void SetOriginScene(int32_t scene) { mOriginScene = scene; }
+  bool IsPaused() const { return mPaused != 0; }
+  void SetMusicFadeOut(bool fadeOut) { mMusicFadeOut = fadeOut ? 1 : 0; }
+  bool IsMusicFadingOut() const { return mMusicFadeOut != 0; }
+  void SetInterfaceLock(bool locked) { mInterfaceLocked = locked ? 1 : 0; }
+  bool IsInterfaceLocked() const { return mInterfaceLocked != 0; }
+  void ClearClicks() {
+    mLeftClick = 0;
+    mLeftDown = 0;
+  }
+  void ClearAllClicks() {
+    ClearClicks();
+    mMonchClick = 0;
+  }
+  std::string GetCurrentMusicName() const { return mCurrentMusic; }
+  void ClearTalkCharacter() { mTalkPartner = nullptr; }
+
+  // ---- modes ---------------------------------------------------------------------------------------
+  // True while a menu or mode is open that takes the game's input.
+  bool IsAnyModeOpen() const;
+  // Closes every mode; restores the audio first when the action menu, the quiz,
+  // the conversation box or the answer picker was open.
+  void EndModes();
+  // As EndModes, but the answer picker stays and the audio is left alone; the
+  // quest-hint state of the icon bar is cleared too.
+  void ResetModes();
+  // Puts the box items of the open box back and closes the box menu.
+  void CloseBoxMenu();
+  void ReturnSceneBoxItems();
+  void ResumeAudio();
+  // Pauses (true) or restores (false) the music channels; with the conversation
+  // box open, or the configuration's mute switch set, see the definition.
+  void MuteAudio(bool mute);
+
+  // ---- loaders -------------------------------------------------------------------------------------
+  // Reads data/logos/list.csv (UTF-16): picture name, fade-in step, hold time
+  // and fade-out step of up to five logos.
+  void LoadLogos();
+
+  // Writes the settings back to the user folder's config.cfg.
+  void WriteConfig();
 };
 
+// The one game-state object, built on first use.
 cGameData& GetGameData();

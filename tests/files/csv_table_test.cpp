@@ -74,6 +74,21 @@ TEST(CsvTableTest, WideTableKeepsTheMarkAndDropsAnOddByte) {
   EXPECT_EQ(t.GetInt(0), 1);
 }
 
+TEST(CsvTableTest, RowsWhoseLineBeginsWithTheSeparatorAreComments) {
+  const std::string text = "id;x\n;note;here\n7;y\n\";\";z\n";
+  cCsvTable t;
+  ASSERT_TRUE(t.Parse(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  std::vector<bool> comments;
+  std::vector<std::string> firsts;
+  do {
+    comments.push_back(t.IsCommentRow());
+    firsts.push_back(t.GetCell(0));
+  } while (t.NextRow());
+  EXPECT_EQ(comments, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(firsts, (std::vector<std::string>{"id", "note", "7", ""}));
+  EXPECT_FALSE(t.IsCommentRow());  // past the end
+}
+
 TEST(CsvTableTest, CellsOutsideTheRowAreEmptyAndTheWalkStopsAtTheEnd) {
   const std::string text = "1;2;3\n4;5;6;7;8\n";
   cCsvTable t;

@@ -1,0 +1,219 @@
+#include "app/config.h"
+
+#include <loki/Singleton.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/file.h"
+#include "app/file_manager.h"
+#include "app/log.h"
+#include "app/property_file.h"
+#include "gamedata/game_data.h"
+#include "platform/text/text.h"
+
+namespace {
+
+constexpr const char16_t* kLanguages[] = {u"rus", u"eng", u"usa", u"esp", u"fra",
+                                          u"ger", u"por", u"ita", u"bul", u"tur"};
+
+bool ChangeDir(const std::u16string& dir) { return !dir.empty() && ::chdir(NativePath(dir).c_str()) == 0; }
+
+std::u16string CurrentDir() {
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  return ec ? std::u16string() : txt::Utf8ToUtf16(cwd.string());
+}
+
+// Copies a file through a temporary file renamed over the target.
+bool CopyFileOver(const std::u16string& from, const std::u16string& to) {
+  std::unique_ptr<iFile> source(OpenDiskFileInMemory(from));
+  if (!source) return false;
+  const std::u16string temp = to + u".tmp";
+  ::unlink(NativePath(temp).c_str());
+  cStdFile out;
+  if (!out.Open(temp, true)) return false;
+  bool ok = source->GetSize() == 0 || out.Write(source->GetData(), 1, source->GetSize(), nullptr);
+  ok = out.Sync() && ok;
+  out.Close();
+  if (!ok || std::rename(NativePath(temp).c_str(), NativePath(to).c_str()) != 0) {
+    ::unlink(NativePath(temp).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Changes back into the program folder when the configuration is done.
+struct ReturnToProgramFolder {
+  ~ReturnToProgramFolder() { ChangeDir(GetGameData().mProgramFolder); }
+};
+
+}  // namespace
+
+bool IsKnownLanguage(std::u16string_view code) {
+  for (const char16_t* known : kLanguages)
+    if (code == known) return true;
+  return false;
+}
+
+bool IsSupportedResolution(int width, int height) {
+  return (width == 1024 && height == 768) || (width == 1280 && height == 1024) || (width == 1440 && height == 900);
+}
+
+std::u16string GetUserDataRoot() {
+  // Only an absolute $XDG_DATA_HOME counts; a relative one is ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return txt::Utf8ToUtf16(xdg);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return txt::Utf8ToUtf16(std::string(home) + "/.local/share");
+  return {};
+}
+
+const char16_t* ExamSubjectName(int exam) {
+  switch (exam) {
+    case 1: return u"languages";
+    case 2: return u"chemistry";
+    case 3: return u"physics";
+    case 4: return u"economy";
+    case 5: return u"psychology";
+    case 6: return u"art";
+    case 7: return u"abitur";
+    case 8: return u"history_inventions";
+    case 9: return u"history";
+    case 10: return u"geography";
+    case 11: return u"sport";
+    case 12: return u"kulinar";
+    case 13: return u"archeology";
+    case 14: return u"biology";
+    case 16: return u"astronomy";
+    case 17: return u"electro";
+    case 18: return u"japan";
+    case 19: return u"botany";
+    case 20: return u"informatik";
+    case 21: return u"medicine";
+    case 22: return u"architekt";
+    case 28: return u"music";
+    default: return nullptr;
+  }
+}
+
+cConfig::cConfig() {
+  // The application ends before its game loop when the request is set.
+  if (!Build()) GetGameData().mQuitRequested = 1;
+}
+
+bool cConfig::Build() {
+  cGameData& game = GetGameData();
+
+  // The program folder's copy gives the language.
+  PropertyFile file;
+  if (!file.Load(GetFileManager().OpenFile(u"config.cfg"))) return false;
+  const std::u16string asked = file.GetString(u"language").substr(0, 3);
+  std::u16string language = txt::ToLower(asked);
+  const bool known = IsKnownLanguage(language);
+  if (!known) language = u"eng";
+  language.copy(mLanguageCode, 3);
+  mLanguageCode[3] = 0;
+  mLanguage = language;
+
+  game.mProgramFolder = CurrentDir();
+  const std::u16string root = GetUserDataRoot();
+  if (root.empty() || game.mProgramFolder.empty()) return false;
+  game.mUserFolder = root + u"/talvenco_velmora_" + mLanguage;
+  game.mSaveFolder = game.mUserFolder + u"/save";
+  ReturnToProgramFolder returnLater;
+
+  const std::u16string programConfig = game.mProgramFolder + u"/config.cfg";
+  const std::u16string userConfig = game.mUserFolder + u"/config.cfg";
+  if (!ChangeDir(game.mUserFolder)) {
+    // First start: the user folder, its save folder and a copy of config.cfg.
+    std::error_code ec;
+    std::filesystem::create_directories(NativePath(game.mUserFolder), ec);
+    if (ec) return false;
+    std::filesystem::create_directory(NativePath(game.mSaveFolder), ec);
+    CopyFileOver(programConfig, userConfig);
+    if (!ChangeDir(game.mUserFolder)) return false;
+  }
+
+  GetLog().Open();
+  if (!known) GetLog().Warning(u"cConfig - unknown language code \"%s\", using eng", asked.c_str());
+
+  // The user's copy gives everything else; a lost copy is replaced.
+  if (!file.Load(GetFileManager().OpenFile(userConfig))) {
+    GetLog().Warning(u"cConfig - %s missing or unreadable, copied again", userConfig.c_str());
+    if (!CopyFileOver(programConfig, userConfig) || !file.Load(GetFileManager().OpenFile(userConfig))) {
+      GetLog().Error(u"cConfig - cannot read %s", userConfig.c_str());
+      return false;
+    }
+  }
+
+  game.mCurrentExam = file.GetInt(u"examen", 0);
+  if (const char16_t* subject = ExamSubjectName(game.mCurrentExam)) game.mExamSubjectName = subject;
+  const int width = file.GetInt(u"X RESOLUTION", 0);
+  const int height = file.GetInt(u"Y RESOLUTION", 0);
+  if (IsSupportedResolution(width, height)) {
+    mScreenWidth = width;
+    mScreenHeight = height;
+  } else {
+    GetLog().Warning(u"cConfig - resolution %dx%d not supported, using 1024x768", width, height);
+    mScreenWidth = 1024;
+    mScreenHeight = 768;
+  }
+  game.mStartLevel = file.GetInt(u"StartLevel", 0);
+  game.mMusicVolume = file.GetFloat(u"music volume", 0.0f);
+  game.mPlayerVolume = game.mScriptMusicVolume = game.mMusicFadeVolume = game.mMusicVolume;
+  game.mSoundVolume = file.GetFloat(u"sound volume", 0.0f);
+  game.mSpeechVolume = file.GetFloat(u"speech volume", 0.0f);
+  mMinute = file.GetInt(u"min", 0);
+  mHour = file.GetInt(u"hour", 0);
+  mDay = file.GetInt(u"day", 0);
+  mWeekday = file.GetInt(u"weekday", 0);
+  mMonth = file.GetInt(u"month", 0);
+  mYear = 2010;
+  mIntro = file.GetInt(u"intro", 0) != 0;
+  mCharacterCode = file.GetInt(u"character_code", 0);
+  mScreenMode = file.GetInt(u"screen mode", 0);
+  game.mTimeScaleNormal = 1.8f;
+  game.mTimeScaleFast = 0.4f;
+  game.mTimeScaleSlow = 0.2f;
+  mLocalisation = file.GetInt(u"localisation", 0) != 0;
+  mDebug = file.GetInt(u"debug", 0) != 0;
+  mMute = file.GetInt(u"mute", 0) != 0;
+  game.mFullscreenWanted = mScreenMode != 0 ? 1 : 0;
+
+  GetLog().Write(u"COMMON DIR: %s", game.mUserFolder.c_str());
+  return true;
+}
+
+cConfig& GetConfig() { return Loki::SingletonHolder<cConfig>::Instance(); }
+
+void cGameData::WriteConfig() {
+  const cConfig& config = GetConfig();
+  if (mUserFolder.empty() || ::access(NativePath(mUserFolder).c_str(), W_OK | X_OK) != 0 ||
+      !std::filesystem::is_directory(NativePath(mUserFolder))) {
+    GetLog().Error(u"cGameData::WriteConfig - cannot enter the user folder %s", mUserFolder.c_str());
+    return;
+  }
+  PropertyFile file;
+  file.SetString(u"LANGUAGE", config.mLanguageCode);
+  file.SetInt(u"EXAMEN", mCurrentExam);
+  file.SetInt(u"X RESOLUTION", config.mScreenWidth);
+  file.SetInt(u"Y RESOLUTION", config.mScreenHeight);
+  file.SetFloat(u"music volume", mMusicVolume);
+  file.SetFloat(u"sound volume", mSoundVolume);
+  file.SetFloat(u"speech volume", mSpeechVolume);
+  file.SetInt(u"StartLevel", mStartLevel);
+  file.SetInt(u"min", config.mMinute);
+  file.SetInt(u"hour", config.mHour);
+  file.SetInt(u"day", config.mDay);
+  file.SetInt(u"weekday", config.mWeekday);
+  file.SetInt(u"month", config.mMonth);
+  file.SetInt(u"intro", config.mIntro ? 1 : 0);
+  file.SetInt(u"character_code", config.mCharacterCode);
+  file.SetInt(u"screen mode", config.mScreenMode);
+  file.SetInt(u"localisation", config.mLocalisation ? 1 : 0);
+  file.SetInt(u"debug", config.mDebug ? 1 : 0);
+  file.SetInt(u"mute", config.mMute ? 1 : 0);
+  if (!file.Save(mUserFolder + u"/config.cfg", true))
+    GetLog().Error(u"cGameData::WriteConfig - cannot write %s/config.cfg", mUserFolder.c_str());
+}
