@@ -138,8 +138,20 @@ void cRenderQueue::Clear() {
   mIndices.clear();
 }
 
+void cRenderQueue::DeleteGlBuffers() {
+  if (gContextSerial != 0 && gl::fn.DeleteBuffers) {
+    GLuint buffers[3] = {mVertexBuffer, mIndexBuffer, mQuadIndexBuffer};
+    gl::fn.DeleteBuffers(3, buffers);
+    gl::fn.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  }
+  mVertexBuffer = mIndexBuffer = mQuadIndexBuffer = 0;
+  mVertexBufferSize = mIndexBufferSize = 0;
+  mQuadIndexQuads = 0;
+}
+
 bool cRenderQueue::CreateBuffers() {
-  ReleaseBuffers();
+  DeleteGlBuffers();
   if (gContextSerial == 0) return false;
   if (mVertices.capacity() == 0 || mIndices.capacity() == 0) ReserveInitial();
   mVertexBufferSize = mVertices.capacity();
@@ -149,7 +161,7 @@ bool cRenderQueue::CreateBuffers() {
   mVertexBuffer = buffers[0];
   mIndexBuffer = buffers[1];
   if (!mVertexBuffer || !mIndexBuffer) {
-    ReleaseBuffers();
+    DeleteGlBuffers();
     return false;
   }
   while (glGetError() != GL_NO_ERROR) {
@@ -159,25 +171,15 @@ bool cRenderQueue::CreateBuffers() {
   gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
   gl::fn.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mIndexBufferSize * sizeof(uint16_t)), nullptr, GL_STREAM_DRAW);
   if (glGetError() != GL_NO_ERROR) {
-    ReleaseBuffers();
+    DeleteGlBuffers();
     return false;
   }
   return true;
 }
 
 void cRenderQueue::ReleaseBuffers() {
-  if (gContextSerial != 0) {
-    GLuint buffers[3] = {mVertexBuffer, mIndexBuffer, mQuadIndexBuffer};
-    if (gl::fn.DeleteBuffers) gl::fn.DeleteBuffers(3, buffers);
-    if (gl::fn.BindBuffer) {
-      gl::fn.BindBuffer(GL_ARRAY_BUFFER, 0);
-      gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  mVertexBuffer = mIndexBuffer = mQuadIndexBuffer = 0;
-  mVertexBufferSize = mIndexBufferSize = 0;
-  mQuadIndexQuads = 0;
+  DeleteGlBuffers();
+  if (gContextSerial != 0) glBindTexture(GL_TEXTURE_2D, 0);
   Clear();
   mDraws = {};
   mVertices = {};

@@ -72,6 +72,7 @@ class cRenderQueue {
   template <typename T>
   static void Grow(std::vector<T>& v, size_t extra);
   void ReserveInitial();
+  void DeleteGlBuffers();
 
   std::vector<ScreenVertex> mVertices;
   std::vector<int> mBlendModes;
