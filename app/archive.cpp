@@ -29,6 +29,32 @@ void TeaDecipher(uint32_t& y, uint32_t& z, const uint32_t key[4]) {
   }
 }
 
+void TeaDecipherBlocks(uint32_t* words, size_t blocks, const uint32_t key[4]) {
+  // Blocks are independent: eight at a time let the rounds of one block overlap
+  // with those of the others (and let the compiler use vector registers).
+  constexpr size_t kLanes = 8;
+  const uint32_t k0 = key[0], k1 = key[1], k2 = key[2], k3 = key[3];
+  size_t b = 0;
+  for (; b + kLanes <= blocks; b += kLanes) {
+    uint32_t y[kLanes], z[kLanes];
+    for (size_t i = 0; i < kLanes; ++i) {
+      y[i] = words[2 * (b + i)];
+      z[i] = words[2 * (b + i) + 1];
+    }
+    uint32_t sum = kTeaDelta * 32u;
+    for (int round = 0; round < 32; ++round) {
+      for (size_t i = 0; i < kLanes; ++i) z[i] -= ((y[i] << 4) + k2) ^ (y[i] + sum) ^ ((y[i] >> 5) + k3);
+      for (size_t i = 0; i < kLanes; ++i) y[i] -= ((z[i] << 4) + k0) ^ (z[i] + sum) ^ ((z[i] >> 5) + k1);
+      sum -= kTeaDelta;
+    }
+    for (size_t i = 0; i < kLanes; ++i) {
+      words[2 * (b + i)] = y[i];
+      words[2 * (b + i) + 1] = z[i];
+    }
+  }
+  for (; b < blocks; ++b) TeaDecipher(words[2 * b], words[2 * b + 1], key);
+}
+
 std::u16string NormalizeEntryName(std::u16string_view name) {
   std::u16string out(name);
   for (char16_t& c : out) c = (c == u'\\') ? u'/' : txt::ToLower(c);
@@ -90,13 +116,10 @@ bool cArchive::ReadDirectory() {
 
   if (mHeader[30] & kArchiveEnciphered) {
     const uint32_t key[4] = {Le32(mHeader + 8), Le32(mHeader + 16), Le32(mHeader + 20), Le32(mHeader + 24)};
-    for (size_t i = 0; i < dir.size(); i += 8) {
-      uint32_t y = Le32(&dir[i]);
-      uint32_t z = Le32(&dir[i + 4]);
-      TeaDecipher(y, z, key);
-      PutLe32(&dir[i], y);
-      PutLe32(&dir[i + 4], z);
-    }
+    std::vector<uint32_t> words(dir.size() / 4);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = Le32(&dir[4 * i]);
+    TeaDecipherBlocks(words.data(), words.size() / 2, key);
+    for (size_t i = 0; i < words.size(); ++i) PutLe32(&dir[4 * i], words[i]);
   }
 
   uint64_t pos = 0;

@@ -47,6 +47,8 @@ inline uint8_t ArchiveChecksum(const uint8_t* header) {
 constexpr uint32_t kTeaDelta = 0x9E3779B9u;
 // TEA deciphering, 32 cycles, of one block of two little-endian words.
 void TeaDecipher(uint32_t& y, uint32_t& z, const uint32_t key[4]);
+// The same on consecutive blocks (words y0, z0, y1, z1, ...), several at once.
+void TeaDecipherBlocks(uint32_t* words, size_t blocks, const uint32_t key[4]);
 // Entry names are keyed lower-case with '/' for '\'.
 std::u16string NormalizeEntryName(std::u16string_view name);
 

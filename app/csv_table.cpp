@@ -66,6 +66,7 @@ bool cCsvTableT<Char>::Parse(const uint8_t* data, size_t bytes) {
     if (line.empty()) break;
 
     Row row;
+    row.reserve(mRows.empty() ? 8 : mRows.back().size());
     size_t i = 0;
     while (i < line.size()) {
       while (i < line.size() && line[i] == mSeparator) ++i;

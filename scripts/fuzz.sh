@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given number
+# of seconds, all at once. Findings land in build-fuzz/artifacts/<target>/.
+#
+#   bash scripts/fuzz.sh [seconds] [target ...]
+#
+# Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk (default: all).
+# Seconds default to 60. The exit status is 0 only when no target found a fault.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH="${1:-60}"
+shift || true
+TARGETS=("$@")
+if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk); fi
+
+BUILD=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool >/dev/null
+
+# Seed inputs, made fresh each run (nothing binary is kept in the tree).
+CORPUS="$BUILD/corpus"
+SEEDS="$BUILD/seeds"
+rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk}
+printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
+printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
+: > "$SEEDS/folder/empty"
+for mode in "--store --plain" "--compress --plain" "--store --encipher" "--compress --encipher"; do
+  "$BUILD/bin/pkgtool" pack "$SEEDS/folder" "$CORPUS/fuzz_archive/seed_${mode// /_}.pkg" $mode
+done
+printf 'id;name;value\r\n;comment\r\n1;"quoted";;3\r\n*end\r\n' > "$CORPUS/fuzz_csv/table8.csv"
+printf 'id;name\r\n1;x\r\n' | iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_csv/table16.csv"
+printf '[LANGUAGE]\r\neng\r\n[music volume]\r\n   0.40000\r\n[list]\r\n1,2;3\r\n' |
+  iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_property/config.cfg"
+printf '[credits]\r\nline one\r\nline two#[next]\r\nv#' | iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_property/text.txt"
+printf 'HEAD\030\000\000\000abcdefghijklmnopqrstuvwxINFO\003\000\000\000xyzBASE\004\000\000\000abcd' \
+  > "$CORPUS/fuzz_chunk/level.db"
+
+status=0
+pids=()
+for t in "${TARGETS[@]}"; do
+  mkdir -p "$BUILD/artifacts/$t"
+  "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$BUILD/artifacts/$t/" "$CORPUS/$t" >"$BUILD/$t.log" 2>&1 &
+  pids+=($!)
+done
+for i in "${!TARGETS[@]}"; do
+  t="${TARGETS[$i]}"
+  if wait "${pids[$i]}"; then
+    echo "$t: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/$t.log" | grep -o '[0-9]*$') runs)"
+  else
+    echo "$t: FINDING, see $BUILD/$t.log and $BUILD/artifacts/$t/"
+    status=1
+  fi
+done
+exit $status
