@@ -58,6 +58,7 @@ class cRenderQueue {
   size_t VertexCount() const { return mVertices.size(); }
   size_t IndexCount() const { return mIndices.size(); }
   int BlendCommandCount() const;
+  const std::vector<ScreenVertex>& Vertices() const { return mVertices; }
 
  private:
   struct Draw {
