@@ -52,8 +52,8 @@ std::string Convert(const std::string& utf8In, const Options& options, std::stri
       return {};
     }
     if (options.csv) {
-      if (Blank(line)) continue;
-      if (line[0] != ';' && line[0] != '*') {
+      if (Blank(line) || line[0] == ';') continue;
+      if (line[0] != '*') {
         std::vector<std::string> cells = SplitCells(line);
         if (options.columns > 0) {
           if (int(cells.size()) > options.columns) {

@@ -17,9 +17,11 @@ struct Options {
 };
 
 // The converted file, or an empty string with the reason in *error.
-// Rows of a table that begin with ';' (comments) or '*' (the end mark) are
-// copied as they are; blank lines are dropped, as the game skips them anyway
-// (and a blank first line would hide the whole table).
+// In a table, lines that begin with ';' are notes for the world's authors and
+// are left out: the game's reader drops separators at the start of a line, so
+// it would take such a line for a row of data. A row that begins with '*' (the
+// end mark) is copied as it is; blank lines are dropped, as the game skips them
+// anyway (and a blank first line would hide the whole table).
 std::string Convert(const std::string& utf8, const Options& options, std::string* error);
 
 }  // namespace tablemaker

@@ -1,0 +1,448 @@
+// The built world (data/ and config.cfg next to the program), read through the
+// game's own readers: archives, CSV tables, property files and sprite-sheet
+// descriptors; and every picture, sound and table that start-up, the cursor,
+// the loading screens and the start menu name.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "app/archive.h"
+#include "app/csv_table.h"
+#include "app/file.h"
+#include "app/file_manager.h"
+#include "app/property_file.h"
+#include "gui/page_descriptor.h"
+#include "platform/text/text.h"
+#include "world/decode.h"
+
+namespace fs = std::filesystem;
+using worldtest::Picture;
+
+namespace {
+
+const int kWidths[3] = {1024, 1280, 1440};
+const int kHeights[3] = {768, 1024, 900};
+
+// The folder that holds the program, data/ and config.cfg.
+std::string Runtime() {
+  const char* dir = std::getenv("VELMORA_RUNTIME_DIR");
+  return dir ? dir : fs::current_path().string();
+}
+std::string At(const std::string& rel) { return (fs::path(Runtime()) / rel).string(); }
+
+class World : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(chdir(Runtime().c_str()), 0); }
+};
+
+// Data rows of a table as the game's loaders walk it: `skip` heading rows,
+// comment rows (';', and '-' where the loader says so) left out, '*' ends.
+template <class Table>
+std::vector<std::vector<typename Table::String>> DataRows(Table& t, int skip, bool dashIsComment = false) {
+  std::vector<std::vector<typename Table::String>> rows;
+  bool more = t.IsValid();
+  for (int i = 0; i < skip && more; ++i) more = t.NextRow();
+  for (; more; more = t.NextRow()) {
+    const auto& first = t.GetCell(0);
+    if (!first.empty() && first[0] == '*') break;
+    if (!first.empty() && (first[0] == ';' || (dashIsComment && first[0] == '-'))) continue;
+    std::vector<typename Table::String> row;
+    for (int c = 0; c < t.GetColumnCount(); ++c) row.push_back(t.GetCell(c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string Narrow(const std::u16string& s) { return txt::Utf16ToUtf8(s); }
+
+// A whole sheet: its descriptor and the images by lower-cased name.
+struct Sheet {
+  cPageDescriptor descriptor;
+  std::map<std::string, int> images;
+};
+
+bool LoadSheet(const std::string& folder, Sheet& s) {
+  std::vector<uint8_t> bytes = worldtest::ReadBytes(At(folder + "/descriptor.xml"));
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xFE) return false;
+  // As the game reads it: the units after the first one.
+  std::u16string text = txt::DecodeUtf16LE(bytes.data(), bytes.size());
+  if (!s.descriptor.Read(text.c_str(), int32_t(text.size()))) return false;
+  for (int i = 0; i < s.descriptor.GetImageCount(); ++i) {
+    s.images[txt::ToLower(Narrow(s.descriptor.GetImageName(i)))] = i;
+    const char16_t* alias = s.descriptor.GetImageAlias(i);
+    if (alias && *alias) s.images[txt::ToLower(Narrow(alias))] = i;
+  }
+  return true;
+}
+
+// Every page decodes and every part of every image lies on its page.
+void CheckPages(const std::string& folder, const Sheet& s) {
+  std::vector<Picture> pages(size_t(s.descriptor.GetPageCount()));
+  for (int p = 0; p < s.descriptor.GetPageCount(); ++p)
+    ASSERT_TRUE(worldtest::DecodePicture(At(folder + "/" + Narrow(s.descriptor.PageFileName(p))), pages[size_t(p)]))
+        << folder << " page " << p;
+  for (int i = 0; i < s.descriptor.GetImageCount(); ++i) {
+    for (int k = 0; k < s.descriptor.GetPartCount(i); ++k) {
+      int32_t x, y, w, h;
+      ASSERT_TRUE(s.descriptor.GetPartRect(i, k, x, y, w, h));
+      int page = s.descriptor.GetPartPage(i, k);
+      ASSERT_GE(page, 0);
+      ASSERT_LT(page, s.descriptor.GetPageCount());
+      EXPECT_GE(x, 0);
+      EXPECT_GE(y, 0);
+      EXPECT_LE(x + w, pages[size_t(page)].width) << Narrow(s.descriptor.GetImageName(i));
+      EXPECT_LE(y + h, pages[size_t(page)].height) << Narrow(s.descriptor.GetImageName(i));
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
+  struct Case {
+    const char* archive;
+    const char* folder;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"data/language.pkg", "data/language",
+       {"eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "plan_vocabular.csv"}},
+      {"data/csv_files.pkg", "data/csv_files", {"countries.csv"}},
+      {"data/sound/music.pkg", "data/sound", {"music.csv"}},
+      {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
+  };
+  for (const Case& c : cases) {
+    cArchive archive;
+    ASSERT_TRUE(archive.Open(txt::Utf8ToUtf16(c.archive))) << c.archive << ": " << Narrow(archive.GetError());
+    std::vector<std::string> names;
+    for (const std::u16string& n : archive.GetEntryNames()) names.push_back(Narrow(n));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.entries) << c.archive;
+    for (const std::string& e : c.entries) {
+      iFile* f = archive.OpenEntry(txt::Utf8ToUtf16(e));
+      ASSERT_NE(f, nullptr) << c.archive << " " << e;
+      std::vector<uint8_t> inside(GetFileData(f), GetFileData(f) + f->GetSize());
+      EXPECT_EQ(inside, worldtest::ReadBytes(At(std::string(c.folder) + "/" + e))) << c.archive << " " << e;
+      archive.CloseEntry(f);
+    }
+  }
+}
+
+TEST_F(World, InterfaceTextsFillEveryLanguageColumn) {
+  // From the archive and from the loose copy alike.
+  for (bool packed : {true, false}) {
+    cCsvTableW t;
+    ASSERT_TRUE(packed ? t.LoadPacked(u"data/language.pkg", u"gui_vocabular.csv")
+                       : t.Load(u"data/language/gui_vocabular.csv"));
+    auto rows = DataRows(t, 1);
+    ASSERT_EQ(rows.size(), 213u) << "one row for each interface text";
+    int german = 0;
+    for (size_t n = 0; n < rows.size(); ++n) {
+      ASSERT_GE(rows[n].size(), 10u);
+      EXPECT_EQ(txt::ParseInt(rows[n][0]), int(n)) << "the world tags each row with its number";
+      // Columns 2 to 9: rus, eng/usa, esp, fra, ger, por, bul, tur.
+      for (int col = 2; col <= 9; ++col) {
+        EXPECT_FALSE(rows[n][size_t(col)].empty()) << "text " << n << " column " << col;
+        EXPECT_NE(rows[n][size_t(col)], u"-") << "text " << n << " column " << col;
+        EXPECT_LT(rows[n][size_t(col)].size(), 512u) << "text " << n;
+      }
+      german += rows[n][6] != rows[n][3];
+    }
+    EXPECT_GT(german, 150) << "the German column is German";
+    // The start menu's five entries are five different words.
+    std::set<std::u16string> menu;
+    for (int n : {52, 53, 54, 55, 164}) menu.insert(rows[size_t(n)][3]);
+    EXPECT_EQ(menu.size(), 5u);
+  }
+}
+
+TEST_F(World, PlanTextsFillEveryLanguageColumn) {
+  cCsvTableW t;
+  ASSERT_TRUE(t.LoadPacked(u"data/language.pkg", u"plan_vocabular.csv"));
+  auto rows = DataRows(t, 1);
+  ASSERT_FALSE(rows.empty());
+  std::set<std::u16string> keys;
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 8u);
+    for (int col = 1; col <= 7; ++col) EXPECT_FALSE(row[size_t(col)].empty()) << Narrow(row[0]);
+    EXPECT_TRUE(keys.insert(row[0]).second) << "key twice: " << Narrow(row[0]);
+  }
+}
+
+TEST_F(World, CreditsFitTheCreditsScreen) {
+  struct Case {
+    bool packed;
+    const char16_t* archive;
+    const char16_t* entry;
+  } cases[] = {
+      {true, u"data/language.pkg", u"eng/credits.txt"},
+      {true, u"data/language.pkg", u"ger/credits.txt"},
+      {false, nullptr, u"data/language/credits.txt"},
+  };
+  for (const Case& c : cases) {
+    iFile* f = c.packed ? GetFileManager().OpenPackedFile(c.archive, c.entry) : GetFileManager().OpenFile(c.entry);
+    ASSERT_NE(f, nullptr) << Narrow(c.entry);
+    PropertyFile p;
+    EXPECT_TRUE(p.LoadText(f));
+    GetFileManager().CloseFile(f);
+    std::u16string text = p.GetString(u"CREDITS");
+    // The screen cuts the text at line feeds into at most 256 lines of 255
+    // characters, from a copy of 4096 units, and drops what follows the last
+    // line feed.
+    EXPECT_LT(text.size(), 4096u) << Narrow(c.entry);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), u"\r\n") << Narrow(c.entry);
+    int lines = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u'\n') continue;
+      EXPECT_LT(i - start, 256u) << Narrow(c.entry) << " line " << lines;
+      start = i + 1;
+      ++lines;
+    }
+    EXPECT_GE(lines, 5);
+    EXPECT_LE(lines, 256);
+  }
+}
+
+TEST_F(World, ConfigurationHoldsEverySettingInTheWrittenForm) {
+  PropertyFile p;
+  ASSERT_TRUE(p.Load(GetFileManager().OpenFile(u"config.cfg")));
+  const char16_t* keys[] = {u"character_code", u"day",   u"debug",        u"examen",       u"hour",
+                            u"intro",          u"language", u"localisation", u"min",       u"month",
+                            u"music volume",   u"mute",  u"screen mode",  u"sound volume", u"speech volume",
+                            u"startlevel",     u"weekday", u"x resolution", u"y resolution"};
+  EXPECT_EQ(p.GetValues().size(), std::size(keys));
+  for (const char16_t* k : keys) EXPECT_TRUE(p.Find(k)) << Narrow(k);
+  EXPECT_EQ(p.GetString(u"LANGUAGE"), u"eng");
+  EXPECT_EQ(p.GetInt(u"X RESOLUTION", 0), 1024);
+  EXPECT_EQ(p.GetInt(u"Y RESOLUTION", 0), 768);
+  EXPECT_EQ(p.GetInt(u"screen mode", -1), 0);
+  EXPECT_EQ(p.GetInt(u"mute", -1), 0);
+  EXPECT_GT(p.GetInt(u"StartLevel", 0), 0);
+  for (const char16_t* v : {u"music volume", u"sound volume", u"speech volume"}) {
+    EXPECT_GT(p.GetFloat(v, -1), 0.0f);
+    EXPECT_LE(p.GetFloat(v, -1), 1.0f);
+  }
+  struct Range {
+    const char16_t* key;
+    int lo, hi;
+  } ranges[] = {{u"min", 0, 59}, {u"hour", 0, 23}, {u"day", 1, 31}, {u"month", 1, 12}, {u"weekday", 1, 7}};
+  for (const Range& r : ranges) {
+    EXPECT_GE(p.GetInt(r.key, -1), r.lo) << Narrow(r.key);
+    EXPECT_LE(p.GetInt(r.key, -1), r.hi) << Narrow(r.key);
+  }
+  // The shipped file is byte for byte what the game writes for these settings.
+  fs::path dir = fs::temp_directory_path() / ("velmora_world_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::u16string path = txt::Utf8ToUtf16((dir / "config.cfg").string());
+  ASSERT_TRUE(p.Save(path, true));
+  EXPECT_EQ(worldtest::ReadBytes((dir / "config.cfg").string()), worldtest::ReadBytes(At("config.cfg")));
+  fs::remove_all(dir);
+}
+
+TEST_F(World, CountriesGiveEveryJourneyItsPoints) {
+  cCsvTable t;
+  ASSERT_TRUE(t.LoadPacked(u"data/csv_files.pkg", u"countries.csv"));
+  std::map<std::pair<int, std::string>, std::pair<int, int>> points;
+  for (const auto& row : DataRows(t, 0, true))
+    points[{txt::ParseInt(row[0]), row[3]}] = {txt::ParseInt(row[1]), txt::ParseInt(row[2])};
+  const char* countries[] = {"london", "usa", "japan", "germany", "egypet", "mexico"};
+  for (int s = 0; s < 3; ++s) {
+    for (const char* c : countries) {
+      auto it = points.find({kWidths[s], c});
+      ASSERT_NE(it, points.end()) << kWidths[s] << " " << c;
+      // The trail dot (25 x 25) and the pin (35 x 34) go there, inside the map.
+      EXPECT_GE(it->second.first, 0);
+      EXPECT_GE(it->second.second, 0);
+      EXPECT_LE(it->second.first + 35, kWidths[s]) << c;
+      EXPECT_LE(it->second.second + 34, kHeights[s]) << c;
+    }
+    // Every journey is at least one step of 22 pixels long on one axis.
+    const auto& home = points[{kWidths[s], "london"}];
+    for (const char* c : countries) {
+      if (std::string(c) == "london") continue;
+      const auto& there = points[{kWidths[s], c}];
+      int steps = std::max(std::abs(home.first - there.first) / 22, std::abs(home.second - there.second) / 22);
+      EXPECT_GE(steps, 1) << kWidths[s] << " london - " << c;
+    }
+  }
+}
+
+TEST_F(World, LogosAreListedWithTheirTiming) {
+  cCsvTableW t;
+  ASSERT_TRUE(t.Load(u"data/logos/list.csv"));
+  auto rows = DataRows(t, 1);
+  ASSERT_GE(rows.size(), 1u);
+  ASSERT_LE(rows.size(), 5u);
+  for (const auto& row : rows) {
+    Picture pic;
+    EXPECT_TRUE(worldtest::DecodePicture(At("data/logos/" + Narrow(row[0])), pic)) << Narrow(row[0]);
+    EXPECT_GT(txt::ParseDouble(row[1]), 0.0);
+    EXPECT_GE(txt::ParseDouble(row[2]), 0.0);
+    EXPECT_GT(txt::ParseDouble(row[3]), 0.0);
+  }
+}
+
+TEST_F(World, EveryPictureOfStartUpAndTheStartMenuIsThere) {
+  struct Case {
+    std::string path;
+    int minW, minH;  // the part of the picture the game draws
+    bool exact;      // a full-screen picture of exactly that size
+  };
+  std::vector<Case> cases = {
+      {"data/gui/menu/images/menu_start.dds", 339, 277, false},
+      {"data/gui/menu/images/main1.dds", 1024, 768, true},
+      {"data/gui/menu/images/main2.dds", 1280, 1024, true},
+      {"data/gui/menu/images/main3.dds", 1440, 900, true},
+      {"data/gui/images/menu_loading_logo.dds", 788, 303, false},
+      {"data/gui/images/menu_loading_balken1.dds", 659, 63, false},
+      {"data/gui/images/menu_loading_balken2.dds", 659, 63, false},
+      {"data/gui/images/point1.png", 35, 34, false},
+      {"data/gui/images/point2.png", 25, 25, false},
+  };
+  for (int s = 0; s < 3; ++s) {
+    std::string w = std::to_string(kWidths[s]);
+    cases.push_back({"data/gui/menu/images/quor" + w + ".dds", kWidths[s], kHeights[s], true});
+    cases.push_back({"data/gui/images/first" + w + ".dds", kWidths[s], kHeights[s], true});
+    cases.push_back({"data/gui/images/map" + w + ".dds", kWidths[s], kHeights[s], true});
+  }
+  for (const Case& c : cases) {
+    Picture pic;
+    ASSERT_TRUE(worldtest::DecodePicture(At(c.path), pic)) << c.path;
+    EXPECT_GE(pic.width, c.minW) << c.path;
+    EXPECT_GE(pic.height, c.minH) << c.path;
+    if (c.exact) {
+      EXPECT_EQ(pic.width, c.minW) << c.path;
+      EXPECT_EQ(pic.height, c.minH) << c.path;
+    }
+    // Something is drawn in the part the game shows.
+    int seen = 0;
+    for (int y = 0; y < c.minH; y += 7)
+      for (int x = 0; x < c.minW; x += 7) seen += pic.At(x, y)[3] > 0;
+    EXPECT_GT(seen, 0) << c.path;
+  }
+}
+
+TEST_F(World, LoadingPictureSheetHoldsItsPicture) {
+  Sheet s;
+  ASSERT_TRUE(LoadSheet("data/gui/menu/images", s));
+  EXPECT_TRUE(s.images.count("loading_pictos.tga"));
+  CheckPages("data/gui/menu/images", s);
+}
+
+TEST_F(World, CursorHasAFrameSetAndHotSpotForEveryKind) {
+  Sheet s;
+  ASSERT_TRUE(LoadSheet("data/gui/cursor", s));
+  CheckPages("data/gui/cursor", s);
+
+  cCsvTable t;
+  ASSERT_TRUE(t.Load(u"data/gui/cursor/cursor.csv"));
+  std::vector<std::pair<int, int>> hot;
+  for (const auto& row : DataRows(t, 1)) {
+    EXPECT_EQ(txt::ParseInt(row[0]), int(hot.size())) << "the world numbers the rows by their index";
+    hot.push_back({txt::ParseInt(row[1]), txt::ParseInt(row[2])});
+  }
+  ASSERT_GE(hot.size(), 36u);
+
+  // The kinds the game selects, with the hot-spot index it gives each (-1:
+  // the kind is only compared, never selected with an index).
+  struct Kind {
+    const char* name;
+    int hotSpot;
+  } kinds[] = {
+      {"standard", 1},         {"ausrufe", 3},           {"frage", 3},             {"goto", 6},
+      {"no_go", 7},            {"use", 8},               {"broom", 8},             {"kanne", 8},
+      {"reiniger", 8},         {"select", 10},           {"closed", 11},           {"open_key", 13},
+      {"scroll_left", 16},     {"scroll_right", 17},     {"scroll_up", 18},        {"scroll_down", 19},
+      {"scroll_left_up", 20},  {"scroll_right_up", 21},  {"scroll_left_down", 22}, {"scroll_right_down", 23},
+      {"goto_7", 24},          {"goto_9", 25},           {"goto_1", 26},           {"goto_3", 27},
+      {"to_left", 28},         {"to_right", 29},         {"eye", 30},              {"shovel", 33},
+      {"hand", 34},            {"spray", 35},            {"speak", -1},            {"lips", -1},
+  };
+  for (const Kind& k : kinds) {
+    // Frames 0000, 0001, ... without a gap: the cursor wraps at the first missing one.
+    int frames = 0;
+    while (s.images.count(txt::Format("%s%04d.png", k.name, frames))) ++frames;
+    ASSERT_GE(frames, 1) << k.name;
+    for (int f = frames + 1; f < frames + 20; ++f)
+      EXPECT_FALSE(s.images.count(txt::Format("%s%04d.png", k.name, f))) << k.name << " frame " << f;
+    if (k.hotSpot < 0) continue;
+    const PageImage* img = s.descriptor.Image(s.images[txt::Format("%s0000.png", k.name)]);
+    ASSERT_NE(img, nullptr);
+    auto [hx, hy] = hot[size_t(k.hotSpot)];
+    EXPECT_GE(hx, 0) << k.name;
+    EXPECT_GE(hy, 0) << k.name;
+    EXPECT_LT(hx, img->width) << k.name;
+    EXPECT_LT(hy, img->height) << k.name;
+  }
+  // The wait animation shows ga0000 to ga0005; the exit arrows go by direction.
+  for (int f = 0; f < 6; ++f) EXPECT_TRUE(s.images.count(txt::Format("ga%04d.png", f))) << f;
+  for (const char* arrow : {"raum_51.png", "raum_53.png", "raum_57.png", "raum_59.png"})
+    EXPECT_TRUE(s.images.count(arrow)) << arrow;
+}
+
+TEST_F(World, MusicAndEffectsArePlayable) {
+  cCsvTable music;
+  ASSERT_TRUE(music.LoadPacked(u"data/sound/music.pkg", u"music.csv"));
+  auto rows = DataRows(music, 0, true);
+  ASSERT_FALSE(rows.empty());
+  std::set<std::string> stems = {"start"};  // the start menu plays start.ogg itself
+  for (const auto& row : rows) {
+    ASSERT_GE(row.size(), 8u);
+    if (row[1] != "-") stems.insert(row[1]);
+  }
+  for (const std::string& stem : stems) {
+    worldtest::Ogg ogg;
+    ASSERT_TRUE(worldtest::DecodeOgg(worldtest::ReadBytes(At("data/sound/music/" + stem + ".ogg")), ogg)) << stem;
+    EXPECT_GT(ogg.samples.size(), size_t(ogg.rate) * 5) << stem;
+  }
+
+  // Every row of sound.csv is a sound: it has no heading and no comment.
+  cCsvTable sounds;
+  ASSERT_TRUE(sounds.LoadPacked(u"data/sound/sound.pkg", u"sound.csv"));
+  std::set<int> ids;
+  bool more = true;
+  for (; more; more = sounds.NextRow()) {
+    std::string id = sounds.GetCell(0);
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(id.find_first_not_of("0123456789") == std::string::npos) << "not a sound: " << id;
+    EXPECT_TRUE(ids.insert(sounds.GetInt(0)).second) << "id twice: " << id;
+    worldtest::Wav wav;
+    ASSERT_TRUE(worldtest::DecodeWav(worldtest::ReadBytes(At("data/sound/wav/" + sounds.GetCell(1) + ".wav")), wav))
+        << sounds.GetCell(1);
+    EXPECT_GT(wav.samples.size(), 0u);
+  }
+  for (int played : {0, 2, 4, 5, 6, 8, 9, 13, 14, 22, 28}) EXPECT_TRUE(ids.count(played)) << "sound " << played;
+}
+
+TEST_F(World, RecipesGiveTheSameBytesAgain) {
+  // Each tool run again on its world source writes exactly the built files.
+  struct Case {
+    const char* tool;
+    const char* source;
+    const char* folder;
+    std::vector<std::string> files;
+  } cases[] = {
+      {WORLD_PICMAKER, "data/logos/logos.pic", "data/logos", {"velmora_team.png", "quillonu_engine.png"}},
+      {WORLD_SHEETMAKER, "data/gui/cursor/cursor.sheet", "data/gui/cursor", {"descriptor.xml", "page0.png"}},
+      {WORLD_SOUNDMAKER, "data/sound/music/music.snd", "data/sound/music", {"start.ogg"}},
+  };
+  const std::string src = WORLD_SOURCE_DIR;
+  fs::path tmp = fs::temp_directory_path() / ("velmora_world_again_" + std::to_string(getpid()));
+  for (const Case& c : cases) {
+    fs::remove_all(tmp);
+    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + c.tool + "' '" + src + "/" + c.source + "' '" +
+                      tmp.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const std::string& f : c.files)
+      EXPECT_EQ(worldtest::ReadBytes((tmp / f).string()), worldtest::ReadBytes(At(std::string(c.folder) + "/" + f)))
+          << c.source << ": " << f;
+  }
+  fs::remove_all(tmp);
+}
