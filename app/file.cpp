@@ -118,7 +118,8 @@ bool cMemoryFile::Read(void* buffer, uint32_t count, uint32_t elementSize, uint3
   const size_t bytes = static_cast<size_t>(n) * elementSize;
   std::memcpy(buffer, mData + mPosition, bytes);
   mPosition += static_cast<uint32_t>(bytes);
-  return true;
+  // What was there is delivered, but a short read is a failed read.
+  return n == count;
 }
 
 bool cMemoryFile::Seek(int32_t offset, int origin) {

@@ -14,7 +14,8 @@ class iFile {
   virtual ~iFile() = default;
   virtual uint32_t GetSize() = 0;
   // Reads up to `count` elements of `elementSize` bytes; `read` (may be null)
-  // receives the number of whole elements read.
+  // receives the number of whole elements read. True only when all `count`
+  // elements were read.
   virtual bool Read(void* buffer, uint32_t count, uint32_t elementSize, uint32_t* read) = 0;
   virtual bool Write(const void* buffer, uint32_t count, uint32_t elementSize, uint32_t* written) = 0;
   virtual bool Seek(int32_t offset, int origin) = 0;

@@ -114,7 +114,7 @@ TEST_P(MemoryReadTest, ReadsWholeElementsOnly) {
   char buf[64] = {};
   uint32_t n = 77;
   EXPECT_EQ(f.Read(buf, GetParam().count, GetParam().elementSize, &n), GetParam().ok);
-  if (GetParam().ok) {
+  if (GetParam().elements > 0) {
     EXPECT_EQ(n, GetParam().elements);
     EXPECT_EQ(std::string(buf), GetParam().bytes);
     EXPECT_EQ(f.Tell(), GetParam().seekTo + n * GetParam().elementSize);
@@ -127,8 +127,9 @@ TEST_P(MemoryReadTest, ReadsWholeElementsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemoryReadTest,
                          ::testing::Values(ReadCase{"All", 0, 1, 10, true, 1, "0123456789"},
-                                           ReadCase{"Partial", 0, 3, 4, true, 2, "01234567"},
-                                           ReadCase{"FromMiddle", 6, 10, 2, true, 2, "6789"},
+                                           ReadCase{"ShortDeliversWholeElementsButFails", 0, 3, 4, false, 2, "01234567"},
+                                           ReadCase{"FromMiddle", 6, 2, 2, true, 2, "6789"},
+                                           ReadCase{"ShortFromMiddle", 6, 10, 2, false, 2, "6789"},
                                            ReadCase{"ElementTooBig", 0, 1, 24, false, 0, ""},
                                            ReadCase{"ElementSizeZero", 0, 5, 0, false, 0, ""},
                                            ReadCase{"AtEnd", 10, 1, 1, false, 0, ""},
