@@ -43,6 +43,13 @@ std::string NormalizePath(const std::string& path) {
   return out;
 }
 
+// The mixer stores the pause time as the paused mark, so a pause made within
+// the first millisecond after SDL started (tick 0) would not hold.
+void PauseChannel(int channel) {
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(channel);
+}
+
 class SdlEngine;
 
 class SdlSound final : public Sound {
@@ -65,7 +72,7 @@ class SdlSound final : public Sound {
   }
   void SetPaused(bool paused) override {
     if (Ended()) return;
-    if (paused) Mix_Pause(mChannel);
+    if (paused) PauseChannel(mChannel);
     else Mix_Resume(mChannel);
   }
   void Stop() override {
@@ -121,15 +128,17 @@ class SdlEngine final : public Engine {
       Mix_FreeChunk(chunk);
       return nullptr;
     }
-    // A channel keeps its volume and effects from the sound before.
+    // A channel keeps its volume and effects from the sound before. A sound
+    // that starts paused starts silent, so the mixer cannot sound it between
+    // the start and the pause.
     Mix_UnregisterAllEffects(channel);
-    Mix_Volume(channel, MIX_MAX_VOLUME);
+    Mix_Volume(channel, paused ? 0 : MIX_MAX_VOLUME);
     uint32_t mark = gChannelEnds[channel].load(std::memory_order_acquire);
-    // Holding the audio lock keeps a paused sound from sounding for a moment.
-    SDL_LockAudio();
     int played = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    if (played >= 0 && paused) Mix_Pause(channel);
-    SDL_UnlockAudio();
+    if (played >= 0 && paused) {
+      PauseChannel(channel);
+      Mix_Volume(channel, MIX_MAX_VOLUME);
+    }
     if (played < 0) {
       Mix_FreeChunk(chunk);
       return nullptr;

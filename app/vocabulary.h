@@ -1,0 +1,24 @@
+// The fixed interface texts: the numbered GUI texts and the plan texts by key,
+// each read once at start from a language table in the configured language.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+constexpr int kGuiTextCount = 213;
+constexpr int kGuiTextUnits = 512;  // 511 characters and the terminator
+
+// GUI text n is gGuiText[n], zero-terminated; rows without a text stay empty.
+extern char16_t gGuiText[kGuiTextCount][kGuiTextUnits];
+// Plan texts by key; a missing key reads as the empty string.
+extern std::map<std::u16string, std::u16string> gPlanText;
+
+// Fills both tables in the configured language.
+void LoadVocabularies();
+// Fills both tables in the given language (a code such as u"eng").
+void LoadVocabularies(std::u16string_view language);
+
+// Language columns of the two tables; -1 when the table has none for the code.
+int GuiTextColumn(std::u16string_view language);
+int PlanTextColumn(std::u16string_view language);
