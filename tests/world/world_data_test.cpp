@@ -17,6 +17,8 @@
 #include "app/file.h"
 #include "app/file_manager.h"
 #include "app/property_file.h"
+#include "app/vocabulary.h"
+#include "gamedata/game_data.h"
 #include "gui/page_descriptor.h"
 #include "platform/text/text.h"
 #include "world/decode.h"
@@ -51,7 +53,7 @@ std::vector<std::vector<typename Table::String>> DataRows(Table& t, int skip, bo
   for (; more; more = t.NextRow()) {
     const auto& first = t.GetCell(0);
     if (!first.empty() && first[0] == '*') break;
-    if (!first.empty() && (first[0] == ';' || (dashIsComment && first[0] == '-'))) continue;
+    if (t.IsCommentRow() || (!first.empty() && (first[0] == ';' || (dashIsComment && first[0] == '-')))) continue;
     std::vector<typename Table::String> row;
     for (int c = 0; c < t.GetColumnCount(); ++c) row.push_back(t.GetCell(c));
     rows.push_back(row);
@@ -158,6 +160,37 @@ TEST_F(World, InterfaceTextsFillEveryLanguageColumn) {
     std::set<std::u16string> menu;
     for (int n : {52, 53, 54, 55, 164}) menu.insert(rows[size_t(n)][3]);
     EXPECT_EQ(menu.size(), 5u);
+  }
+}
+
+TEST_F(World, TheGamesVocabularyLoaderFindsATextInEveryLanguage) {
+  const char16_t* codes[] = {u"rus", u"eng", u"usa", u"esp", u"fra", u"ger", u"por", u"bul", u"tur"};
+  std::map<std::u16string, std::u16string> startEntry;
+  for (const char16_t* code : codes) {
+    LoadVocabularies(code);
+    for (int n = 0; n < kGuiTextCount; ++n) EXPECT_NE(gGuiText[n][0], u'\0') << Narrow(code) << " text " << n;
+    startEntry[code] = gGuiText[52];
+    ASSERT_FALSE(gPlanText.empty()) << Narrow(code);
+    for (const auto& [key, text] : gPlanText) {
+      // The plan table has no Portuguese column: those texts are empty.
+      if (std::u16string_view(code) == u"por") EXPECT_TRUE(text.empty()) << Narrow(key);
+      else EXPECT_FALSE(text.empty()) << Narrow(code) << " " << Narrow(key);
+    }
+  }
+  EXPECT_EQ(startEntry[u"usa"], startEntry[u"eng"]);
+  EXPECT_NE(startEntry[u"ger"], startEntry[u"eng"]);
+}
+
+TEST_F(World, TheGamesLogoLoaderFindsTheLogos) {
+  cGameData& data = GetGameData();
+  data.LoadLogos();
+  ASSERT_GE(data.mLogoCount, 1);
+  for (int i = 0; i < data.mLogoCount; ++i) {
+    Picture pic;
+    EXPECT_TRUE(worldtest::DecodePicture(At("data/logos/" + Narrow(data.mLogoNames[size_t(i)])), pic)) << i;
+    EXPECT_GT(data.mLogoFadeInStep[size_t(i)], 0.0);
+    EXPECT_GT(data.mLogoFadeOutStep[size_t(i)], 0.0);
+    EXPECT_GE(data.mLogoHold[size_t(i)], 0.0);
   }
 }
 
