@@ -108,8 +108,8 @@ void cStateCache::ApplyAll() {
   glDepthMask(mZWrite ? GL_TRUE : GL_FALSE);
   glDepthFunc(CompareFunc(mZFunc));
   Toggle(GL_CULL_FACE, mCull != D3DCULL_NONE);
-  // Screen-clockwise triangles face the viewer once y points up.
-  glCullFace(mCull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+  // Triangles clockwise on the screen are GL's back faces (front faces run counter-clockwise).
+  glCullFace(mCull == D3DCULL_CW ? GL_BACK : GL_FRONT);
   Toggle(GL_BLEND, mBlend);
   glBlendFunc(BlendFactor(mSrcBlend), BlendFactor(mDestBlend));
   Toggle(GL_ALPHA_TEST, mAlphaTest);
