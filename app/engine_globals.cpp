@@ -1,0 +1,6 @@
+#include "app/engine_globals.h"
+
+iGraphicsDevice* gGraphicsDevice = nullptr;
+iRenderer2D* gRenderer2D = nullptr;
+iMouse* gMouse = nullptr;
+iKeyboard* gKeyboard = nullptr;
