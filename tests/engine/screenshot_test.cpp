@@ -190,3 +190,51 @@ TEST_F(ScreenshotTest, BackBufferKeepsItsPixelsAfterPresent) {
 }
 
 }  // namespace
+
+#include "image_writer.h"
+
+namespace {
+
+TEST(ImageWriter, LargeNoisyGifDecodesToTheColourCube) {
+  // Enough distinct strings that the code table fills and starts over.
+  const int w = 300, h = 200;
+  std::vector<uint32_t> px(size_t(w) * h);
+  uint32_t seed = 12345;
+  for (uint32_t& p : px) {
+    seed = seed * 1103515245u + 12345u;
+    p = 0xFF000000u | ((seed >> 8) & 0xFFFFFF);
+  }
+  const std::string path = testing::TempDir() + "noise.gif";
+  ASSERT_TRUE(quillonu::WriteImage(path, "image/gif", w, h, px));
+  int rw = 0, rh = 0, comp = 0;
+  unsigned char* data = stbi_load(path.c_str(), &rw, &rh, &comp, 3);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(rw, w);
+  ASSERT_EQ(rh, h);
+  auto cube = [](uint32_t v) { return uint32_t((v * 5 + 127) / 255 * 51); };
+  int wrong = 0;
+  for (size_t i = 0; i < px.size(); ++i) {
+    const uint32_t c = px[i];
+    if (data[i * 3] != cube((c >> 16) & 255) || data[i * 3 + 1] != cube((c >> 8) & 255) ||
+        data[i * 3 + 2] != cube(c & 255))
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  stbi_image_free(data);
+  std::remove(path.c_str());
+}
+
+TEST(ImageWriter, MimeTypesByPathAndCode) {
+  struct Case {
+    const char16_t* path;
+    const char* mime;
+  } cases[] = {{u"a.JPG", "image/jpeg"}, {u"a.b.tif", "image/tiff"}, {u"noext", "image/bmp"},
+               {u"x.Png", "image/png"},  {u"x.gif", "image/gif"},    {u"x.webp", "image/webp"}};
+  for (const Case& c : cases) EXPECT_EQ(quillonu::MimeTypeForPath(c.path), c.mime);
+  EXPECT_FALSE(quillonu::HasEncoder("image/webp"));
+  EXPECT_EQ(quillonu::MimeTypeForCode(3), "image/tiff");
+  EXPECT_EQ(quillonu::MimeTypeForCode(6), "");
+  EXPECT_FALSE(quillonu::WriteImage(testing::TempDir() + "x.png", "image/png", 0, 5, {}));
+}
+
+}  // namespace
