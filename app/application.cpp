@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/config.h"
 #include "app/engine_globals.h"
 #include "app/log.h"
 #include "gamedata/game_data.h"
@@ -28,7 +29,7 @@ void AcquireMouse() {
 }
 
 // The configured screen mode: 0 windowed, 1 full screen.
-int ConfiguredScreenMode() { return 0; }
+int ConfiguredScreenMode() { return GetConfig().mScreenMode; }
 
 void StopMusic() {
   cGameData& data = GetGameData();
@@ -225,8 +226,9 @@ bool cApplication::SetClientSize(int width, int height) {
 }
 
 bool cApplication::MoveWindowTo(int x, int y) {
-  // The client area gets the configured size; there is no caption to add.
-  if (mWindow) mWindow->Move(x, y, mWidth, mHeight);
+  // The client area gets exactly the configured size; there is no caption to add.
+  const cConfig& config = GetConfig();
+  if (mWindow) mWindow->Move(x, y, config.GetWidth(), config.GetHeight());
   mX = x;
   mY = y;
   return true;

@@ -4,11 +4,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "app/config.h"
 #include "app/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
@@ -163,6 +166,16 @@ class cTestApp : public cApplication {
 
 class ApplicationTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    // The configuration is built once, on its first use; its user folder goes
+    // to a folder of the test's own.
+    static const std::string dataHome = [] {
+      std::string dir = (std::filesystem::temp_directory_path() / "velmora_app_test_XXXXXX").string();
+      return std::string(mkdtemp(dir.data()) ? dir : std::string());
+    }();
+    if (!dataHome.empty()) setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    GetConfig();
+  }
   void SetUp() override {
     ASSERT_TRUE(plat::InitVideo());
     plat::DiscardMessages();
@@ -183,6 +196,8 @@ class ApplicationTest : public ::testing::Test {
     gRunning = 0;
     gActive = 0;
     gActivatedOnce = 0;
+    GetConfig().mScreenMode = 0;
+    GetConfig().SetWindowSize(640, 480);
   }
 };
 
@@ -312,6 +327,40 @@ TEST_F(ApplicationTest, MinimisingStopsAndForgetsTheMusicRestoringDoesNotRestart
   EXPECT_EQ(GetGameData().mMusic, nullptr);
 }
 
+TEST_F(ApplicationTest, FullScreenConfigurationIsAskedForAgainOnMaximiseAndActivation) {
+  GetConfig().mScreenMode = 1;
+  cTestApp app;
+  app.OpenWindow();
+  cApplication::WindowProc(app.GetWindow(), msg::kSize, msg::kSizeMaximized, 0);
+  EXPECT_EQ(GetGameData().mApplyWindowMode, 1);
+  EXPECT_EQ(GetGameData().mFullscreenWanted, 1);
+
+  GetGameData().mApplyWindowMode = 0;
+  GetGameData().mFullscreenWanted = 0;
+  cApplication::WindowProc(app.GetWindow(), msg::kActivateApp, 1, 0);
+  cApplication::WindowProc(app.GetWindow(), msg::kNcActivate, 1, 0);
+  EXPECT_EQ(GetGameData().mApplyWindowMode, 1);
+  EXPECT_EQ(GetGameData().mFullscreenWanted, 1);
+
+  GetConfig().mScreenMode = 0;
+  cApplication::WindowProc(app.GetWindow(), msg::kNcActivate, 0, 0);
+  EXPECT_EQ(GetGameData().mFullscreenWanted, 0);
+}
+
+TEST_F(ApplicationTest, MoveWindowToGivesTheClientAreaTheConfiguredSize) {
+  GetConfig().SetWindowSize(1024, 768);
+  cTestApp app;
+  app.OpenWindow();
+  ASSERT_TRUE(app.MoveWindowTo(3, 4));
+  int w = 0, h = 0, x = 0, y = 0;
+  app.GetWindow()->GetClientSize(w, h);
+  app.GetWindow()->GetPosition(x, y);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+}
+
 // ---- key table ----------------------------------------------------------------------------------
 
 TEST_F(ApplicationTest, KeyTableFollowsKeyMessagesAndClearKeyConsumesAPress) {
@@ -367,6 +416,7 @@ TEST_F(ApplicationTest, PlacementWithoutAWindowFailsOrOnlyRecords) {
 }
 
 TEST_F(ApplicationTest, ClientAreaIsExactlyTheRequestedSizeAndCentred) {
+  GetConfig().SetWindowSize(500, 300);
   cTestApp app;
   app.OpenWindow();
   ASSERT_TRUE(app.SetClientSize(500, 300));
