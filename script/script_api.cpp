@@ -2,6 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include "app/process.h"
 #include "script/behavior.h"
 #include "script/registry.h"
 
@@ -15,6 +16,12 @@ bool RegisterScriptAPI(lua_State* state) {
   // script/registry.h where it has one.
 
   module(state)[class_<Conditions::Behavior>("Behavior")];
+
+  module(state)[class_<nUtil::cTimer>("Timer")
+                    .def(constructor<>())
+                    .def("Start", &nUtil::cTimer::Start)
+                    .def("Stop", &nUtil::cTimer::Stop)
+                    .def("Elapsed", &nUtil::cTimer::Elapsed)];
 
   module(state)[def("DebugPrint", &DebugPrint)];
   return true;

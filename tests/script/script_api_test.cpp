@@ -2,6 +2,8 @@
 // registered classes and the global DebugPrint.
 #include <gtest/gtest.h>
 
+#include "app/process.h"
+#include "platform/clock.h"
 #include "script_fixture.h"
 
 using namespace script_test;
@@ -58,7 +60,7 @@ TEST_F(ScriptApi, ExactlyTheGamesLibrariesAreOpen) {
 
 TEST_F(ScriptApi, RegisteredNamesExistInEveryState) {
   for (lua_State* state : States()) {
-    for (const char* name : {"Behavior"}) EXPECT_EQ(Global(state, name), "userdata") << name;
+    for (const char* name : {"Behavior", "Timer"}) EXPECT_EQ(Global(state, name), "userdata") << name;
     EXPECT_EQ(Global(state, "DebugPrint"), "function");
   }
 }
@@ -83,3 +85,30 @@ TEST_F(ScriptApi, DebugPrintTakesAStringAndDoesNothing) {
   EXPECT_EQ(log.Entries().size(), 1u);
 }
 
+TEST_F(ScriptApi, TimerMeasuresFrameTimeBetweenStartAndStop) {
+  plat::cFakeClock clock(1000.0);
+  plat::cScopedClock use(&clock);
+  GetFrameTimer().Reset();
+  for (lua_State* state : States()) {
+    ASSERT_TRUE(Run(state, "t = Timer()\nt:Start()\nbefore_stop = t:Elapsed()"));
+    clock.Advance(1500.0);
+    GetFrameTimer().Tick();
+    ASSERT_TRUE(Run(state, "t:Stop()\nat_stop = t:Elapsed()"));
+    clock.Advance(2000.0);
+    GetFrameTimer().Tick();
+    ASSERT_TRUE(Run(state, "later = t:Elapsed()\nfresh = Timer():Elapsed()"));
+    EXPECT_EQ(Global(state, "before_stop"), "0");
+    EXPECT_EQ(Global(state, "at_stop"), "1.5");
+    EXPECT_EQ(Global(state, "later"), "1.5");
+    EXPECT_EQ(Global(state, "fresh"), "0");
+  }
+  // Timers of a state are collected with it (ASan watches the frees).
+  Script::ShutDown();
+  ASSERT_TRUE(Script::Initialize());
+}
+
+TEST_F(ScriptApi, TimerMethodsNeedATimer) {
+  LogWatch log;
+  EXPECT_FALSE(Run(Script::GetMainState(), "Timer.Start(5)"));
+  EXPECT_EQ(log.Entries().size(), 1u);
+}
