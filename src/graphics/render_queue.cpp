@@ -71,22 +71,12 @@ void cRenderQueue::ReserveInitial() {
   mTexts.reserve(kInitialTexts);
 }
 
-// Growth to n + n/4 for the new count n, as the queue's arrays have always grown.
-template <typename T>
-void cRenderQueue::Grow(std::vector<T>& v, size_t extra) {
-  size_t n = v.size() + extra;
-  if (n > v.capacity()) v.reserve(n + n / 4);
-}
-
 void cRenderQueue::AddDraw(const ScreenVertex* v, int vertexCount, D3DPRIMITIVETYPE type, int primitiveCount,
                            GlTexture* texture) {
   if (!v || vertexCount <= 0 || primitiveCount <= 0) return;
-  Grow(mVertices, size_t(vertexCount));
-  mVertices.insert(mVertices.end(), v, v + vertexCount);
+  mVertices.append(v, size_t(vertexCount));
   if (texture) texture->AddRef();
-  Grow(mDraws, 1);
   mDraws.push_back({texture, type, primitiveCount, vertexCount, 0});
-  Grow(mCommands, 1);
   mCommands.push_back(kDraw);
 }
 
@@ -97,30 +87,23 @@ void cRenderQueue::AddIndexedDraw(const ScreenVertex* v, int vertexCount, const 
   // vertices or beyond the buffer: such a command is not drawn.
   for (int i = 0; i < indexCount; ++i)
     if (indices[i] >= vertexCount) return;
-  Grow(mVertices, size_t(vertexCount));
-  mVertices.insert(mVertices.end(), v, v + vertexCount);
-  Grow(mIndices, size_t(indexCount));
-  mIndices.insert(mIndices.end(), indices, indices + indexCount);
+  mVertices.append(v, size_t(vertexCount));
+  mIndices.append(indices, size_t(indexCount));
   if (texture) texture->AddRef();
-  Grow(mDraws, 1);
   mDraws.push_back({texture, type, primitiveCount, vertexCount, indexCount});
-  Grow(mCommands, 1);
   mCommands.push_back(kIndexedDraw);
 }
 
 void cRenderQueue::AddBlend(int mode) {
-  Grow(mBlendModes, 1);
   mBlendModes.push_back(mode);
-  Grow(mCommands, 1);
   mCommands.push_back(kBlend);
 }
 
 void cRenderQueue::AddText(TextRecord record) {
   if (!record.font) return;
   record.font->AddRef();
-  Grow(mTexts, 1);
+  if (mTexts.size() == mTexts.capacity()) mTexts.reserve(mTexts.size() + 1 + (mTexts.size() + 1) / 4);
   mTexts.push_back(std::move(record));
-  Grow(mCommands, 1);
   mCommands.push_back(kText);
 }
 
@@ -181,11 +164,11 @@ void cRenderQueue::ReleaseBuffers() {
   DeleteGlBuffers();
   if (gContextSerial != 0) glBindTexture(GL_TEXTURE_2D, 0);
   Clear();
-  mDraws = {};
-  mVertices = {};
-  mBlendModes = {};
-  mCommands = {};
-  mIndices = {};
+  mDraws.release();
+  mVertices.release();
+  mBlendModes.release();
+  mCommands.release();
+  mIndices.release();
   mTexts = {};
 }
 

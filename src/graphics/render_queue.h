@@ -4,12 +4,14 @@
 // in one piece each.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gl.h"
 #include "gl_texture.h"
+#include "quillonu/dyn_array.h"
 #include "quillonu/renderer.h"
 
 namespace quillonu {
@@ -24,6 +26,46 @@ struct TextRecord {
   RECT rect{};
   ArgbColor color;
   int format = 0;
+};
+
+// A dyn_array of plain records with the count in use: appending to a full
+// array grows it to n + n/4 slots for the new count n.
+template <typename T>
+class QueueArray {
+ public:
+  size_t size() const { return mSize; }
+  bool empty() const { return mSize == 0; }
+  size_t capacity() const { return mSlots.GetCount(); }
+  T* data() { return mSlots.GetData(); }
+  const T* data() const { return mSlots.GetData(); }
+  T& operator[](size_t i) { return mSlots.GetData()[i]; }
+  const T& operator[](size_t i) const { return mSlots.GetData()[i]; }
+  T* begin() { return data(); }
+  T* end() { return data() + mSize; }
+
+  void reserve(size_t n) {
+    if (n > capacity()) mSlots.Resize(n);
+  }
+  void append(const T* items, size_t n) {
+    Make(n);
+    std::copy(items, items + n, data() + mSize);
+    mSize += n;
+  }
+  void push_back(const T& item) { append(&item, 1); }
+  void clear() { mSize = 0; }
+  // Frees the slots (capacity 0).
+  void release() {
+    mSlots.clear();
+    mSize = 0;
+  }
+
+ private:
+  void Make(size_t extra) {
+    const size_t n = mSize + extra;
+    if (n > capacity()) mSlots.Resize(n + n / 4);
+  }
+  dyn_array<T> mSlots;
+  size_t mSize = 0;
 };
 
 // Alignment flags of text records.
@@ -58,7 +100,7 @@ class cRenderQueue {
   size_t VertexCount() const { return mVertices.size(); }
   size_t IndexCount() const { return mIndices.size(); }
   int BlendCommandCount() const;
-  const std::vector<ScreenVertex>& Vertices() const { return mVertices; }
+  const QueueArray<ScreenVertex>& Vertices() const { return mVertices; }
 
  private:
   struct Draw {
@@ -70,16 +112,14 @@ class cRenderQueue {
   };
   enum Kind : uint8_t { kBlend = 0, kDraw = 1, kIndexedDraw = 2, kText = 3 };
 
-  template <typename T>
-  static void Grow(std::vector<T>& v, size_t extra);
   void ReserveInitial();
   void DeleteGlBuffers();
 
-  std::vector<ScreenVertex> mVertices;
-  std::vector<int> mBlendModes;
-  std::vector<uint8_t> mCommands;
-  std::vector<Draw> mDraws;
-  std::vector<uint16_t> mIndices;
+  QueueArray<ScreenVertex> mVertices;
+  QueueArray<int> mBlendModes;
+  QueueArray<uint8_t> mCommands;
+  QueueArray<Draw> mDraws;
+  QueueArray<uint16_t> mIndices;
   std::vector<TextRecord> mTexts;
   // Fans of four vertices that follow each other with one texture are drawn
   // as one triangle list through this buffer of the pattern 0 1 2 0 2 3, 4 5 6 4 6 7, ...
