@@ -293,11 +293,16 @@ HRESULT cGraphicsDevice::PresentOnce() {
 HRESULT cGraphicsDevice::Present() {
   HRESULT hr = PresentOnce();
   // A lost device is recovered a few times here; if it stays lost the frame
-  // loop's CheckLostDevice takes over, so a frame never hangs in Present.
+  // loop's CheckLostDevice takes over, so a frame never hangs in Present. A
+  // reset returns the render states to their defaults, so the renderer's
+  // blend states are rebuilt with it, as on the CheckLostDevice path.
   for (int attempt = 0; hr < 0 && HasDevice() && attempt < kPresentRecoveries; ++attempt) {
     SDL_Delay(mPresentWaitMs);
     NotifyLostDevice();
+    const bool hadStates = Renderer().HasBlendStates();
+    if (hadStates) Renderer().ReleaseBlendStates();
     ResetDevice(gPresentParams, nullptr);
+    if (hadStates) Renderer().CreateBlendStates();
     NotifyResetDevice();
     hr = PresentOnce();
   }

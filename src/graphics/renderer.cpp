@@ -56,7 +56,10 @@ iTexture* cRenderer2D::MakeTexture(const void* data, size_t size, D3DFORMAT form
   if (compressed) gCurrentColor = 0;
   iTexture* result;
   const D3DCAPS8& caps = mDevice->Caps();
-  if (unsigned(info.width) > caps.MaxTextureWidth || unsigned(info.height) > caps.MaxTextureHeight)
+  // Without a device nothing is known of its limits; the plain texture then stays empty.
+  const bool tiled = mDevice->HasDevice() &&
+                     (unsigned(info.width) > caps.MaxTextureWidth || unsigned(info.height) > caps.MaxTextureHeight);
+  if (tiled)
     result = new cTiledTexture(data, unsigned(size), tiledTakesFileFormat ? info.format : format);
   else
     result = new cTexture(data, unsigned(size), fileOwnFormat ? D3DFMT_UNKNOWN : format, pool, preload);
@@ -86,7 +89,8 @@ iTexture* cRenderer2D::CreateTexture(unsigned width, unsigned height) {
 
 iTexture* cRenderer2D::CreateTextureEx(unsigned width, unsigned height, D3DFORMAT format, D3DPOOL pool) {
   const D3DCAPS8& caps = mDevice->Caps();
-  if (width > caps.MaxTextureWidth || height > caps.MaxTextureHeight) return new cTiledTexture(width, height, format);
+  if (mDevice->HasDevice() && (width > caps.MaxTextureWidth || height > caps.MaxTextureHeight))
+    return new cTiledTexture(width, height, format);
   return new cTexture(width, height, format, pool);
 }
 

@@ -228,6 +228,15 @@ TEST_F(DeviceTest, PresentRecoversButNeverRetriesForever) {
   quillonu::Device().SetStatus(quillonu::DeviceStatus::NotReset);
   EXPECT_EQ(device->Present(), S_OK) << "one reset brings it back";
   EXPECT_EQ(log, "LaRa");
+  // The reset restored the default depth test; the next frame still draws at z 0.1.
+  Frame(0xFF000000u, [&] {
+    renderer->SetDepth(2.0f);
+    renderer->SetColor(0xFF00FF00u);
+    renderer->SetTexture(nullptr);
+    RECT all{0, 0, kWidth, kHeight};
+    renderer->DrawTexture(nullptr, &all, nullptr, 0.0f);
+  });
+  EXPECT_EQ(Hex(Pixel(3, 3)), "FF00FF00");
   log.clear();
   quillonu::Device().SetStatus(quillonu::DeviceStatus::Lost);
   EXPECT_EQ(device->Present(), D3DERR_DEVICELOST) << "gives up; CheckLostDevice takes over";

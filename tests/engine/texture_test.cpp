@@ -119,6 +119,55 @@ TEST_F(TextureTest, WhiteDxtTexelsStayWhiteUnderAWhiteKey) {
   delete t;
 }
 
+extern "C" int stbi_write_bmp_to_func(void (*)(void*, void*, int), void*, int, int, int, const void*);
+extern "C" int stbi_write_tga_to_func(void (*)(void*, void*, int), void*, int, int, int, const void*);
+extern "C" int stbi_write_jpg_to_func(void (*)(void*, void*, int), void*, int, int, int, const void*, int);
+
+TEST_F(TextureTest, BmpTgaAndJpegLoad) {
+  // 8 x 8 pixels, red on the left half and blue on the right, as RGB bytes.
+  std::vector<uint8_t> rgb(8 * 8 * 3, 0);
+  for (int i = 0; i < 64; ++i) rgb[size_t(i) * 3 + ((i % 8) < 4 ? 0 : 2)] = 255;
+  auto sink = [](void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  std::vector<uint8_t> bmp, tga, jpg;
+  stbi_write_bmp_to_func(sink, &bmp, 8, 8, 3, rgb.data());
+  stbi_write_tga_to_func(sink, &tga, 8, 8, 3, rgb.data());
+  stbi_write_jpg_to_func(sink, &jpg, 8, 8, 3, rgb.data(), 100);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* file;
+    int tolerance;
+  } cases[] = {{"bmp", &bmp, 0}, {"tga", &tga, 0}, {"jpeg", &jpg, 40}};
+  for (const Case& c : cases) {
+    iTexture* t = Load(*c.file);
+    ASSERT_NE(t, nullptr) << c.name;
+    EXPECT_EQ(t->GetWidth(), 8u) << c.name;
+    DrawAt00(t, 0xFF000000u);
+    EXPECT_TRUE(Near(Pixel(1, 1), 0xFFFF0000u, c.tolerance)) << c.name << " " << Hex(Pixel(1, 1));
+    EXPECT_TRUE(Near(Pixel(6, 6), 0xFF0000FFu, c.tolerance)) << c.name << " " << Hex(Pixel(6, 6));
+    delete t;
+  }
+}
+
+TEST(TextureWithoutDevice, FactoriesGiveEmptyTextures) {
+  iGraphicsDevice* device = nullptr;
+  iRenderer2D* renderer = nullptr;
+  InitEngine(kEngineInterfaceVersion, &device, &renderer);
+  const std::vector<uint8_t> png = SolidPng(4, 4, 0xFFFFFFFFu);
+  iTexture* loaded = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+  iTexture* empty = renderer->CreateTexture(16, 16);
+  for (iTexture* t : {loaded, empty}) {
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetWidth(), 0u);
+    EXPECT_EQ(dynamic_cast<quillonu::cTexture*>(t)->GetKind(), 257);
+    EXPECT_EQ(t->Lock(nullptr, 0), nullptr);
+    delete t;
+  }
+  EXPECT_EQ(device->GetTextureMemory(), 0u);
+}
+
 TEST_F(TextureTest, ImagesKeepTheirExactSize) {
   for (auto [w, h] : {std::pair{300, 200}, std::pair{1, 1}, std::pair{37, 5}}) {
     iTexture* t = Load(SolidPng(w, h, 0xFF808080u));
