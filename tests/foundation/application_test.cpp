@@ -164,16 +164,31 @@ class cTestApp : public cApplication {
   bool WindowClosed() const { return mWindowClosed; }
 };
 
+// A data folder (XDG_DATA_HOME) for the whole test program, removed at its end.
+class cDataHome : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string dir = (std::filesystem::temp_directory_path() / "velmora_app_test_XXXXXX").string();
+    if (!mkdtemp(dir.data())) return;
+    mDir = dir;
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!mDir.empty()) std::filesystem::remove_all(mDir, ec);
+  }
+
+ private:
+  std::filesystem::path mDir;
+};
+
+::testing::Environment* const gDataHome = ::testing::AddGlobalTestEnvironment(new cDataHome);
+
 class ApplicationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The configuration is built once, on its first use; its user folder goes
-    // to a folder of the test's own.
-    static const std::string dataHome = [] {
-      std::string dir = (std::filesystem::temp_directory_path() / "velmora_app_test_XXXXXX").string();
-      return std::string(mkdtemp(dir.data()) ? dir : std::string());
-    }();
-    if (!dataHome.empty()) setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    // to the test program's own data folder.
     GetConfig();
   }
   void SetUp() override {
