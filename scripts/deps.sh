@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libx11-dev
   liblua5.2-dev libluabind-dev libboost-dev libloki-dev libtinyxml-dev
   zlib1g-dev libstb-dev libfreetype-dev libfontconfig-dev fonts-crosextra-carlito
   libpng-dev libjpeg-dev libvorbis-dev libogg-dev
