@@ -159,10 +159,7 @@ void cFileManager::CloseFile(iFile* file) {
   if (!file) return;
   auto it = mOpenFiles.find(file);
   if (it == mOpenFiles.end()) {
-    try {
-      delete file;
-    } catch (...) {
-    }
+    delete file;  // not one of ours: destroyed all the same
     return;
   }
   ArchiveMount* mount = it->second;
