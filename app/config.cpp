@@ -12,6 +12,7 @@
 #include "app/property_file.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -98,8 +99,10 @@ const char16_t* ExamSubjectName(int exam) {
 }
 
 cConfig::cConfig() {
-  // The application ends before its game loop when the request is set.
-  if (!Build()) GetGameData().mQuitRequested = 1;
+  if (!Build()) {
+    GetGameData().mQuitRequested = 1;
+    plat::PostQuitMessage(0);
+  }
 }
 
 bool cConfig::Build() {

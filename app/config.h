@@ -11,7 +11,7 @@
 class cConfig {
  public:
   // Builds the configuration (see above). On failure mQuitRequested of
-  // cGameData is set.
+  // cGameData is set and the quit message is posted.
   cConfig();
   virtual ~cConfig() = default;
 

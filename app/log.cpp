@@ -2,11 +2,11 @@
 
 #include <loki/Singleton.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <ctime>
 
+#include "app/process.h"
 #include "app/xml_stream.h"
 #include "platform/text/text.h"
 
@@ -17,12 +17,8 @@ namespace {
 // Creation time of the log file; shared by every incarnation of the log.
 double gCreationTime = 0.0;
 
-// Seconds on the program's clock.
-double Now() {
-  using namespace std::chrono;
-  static const steady_clock::time_point start = steady_clock::now();
-  return duration<double>(steady_clock::now() - start).count();
-}
+// Seconds of the frame timer.
+double Now() { return GetFrameTimer().GetTime(); }
 
 // Formats into the message buffer, cut to kMaxText units.
 std::u16string_view FormatInto(char16_t* buffer, const char16_t* format, va_list args) {

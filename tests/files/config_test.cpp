@@ -8,6 +8,7 @@
 #include "app/xml_stream.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
+#include "platform/window.h"
 
 using namespace files_test;
 
@@ -231,8 +232,12 @@ TEST_F(ConfigTest, LostOrBrokenUserCopyIsCopiedAgain) {
 
 TEST_F(ConfigTest, NoProgramConfigOrNoUserFolderMeansQuit) {
   std::filesystem::remove(Prog() / "config.cfg");
+  plat::DiscardMessages();
   { cConfig none; }
   EXPECT_EQ(GetGameData().mQuitRequested, 1);
+  plat::Message message;
+  ASSERT_TRUE(plat::PeekMessage(message, true));
+  EXPECT_EQ(message.message, plat::msg::kQuit);
   EXPECT_FALSE(std::filesystem::exists(Xdg()));
 
   GetGameData().mQuitRequested = 0;

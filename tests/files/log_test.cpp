@@ -3,9 +3,11 @@
 #include <regex>
 
 #include "app/log.h"
+#include "app/process.h"
 #include "app/xml_stream.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
+#include "platform/clock.h"
 
 using namespace files_test;
 
@@ -115,6 +117,26 @@ TEST_F(LogTest, NoUserFolderMeansNoLog) {
   GetLog().Open();
   EXPECT_EQ(gLogStream, -1);
   GetLog().Error(u"goes nowhere");
+}
+
+TEST_F(LogTest, StampsCountFrameTimerTimeSinceTheLogWasOpened) {
+  plat::cFakeClock clock(1000.0);
+  plat::cScopedClock useClock(&clock);
+  GetFrameTimer().Reset();
+  clock.Advance(3000.0);  // time before the log opens does not count
+  GetFrameTimer().Tick();
+  GetLog().Open();
+  clock.Advance(500.0);
+  GetFrameTimer().Tick();
+  GetLog().Warning(u"half a second");
+  clock.Advance(64750.0);
+  GetLog().Error(u"no tick yet");  // the frame timer moves only when it ticks
+  GetFrameTimer().Tick();
+  GetLog().Error(u"later");
+  const std::string text = ReadUtf16(LogPath());
+  EXPECT_NE(text.find("<warning>[00:00:50] half a second</warning>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<error>[00:00:50] no tick yet</error>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<error>[01:05:25] later</error>"), std::string::npos) << text;
 }
 
 struct StampCase {
