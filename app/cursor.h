@@ -1,0 +1,85 @@
+// The game's own mouse cursor: pictures from the sheet "data/gui/cursor" with
+// hot spots from cursor.csv, the animation of the current kind, the short wait
+// animation, the scene-exit arrows and the hint box beside the pointer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/process.h"
+#include "gui/page_manager.h"
+
+class CCursor {
+ public:
+  static constexpr const char16_t* kSheetFolder = u"data/gui/cursor";
+  static constexpr const char16_t* kHotSpotTable = u"data/gui/cursor/cursor.csv";
+  static constexpr int kExitArrowHotSpot = 26;
+
+  CCursor();
+  CCursor(const CCursor&) = delete;
+  CCursor& operator=(const CCursor&) = delete;
+
+  // Loads the sheet and the hot-spot table; false when the sheet is missing
+  // (a missing table only logs).
+  bool Load();
+  // Kind name (pictures "<kind>%04d.png") and hot-spot index; the frame stays.
+  void SetCursor(const std::u16string& kind, int32_t hotSpot);
+  uint16_t GetActionCode() const { return mActionCode; }
+  void SetActionCode(uint16_t code) { mActionCode = code; }
+  void SetCell(float x, float y) {
+    mCellX = x;
+    mCellY = y;
+  }
+  float GetX() const { return mCellX; }
+  float GetY() const { return mCellY; }
+
+  // Follows the engine mouse; marks the next animation frame due every 0.05 s.
+  void Update();
+  // Draws the current kind at the mouse (alpha16: 16 = opaque).
+  void Draw(int alpha16);
+  void StartWaitAnimation();
+  void DrawWaitAnimation(int alpha16);
+  // The arrow of a scene exit in direction 1, 3, 7 or 9.
+  void DrawExitArrow(int32_t x, int32_t y, int32_t alpha, int32_t direction);
+  // The word-wrapped hint box above and right of the mouse, kept on screen.
+  void DrawHint(const char16_t* text, int32_t maxWidth);
+  // Frees the sheet and the hot-spot tables.
+  void Release();
+
+  // Called every 0.04 s by the cursor synchronisation.
+  void SetClock(double time) { mClock = time; }
+  double GetClock() const { return mClock; }
+
+  int32_t GetMouseX() const { return mMouseX; }
+  int32_t GetMouseY() const { return mMouseY; }
+  int32_t GetFrame() const { return mFrame; }
+  int32_t GetWaitFrame() const { return mWaitFrame; }
+  const std::u16string& GetKind() const { return mKind; }
+  size_t GetHotSpotCount() const { return mHotSpotX.size(); }
+  CPageManager& GetSheet() { return mSheet; }
+
+ private:
+  int32_t HotSpotX(int32_t index) const;
+  int32_t HotSpotY(int32_t index) const;
+
+  float mCellX = 0.0f;
+  float mCellY = 0.0f;
+  uint16_t mActionCode = 0;
+  std::u16string mKind;
+  CPageManager mSheet;
+  int32_t mMouseX = 0;
+  int32_t mMouseY = 0;
+  int32_t mFrame = 0;
+  int32_t mHotSpot = 0;
+  std::vector<int32_t> mHotSpotX;
+  std::vector<int32_t> mHotSpotY;
+  int32_t mWaitFrame = 0;
+  nUtil::cTimer mFrameTimer;
+  nUtil::cTimer mWaitTimer;
+  bool mAdvanceFrame = true;
+  double mClock = 0.0;
+};
+
+// The one cursor, created on first use.
+CCursor& GetCursor();

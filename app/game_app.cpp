@@ -1,0 +1,429 @@
+#include "app/game_app.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "app/config.h"
+#include "app/cursor.h"
+#include "app/engine_globals.h"
+#include "app/file_manager.h"
+#include "app/log.h"
+#include "app/vocabulary.h"
+#include "gamedata/game_data.h"
+#include "gui/gui_symbols.h"
+#include "gui/page_manager.h"
+#include "platform/keys.h"
+#include "platform/sound.h"
+#include "platform/text/text.h"
+#include "platform/window.h"
+#include "quillonu/engine.h"
+#include "script/script.h"
+
+iFont* gFont10Bold = nullptr;
+iFont* gFont13 = nullptr;
+iFont* gFont16 = nullptr;
+iFont* gFont16Bold = nullptr;
+iFont* gFont15 = nullptr;
+iFont* gFont16Spare = nullptr;
+iFont* gFont12 = nullptr;
+iFont* gFont15Bold = nullptr;
+iFont* gFont16BoldB = nullptr;
+iFont* gFont16C = nullptr;
+iFont* gFont20Bold = nullptr;
+
+namespace {
+
+struct FontSpec {
+  iFont** font;
+  int size;
+  int style;
+};
+
+// Creation order; style 1 is bold.
+const FontSpec kFonts[] = {
+    {&gFont10Bold, 10, 1}, {&gFont13, 13, 0},     {&gFont16, 16, 0},      {&gFont16Bold, 16, 1},
+    {&gFont15, 15, 0},     {&gFont16Spare, 16, 0}, {&gFont12, 12, 0},      {&gFont15Bold, 15, 1},
+    {&gFont16BoldB, 16, 1}, {&gFont16C, 16, 0},    {&gFont20Bold, 20, 1},
+};
+
+// Deletion order at shutdown.
+iFont** const kFontRelease[] = {&gFont13,      &gFont16,     &gFont16Bold, &gFont15,     &gFont16Spare, &gFont12,
+                                &gFont10Bold,  &gFont15Bold, &gFont16BoldB, &gFont16C,   &gFont20Bold};
+
+std::u16string CurrentFolder() {
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof(buffer))) return std::u16string();
+  return txt::Utf8ToUtf16(buffer);
+}
+
+// Stops every sound, forgets the handles kept in the game data and closes the
+// sound engine.
+void CloseSound() {
+  cGameData& game = GetGameData();
+  if (!game.mSoundEngine) return;
+  game.mSoundEngine->StopAllSounds();
+  game.mMusic = nullptr;
+  game.mScriptMusic = nullptr;
+  game.mPlayerTrack = nullptr;
+  game.mVoice = nullptr;
+  game.mEffect = nullptr;
+  delete game.mSoundEngine;
+  game.mSoundEngine = nullptr;
+}
+
+}  // namespace
+
+const char16_t* EngineErrorText(HRESULT code) {
+  switch (uint32_t(code)) {
+    case 0x82000001u: return u"No DirectX 8.x installed.";
+    case 0x82000002u: return u"Invalid window handle.";
+    case 0x82000003u: return u"No compatible device found.";
+    case 0x82000004u: return u"No device for windowed mode found.";
+    case 0x82000005u: return u"No hardware device found.";
+    case 0x82000006u: return u"Incompatible HAL.";
+    case 0x82000007u: return u"No available HAL for windowed mode.";
+    case 0x82000009u: return u"No available HAL for requested mode mode.";
+    default: return u"Unknown error";
+  }
+}
+
+std::u16string NormalizeFolderPath(std::u16string_view path, bool trailingSlash) {
+  std::u16string out(path);
+  for (char16_t& c : out) {
+    if (c == u'\\') c = u'/';
+  }
+  if (out.empty() || out[0] != u'/') out = txt::ToLower(out);
+  if (trailingSlash && (out.empty() || out.back() != u'/')) out.push_back(u'/');
+  return out;
+}
+
+const char16_t* AnsiToWide(const char* text) {
+  static char16_t buffer[260];
+  std::u16string wide = txt::Utf8ToUtf16(text ? text : "");
+  size_t n = std::min(wide.size(), std::size(buffer) - 1);
+  std::copy(wide.begin(), wide.begin() + n, buffer);
+  buffer[n] = 0;
+  return buffer;
+}
+
+// ---- cIntroScreen ---------------------------------------------------------------
+
+bool cIntroScreen::Draw() {
+  gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0);
+  gGraphicsDevice->BeginScene();
+  gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+  gRenderer2D->SetDepth(2.0f);
+  gRenderer2D->SetBlendMode(BlendMode::Replace);
+  gRenderer2D->DrawTexture(nullptr, &mDestRect, nullptr, 0.0f);
+  gGraphicsDevice->EndScene();
+  gGraphicsDevice->Present();
+  return false;
+}
+
+// ---- cPPApp ---------------------------------------------------------------------
+
+cPPApp::cPPApp() {
+  // A window the user can move and close; the game draws in its client area.
+  mStyle = plat::style::kOverlappedWindow;
+  // The configuration prepares the user folder and opens the log there.
+  GetConfig();
+}
+
+cPPApp::~cPPApp() = default;
+
+intptr_t cPPApp::HandleMessage(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  cInputProcess::MessageHook(window, message, wParam, lParam);
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+void cPPApp::FullscreenSwitch(int width, int height) {
+  gRenderer2D->ReleaseBlendStates();
+  gGraphicsDevice->ChangeDisplayMode(width, height, 32, 0, 0, false);
+  gGraphicsDevice->ToggleFullscreen();
+  gRenderer2D->CreateBlendStates();
+  gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+  gRenderer2D->SetDepth(2.0f);
+}
+
+void cPPApp::WindowedSwitch(int width, int height) {
+  SmallDesktopSwitch(width, height);
+  CenterWindow();
+}
+
+void cPPApp::SmallDesktopSwitch(int width, int height) {
+  gRenderer2D->ReleaseBlendStates();
+  gGraphicsDevice->ChangeDisplayMode(width, height, 32, 0, 0, false);
+  gRenderer2D->CreateBlendStates();
+  gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+  gRenderer2D->SetDepth(2.0f);
+  if (mWindow) mWindow->Show();
+  SetClientSize(width, height);
+}
+
+bool cPPApp::Initialize() {
+  GetFrameTimer().Reset();
+  cFileManager& files = GetFileManager();
+  std::u16string data = NormalizeFolderPath(CurrentFolder(), true) + u"data";
+  files.AddSearchDirectory(data);
+  files.AddSearchDirectory(data + u"/sound");
+
+  InitEngine(kEngineInterfaceVersion, &gGraphicsDevice, &gRenderer2D);
+  cConfig& config = GetConfig();
+  SetClientSize(config.mScreenWidth, config.mScreenHeight);
+  CenterWindow();
+
+  cGameData& game = GetGameData();
+  int desktopWidth = 0, desktopHeight = 0;
+  if (mWindow) mWindow->GetDesktopSize(desktopWidth, desktopHeight);
+  game.mDesktopWidth = desktopWidth;
+  game.mDesktopHeight = desktopHeight;
+
+  const int width = config.mIntro ? config.mScreenWidth : mDeviceWidth;
+  const int height = config.mIntro ? config.mScreenHeight : mDeviceHeight;
+  HRESULT hr = gGraphicsDevice->Create(mWindow ? mWindow->GetSdlWindow() : nullptr, width, height, 32, true);
+  if (hr < 0) {
+    GetLog().Error(u"FAILED: %s", EngineErrorText(hr));
+    return false;
+  }
+  gRenderer2D->CreateBlendStates();
+  gRenderer2D->ReleaseBlendStates();
+
+  game.LoadLogos();
+  if (game.mLogoCount > 0) {
+    game.mLogoSequenceRunning = 1;
+    game.mLogoAlpha = 0;
+    game.mLogoIndex = 0;
+    game.mLogoPhase = 0;
+  } else {
+    game.mLogoSequenceRunning = 0;
+  }
+
+  game.mDesktopTooSmall = 0;
+  GetLog().Write(u"desktop resolution %d x %d", game.mDesktopWidth, game.mDesktopHeight);
+  GetLog().Write(u"game resolution %d x %d", config.mScreenWidth, config.mScreenHeight);
+  if (game.mDesktopWidth < 1024 || game.mDesktopHeight < 768) {
+    SmallDesktopSwitch(game.mDesktopWidth, game.mDesktopHeight);
+    game.mDesktopTooSmall = 1;
+    return true;
+  }
+  if (config.mScreenMode == 1) FullscreenSwitch(config.mScreenWidth, config.mScreenHeight);
+  else WindowedSwitch(config.mScreenWidth, config.mScreenHeight);
+  return true;
+}
+
+bool cPPApp::IntroFrame() {
+  for (int key : {plat::vk::kSpace, plat::vk::kEscape, plat::vk::kReturn}) {
+    if (IsKeyDown(key)) {
+      ClearKey(key);
+      break;
+    }
+  }
+  if (mIntroScreen.Draw()) return true;
+  GetFrameTimer().Tick();
+  return true;
+}
+
+bool cPPApp::LoadGame() {
+  cGameData& game = GetGameData();
+  if (game.mQuitRequested) return false;
+  GetLog().Warning(u"Size in GFX Engine: %iKB", int(gGraphicsDevice->GetTextureMemory() >> 10));
+
+  // The loading picture's sheet stays loaded while the game loads.
+  CPageManager loadingPicture;
+  gRenderer2D->SetColor(0);
+  loadingPicture.Load(u"data/gui/menu/images");
+  gRenderer2D->SetColor(0xFFFFFFFFu);
+
+  game.mSoundEngine = snd::CreateEngine();
+  if (!game.mSoundEngine) {
+    GetLog().Error(u"Error initialising audio subsystem.");
+    GetConfig().mMute = 1;
+  }
+
+  for (const FontSpec& f : kFonts) *f.font = gRenderer2D->CreateD3DXFont(u"calibri", f.size, f.style);
+
+  if (!GetCursor().Load()) {
+    GetLog().Error(u"Unable to load cursor list");
+    return false;
+  }
+
+  LoadVocabularies();
+  Script::Initialize();
+
+  game.mPersonChoiceOpen = 1;
+  loadingPicture.Clear();
+  GetLog().Write(u"Initializing Input Subsystem...");
+  mProcesses.Register(&mInputProcess, this, 0.005);
+  mStates.Push(&mStateMenu, this);
+  game.mPlayerAutoNext = 0;
+  game.mPlayerRepeat = 0;
+  game.mClockRate = double(game.mTimeScaleNormal);
+  return true;
+}
+
+bool cPPApp::Frame() {
+  cGameData& game = GetGameData();
+  cConfig& config = GetConfig();
+  if (game.mApplyWindowMode) {
+    ApplyWindowMode();
+    game.mApplyWindowMode = 0;
+    game.WriteConfig();
+  }
+  if (game.mResolutionFromConfig) {
+    game.mResolutionFromConfig = 0;
+    ChangeResolution(config.mScreenWidth, config.mScreenHeight);
+  }
+  struct Request {
+    uint8_t* flag;
+    int width, height;
+  };
+  for (Request r : {Request{&game.mResolution1024, 1024, 768}, Request{&game.mResolution1280, 1280, 1024},
+                    Request{&game.mResolution1440, 1440, 900}}) {
+    if (*r.flag) {
+      *r.flag = 0;
+      ChangeResolution(r.width, r.height);
+      game.WriteConfig();
+    }
+  }
+
+  mProcesses.Update(this);
+  bool r = mStates.Update(this);
+
+  // A finished game ends the loop once the credits have run: the exit state
+  // stays until its own Update ends it.
+  const bool creditsRun = mStates.GetTop() == &mStateExit || mPendingState == &mStateExit;
+  if (game.GetNextScene() == 999 || (game.mGameFinished && !creditsRun)) return false;
+
+  if (game.mLeaveGameRequest) {
+    game.mLeaveGameRequest = 0;
+    RequestState(0);
+  }
+  if (game.mSceneChange) {
+    game.SetCurrentScene(game.GetRequestedScene());
+    mStates.Pop(this);
+    r = RequestState(1);
+    game.mSceneChange = 0;
+    return r;
+  }
+  if (mPendingState) {
+    mStates.Pop(this);
+    r = mStates.Push(mPendingState, this);
+    mPendingState = nullptr;
+  }
+  GetFrameTimer().Tick();
+  return r;
+}
+
+bool cPPApp::ShutDown() {
+  for (iFont** font : kFontRelease) {
+    delete *font;
+    *font = nullptr;
+  }
+  cGameData& game = GetGameData();
+  for (int uid = 0; uid < 255; ++uid) {
+    if (game.mScriptSlotOfPerson[uid] == -1) continue;
+    Scripting::UnloadScript(game.mScriptSlotOfPerson[uid]);
+    Scripting::FreeContext(game.mScriptContextOfPerson[uid]);
+    game.mScriptSlotOfPerson[uid] = -1;
+    game.mScriptContextOfPerson[uid] = -1;
+  }
+  Script::ShutDown();
+  ReleaseGuiSymbols();
+  GetCursor().Release();
+  CloseSound();
+
+  unsigned memory = gGraphicsDevice->GetTextureMemory();
+  if (memory != 0) GetLog().Warning(u"Zombie size in GFX Engine: %iKB", int(memory >> 10));
+  else GetLog().Write(u"No memory leaks in GFX sub-system :o)");
+  gRenderer2D->ReleaseBlendStates();
+  CloseEngine();
+  return true;
+}
+
+bool cPPApp::RequestState(int which) {
+  switch (which) {
+    case 0: mPendingState = &mStateMenu; return true;
+    case 1:
+      if (!mStateGame) {
+        GetLog().Write(u"cPPApp::RequestState - the game state is not available yet");
+        mPendingState = nullptr;
+        return false;
+      }
+      mPendingState = mStateGame;
+      return true;
+    case 2: mPendingState = &mStateExit; return true;
+    default: mPendingState = nullptr; return false;
+  }
+}
+
+void cPPApp::ChangeResolution(int width, int height) {
+  cConfig& config = GetConfig();
+  config.SetWindowSize(width, height);
+  if (config.mScreenMode == 1) FullscreenSwitch(config.mScreenWidth, config.mScreenHeight);
+  else WindowedSwitch(config.mScreenWidth, config.mScreenHeight);
+  GetGameData().WriteConfig();
+}
+
+void cPPApp::ApplyWindowMode() {
+  cConfig& config = GetConfig();
+  if (GetGameData().mFullscreenWanted) {
+    FullscreenSwitch(config.mScreenWidth, config.mScreenHeight);
+    config.mScreenMode = 1;
+  } else {
+    WindowedSwitch(config.mScreenWidth, config.mScreenHeight);
+    config.mScreenMode = 0;
+  }
+}
+
+bool cPPApp::MenuMissing(const char16_t* command) {
+  GetLog().Write(u"cPPApp::%s - the menu is not available yet", command);
+  return false;
+}
+
+bool cPPApp::StartNewGame() {
+  cGameData& game = GetGameData();
+  if (game.mOptionsOpen || game.mFileDialogOpen) return false;
+  game.mHeroChoice = 9;
+  game.ClearAllClicks();
+  game.ClearClicks();
+  game.mDragging = 0;
+  game.mFileDialogOpen = 0;
+  game.mMainOpen = 0;
+  game.mOptionsOpen = 0;
+  game.mF1Open = 0;
+  game.mPersonChoiceOpen = 0;
+  game.mPersonChoiceRunning = 0;
+  game.SetRequestedScene(game.mStartLevel);
+  game.SetCurrentScene(game.GetRequestedScene());
+  RequestState(1);
+  return true;
+}
+
+bool cPPApp::ToggleLoadDialog() {
+  cGameData& game = GetGameData();
+  if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
+  return MenuMissing(u"ToggleLoadDialog");
+}
+
+bool cPPApp::ToggleOptions() {
+  cGameData& game = GetGameData();
+  if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
+  return MenuMissing(u"ToggleOptions");
+}
+
+bool cPPApp::OpenPersonChoice() {
+  cGameData& game = GetGameData();
+  if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
+  return MenuMissing(u"OpenPersonChoice");
+}
+
+bool cPPApp::EnterRequestedScene() {
+  cGameData& game = GetGameData();
+  if (game.GetRequestedScene() != 0) {
+    game.SetCurrentScene(game.GetRequestedScene());
+    RequestState(1);
+  }
+  return true;
+}

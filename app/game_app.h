@@ -1,0 +1,93 @@
+// The game's application object: starts the engine and the window mode, loads
+// every resource and table in a fixed order, owns the states and the input
+// process, switches states at the end of a frame, carries out window-mode and
+// resolution requests, offers the start menu its commands and frees
+// everything at shutdown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/application.h"
+#include "app/input_process.h"
+#include "app/state_exit.h"
+#include "app/state_menu.h"
+#include "quillonu/types.h"
+
+class iFont;
+class iTexture;
+
+// The eleven "calibri" text fonts, made by LoadGame in this order.
+extern iFont* gFont10Bold;
+extern iFont* gFont13;
+extern iFont* gFont16;
+extern iFont* gFont16Bold;
+extern iFont* gFont15;
+extern iFont* gFont16Spare;
+extern iFont* gFont12;
+extern iFont* gFont15Bold;
+extern iFont* gFont16BoldB;
+extern iFont* gFont16C;
+extern iFont* gFont20Bold;
+
+// The picture of the intro loop: drawn into mDestRect, which nothing sets.
+class cIntroScreen {
+ public:
+  // Clears, draws and presents one frame; false (the intro goes on).
+  bool Draw();
+  RECT mDestRect{0, 0, 0, 0};
+};
+
+class cPPApp : public cApplication {
+ public:
+  cPPApp();
+  ~cPPApp() override;
+
+  intptr_t HandleMessage(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  bool LoadGame() override;
+  bool Initialize() override;
+  bool IntroFrame() override;
+  bool ShutDown() override;
+  bool Frame() override;
+
+  // 0 start menu, 1 game, 2 exit: applied at the end of the next frame.
+  bool RequestState(int which);
+  void ChangeResolution(int width, int height);
+  void ApplyWindowMode();
+
+  // Start-menu commands; each returns true when it acted.
+  bool StartNewGame();
+  bool ToggleLoadDialog();
+  bool ToggleOptions();
+  bool OpenPersonChoice();
+  bool EnterRequestedScene();
+
+  iProcess* GetPendingState() const { return mPendingState; }
+  cStateMenu& GetStateMenu() { return mStateMenu; }
+  cStateExit& GetStateExit() { return mStateExit; }
+  cInputProcess& GetInputProcess() { return mInputProcess; }
+
+ private:
+  void FullscreenSwitch(int width, int height);
+  void WindowedSwitch(int width, int height);
+  void SmallDesktopSwitch(int width, int height);
+  // A system menu of the start menu that arrives with the menus.
+  bool MenuMissing(const char16_t* command);
+
+  cStateMenu mStateMenu;
+  // The in-game state arrives with the scenes; until then state 1 is refused.
+  iProcess* mStateGame = nullptr;
+  cStateExit mStateExit;
+  cInputProcess mInputProcess;
+  cIntroScreen mIntroScreen;
+  iProcess* mPendingState = nullptr;
+};
+
+// Texts of the device-creation failure codes.
+const char16_t* EngineErrorText(HRESULT code);
+// '\' becomes '/', a '/' is appended when asked; a relative path is also
+// lower-cased (an absolute one keeps its case: the file system tells case).
+std::u16string NormalizeFolderPath(std::u16string_view path, bool trailingSlash);
+// 8-bit (UTF-8) text in one process-wide buffer of 260 units that the next call overwrites.
+const char16_t* AnsiToWide(const char* text);

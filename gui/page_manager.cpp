@@ -1,0 +1,196 @@
+#include "gui/page_manager.h"
+
+#include <cstring>
+
+#include "app/engine_globals.h"
+#include "app/file_manager.h"
+#include "app/log.h"
+#include "platform/text/text.h"
+#include "quillonu/renderer.h"
+#include "quillonu/texture.h"
+
+// ---- TextureRef ----------------------------------------------------------------
+
+TextureRef::TextureRef(iTexture* texture) : mBlock(new Block{texture, 1}) {}
+
+TextureRef::TextureRef(const TextureRef& other) : mBlock(other.mBlock) {
+  if (mBlock) ++mBlock->count;
+}
+
+TextureRef& TextureRef::operator=(const TextureRef& other) {
+  Block* block = other.mBlock;  // read first: other may be this very reference
+  if (block) ++block->count;
+  Release();
+  mBlock = block;
+  return *this;
+}
+
+TextureRef& TextureRef::operator=(TextureRef&& other) noexcept {
+  if (this != &other) {
+    Release();
+    mBlock = other.mBlock;
+    other.mBlock = nullptr;
+  }
+  return *this;
+}
+
+void TextureRef::Release() {
+  if (!mBlock) return;
+  if (--mBlock->count == 0) {
+    delete mBlock->texture;
+    delete mBlock;
+  }
+  mBlock = nullptr;
+}
+
+// ---- CPageManager --------------------------------------------------------------
+
+bool NoCaseLess::operator()(const std::u16string& a, const std::u16string& b) const {
+  return txt::CompareNoCase(a, b) < 0;
+}
+
+iFile* OpenSheetFile(std::u16string_view folder, std::u16string_view name) {
+  std::u16string archive(folder);
+  archive += u".pkg";
+  return GetFileManager().OpenPackedFile(archive, name);
+}
+
+namespace {
+
+// The descriptor text of a file: everything after its first 16-bit unit, up to
+// the last complete unit. Read byte by byte, as the data need not be aligned.
+std::u16string DescriptorText(iFile* file) {
+  uint32_t size = file->GetSize();
+  std::string bytes;
+  const uint8_t* data = GetFileData(file);
+  if (data) {
+    bytes.assign(reinterpret_cast<const char*>(data), size);
+  } else {
+    bytes.resize(size);
+    uint32_t read = 0;
+    file->Seek(0, kSeekBegin);
+    if (!file->Read(bytes.data(), size, 1, &read)) return {};
+  }
+  size_t units = size / 2;
+  std::u16string text;
+  text.reserve(units ? units - 1 : 0);
+  for (size_t i = 1; i < units; ++i) {
+    text.push_back(char16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8)));
+  }
+  return text;
+}
+
+// A texture made from the whole content of a file.
+iTexture* TextureFromFile(iFile* file) {
+  uint32_t size = file->GetSize();
+  const uint8_t* data = GetFileData(file);
+  if (data) return gRenderer2D->LoadTextureFromMemory(data, size, 0, D3DPOOL_MANAGED, false);
+  std::string bytes(size, '\0');
+  uint32_t read = 0;
+  file->Seek(0, kSeekBegin);
+  if (!file->Read(bytes.data(), size, 1, &read)) return nullptr;
+  return gRenderer2D->LoadTextureFromMemory(bytes.data(), size, 0, D3DPOOL_MANAGED, false);
+}
+
+}  // namespace
+
+bool CPageManager::Load(std::u16string_view folder) {
+  std::u16string path(folder);
+  path += u"/descriptor.xml";
+  iFile* file = OpenSheetFile(folder, u"descriptor.xml");
+  if (!file) {
+    GetLog().Error(u"CPageManager::Load - failed to open descriptor: %s", path.c_str());
+    return false;
+  }
+  gRenderer2D->SetColor(0);
+  // Less than the mark and one unit of text is no descriptor (and a length of
+  // 0 would mean "read to the terminator" past the file's end).
+  bool tooShort = file->GetSize() < 4;
+  std::u16string text = tooShort ? std::u16string() : DescriptorText(file);
+  GetFileManager().CloseFile(file);
+  if (tooShort || text.empty() || !mDescriptor.Read(text.c_str(), int32_t(text.size()))) {
+    GetLog().Error(u"CPageManager::Load - failed to open descriptor: %s", path.c_str());
+    gRenderer2D->SetColor(0xFFFFFFFFu);
+    return false;
+  }
+
+  char16_t name[260];
+  for (int32_t i = 0; i < mDescriptor.GetPageCount(); ++i) {
+    if (!mDescriptor.GetPageFileName(i, name, 260)) {
+      GetLog().Error(u"CPageManager::Load - error");
+      mPageTextures.emplace_back();
+      continue;
+    }
+    iFile* page = OpenSheetFile(folder, name);
+    if (!page) {
+      std::u16string pagePath = std::u16string(folder) + u"/" + name;
+      GetLog().Error(u"CPageManager::Load - failed open file: %s", pagePath.c_str());
+      mPageTextures.emplace_back();
+      continue;
+    }
+    iTexture* texture = TextureFromFile(page);
+    mPageTextures.push_back(texture ? TextureRef(texture) : TextureRef());
+    GetFileManager().CloseFile(page);
+  }
+
+  for (int32_t j = 0; j < mDescriptor.GetImageCount(); ++j) {
+    const PageImage* image = mDescriptor.Image(j);
+    if (!image->name.empty()) mImageMap[image->name] = j;
+    if (!image->alias.empty()) mImageMap[image->alias] = j;
+  }
+  gRenderer2D->SetColor(0xFFFFFFFFu);
+  return true;
+}
+
+int32_t CPageManager::Find(const char16_t* name) const {
+  if (!name || !*name || mImageMap.empty()) return -1;
+  auto it = mImageMap.find(std::u16string(name));
+  return it == mImageMap.end() ? -1 : it->second;
+}
+
+bool CPageManager::HasImage(const char16_t* name) const { return Find(name) >= 0; }
+
+void CPageManager::GetImageSize(const char16_t* name, int32_t& width, int32_t& height) const {
+  int32_t index = Find(name);
+  if (index < 0) return;
+  const PageImage* image = mDescriptor.Image(index);
+  if (!image || image->parts.empty()) return;
+  width = image->parts.back().width;
+  height = image->parts.back().height;
+}
+
+void CPageManager::Draw(const char16_t* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t r, int32_t g,
+                        int32_t b, int32_t a) {
+  int32_t index = Find(name);
+  if (index < 0) return;
+  const PageImage* image = mDescriptor.Image(index);
+  gRenderer2D->SetColor((uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b));
+  bool natural = w == 0 && h == 0;
+  for (const PagePart& part : image->parts) {
+    if (part.page < 0 || size_t(part.page) >= mPageTextures.size()) continue;
+    gRenderer2D->SetTexture(mPageTextures[size_t(part.page)].Get());
+    gRenderer2D->DrawTextureRegion(part.x, part.y, x + part.offsetX, y + part.offsetY, natural ? part.width : w,
+                                   natural ? part.height : h);
+  }
+}
+
+void CPageManager::DrawStretched(const char16_t* name, int32_t x, int32_t y, int32_t w, int32_t h, int32_t r,
+                                 int32_t g, int32_t b, int32_t a) {
+  int32_t index = Find(name);
+  if (index < 0) return;
+  const PageImage* image = mDescriptor.Image(index);
+  gRenderer2D->SetColor((uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b));
+  RECT dest{x, y, x + w, y + h};
+  for (const PagePart& part : image->parts) {
+    if (part.page < 0 || size_t(part.page) >= mPageTextures.size()) continue;
+    gRenderer2D->SetTexture(mPageTextures[size_t(part.page)].Get());
+    RECT source{part.x, part.y, part.x + part.width, part.y + part.height};
+    gRenderer2D->DrawTexture(&source, &dest, nullptr, 0.0f);
+  }
+}
+
+void CPageManager::Clear() {
+  mPageTextures.clear();
+  mImageMap.clear();
+  mDescriptor.Reset();
+}

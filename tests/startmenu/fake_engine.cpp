@@ -1,0 +1,123 @@
+#include "fake_engine.h"
+
+#include <cstdio>
+
+#include "app/engine_globals.h"
+#include "platform/text/text.h"
+
+namespace fake {
+
+Texture::Texture(std::string content, uint32_t colorKey, std::set<Texture*>* live)
+    : mContent(std::move(content)), mColorKey(colorKey), mLive(live) {
+  // "IMG <w> <h>" at the start gives the texture that size.
+  unsigned w = 0, h = 0;
+  if (std::sscanf(mContent.c_str(), "IMG %u %u", &w, &h) == 2) {
+    mWidth = w;
+    mHeight = h;
+  }
+  mLive->insert(this);
+}
+
+Texture::~Texture() { mLive->erase(this); }
+
+void Font::MeasureText(const char16_t* text, int* size) {
+  if (!text || !*text) {
+    size[0] = size[1] = 0;
+    return;
+  }
+  size[0] = int(txt::StrLen(text)) * mCharWidth;
+  size[1] = mHeight;
+}
+
+iTexture* Renderer::LoadTextureFromMemory(const void* data, unsigned size, int, D3DPOOL, bool) {
+  std::string content(static_cast<const char*>(data), size);
+  if (content.rfind("BAD", 0) == 0) return nullptr;
+  auto* t = new Texture(content, mColor, &mLiveTextures);
+  mLoaded.push_back(t);
+  return t;
+}
+
+iFont* Renderer::CreateD3DXFont(const char16_t* face, int pointSize, int style) {
+  if (!face) return nullptr;
+  return new Font(pointSize, style);
+}
+
+Draw Renderer::Record(Draw::Kind kind) const {
+  Draw d;
+  d.kind = kind;
+  d.color = mColor;
+  d.blend = mBlend;
+  d.depth = mDepth;
+  d.texture = mTexture;
+  return d;
+}
+
+void Renderer::DrawTexture(const RECT* source, const RECT* dest, const float*, float) {
+  Draw d = Record(Draw::kTexture);
+  d.wholeSource = source == nullptr;
+  if (source) d.source = *source;
+  if (dest) d.dest = *dest;
+  mDraws.push_back(d);
+}
+
+void Renderer::DrawFontText(iFont* font, int x, int y, const char16_t* text, int alignment) {
+  Draw d = Record(Draw::kText);
+  d.texture = nullptr;
+  d.font = font;
+  d.x = x;
+  d.y = y;
+  d.text = text ? text : u"";
+  d.alignment = alignment;
+  mDraws.push_back(d);
+}
+
+void Renderer::DrawLines(const Vertex2D* points, unsigned lineCount, bool strip) {
+  Draw d = Record(Draw::kLines);
+  d.texture = nullptr;
+  d.count = lineCount;
+  unsigned n = strip ? lineCount + 1 : lineCount * 2;
+  for (unsigned i = 0; i < n; ++i) d.points.push_back({points[i].x, points[i].y, mColor});
+  mDraws.push_back(d);
+}
+
+void Renderer::DrawColorTriangles(const ColorVertex2D* points, unsigned triangleCount, const uint16_t*, unsigned) {
+  Draw d = Record(Draw::kColorTriangles);
+  d.texture = nullptr;
+  d.count = triangleCount;
+  d.points.assign(points, points + triangleCount * 3);
+  mDraws.push_back(d);
+}
+
+std::vector<Draw> Renderer::TextureDraws(const std::string& content) const {
+  std::vector<Draw> out;
+  for (const Draw& d : mDraws) {
+    if (d.kind == Draw::kTexture && d.texture && mLiveTextures.count(d.texture) && d.texture->mContent == content) {
+      out.push_back(d);
+    }
+  }
+  return out;
+}
+
+std::vector<Draw> Renderer::TextDraws() const { return Of(Draw::kText); }
+
+std::vector<Draw> Renderer::Of(Draw::Kind kind) const {
+  std::vector<Draw> out;
+  for (const Draw& d : mDraws) {
+    if (d.kind == kind) out.push_back(d);
+  }
+  return out;
+}
+
+FakeEngine::FakeEngine() : mOldDevice(gGraphicsDevice), mOldRenderer(gRenderer2D), mOldMouse(gMouse) {
+  gGraphicsDevice = &mDevice;
+  gRenderer2D = &mRenderer;
+  gMouse = &mMouse;
+}
+
+FakeEngine::~FakeEngine() {
+  gGraphicsDevice = mOldDevice;
+  gRenderer2D = mOldRenderer;
+  gMouse = mOldMouse;
+}
+
+}  // namespace fake

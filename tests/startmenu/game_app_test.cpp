@@ -1,0 +1,239 @@
+// The game application: state requests and the end-of-frame switch, window
+// and resolution requests, shutdown's texture report, and its helpers.
+#include "app/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/config.h"
+#include "fake_engine.h"
+#include "gamedata/game_data.h"
+#include "menu_env.h"
+#include "platform/text/text.h"
+#include "sheet_fixture.h"
+
+using namespace sheet_test;
+
+namespace {
+
+// A state that counts its calls and ends after a number of updates.
+class CountingState : public iProcess {
+ public:
+  explicit CountingState(int updates = 1000) : iProcess(u"counting"), mLeft(updates) {}
+  bool Init(void*) override {
+    ++mInits;
+    return true;
+  }
+  bool Update(void*) override {
+    ++mUpdates;
+    return --mLeft > 0;
+  }
+  void Exit(void*) override { ++mExits; }
+  int mInits = 0, mUpdates = 0, mExits = 0, mLeft;
+};
+
+class GameAppTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    mApp.GetStates().Clear(nullptr);
+    cGameData& game = GetGameData();
+    game.mGameFinished = 0;
+    game.mLeaveGameRequest = 0;
+    game.SetNextScene(0);
+    GetConfig().SetWindowSize(1024, 768);
+    GetConfig().mScreenMode = 0;
+    game.mFullscreenWanted = 0;
+  }
+
+  TempDir mDir;
+  menu_test::ScopedCwd mCwd{mDir.Path()};
+  menu_test::FakeTime mTime;
+  fake::FakeEngine mEngine;
+  LogCapture mLog;
+  cPPApp mApp;
+  // Outlives the stack, which TearDown clears.
+  CountingState mState;
+};
+
+TEST_F(GameAppTest, RequestStateSetsThePendingState) {
+  struct Case {
+    int which;
+    bool result;
+    iProcess* pending;
+  };
+  const Case cases[] = {
+      {0, true, &mApp.GetStateMenu()}, {2, true, &mApp.GetStateExit()}, {7, false, nullptr}, {-1, false, nullptr},
+      // The in-game state comes with the scenes: asking for it is refused and logged.
+      {1, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.which);
+    mApp.RequestState(0);
+    EXPECT_EQ(mApp.RequestState(c.which), c.result);
+    EXPECT_EQ(mApp.GetPendingState(), c.pending);
+  }
+  EXPECT_EQ(mLog.Count("cPPApp::RequestState - the game state is not available yet"), 1);
+}
+
+TEST_F(GameAppTest, PendingStateReplacesTheTopAtTheEndOfTheFrame) {
+  CountingState& first = mState;
+  ASSERT_TRUE(mApp.GetStates().Push(&first, &mApp));
+  mApp.RequestState(2);
+  const double before = GetFrameTimer().GetTime();
+  mTime.Clock().Advance(20.0);
+  EXPECT_TRUE(mApp.Frame());
+  // The old state ran its update in this frame, then left; the exit state came in.
+  EXPECT_EQ(first.mUpdates, 1);
+  EXPECT_EQ(first.mExits, 1);
+  EXPECT_EQ(mApp.GetStates().GetTop(), &mApp.GetStateExit());
+  EXPECT_EQ(mApp.GetPendingState(), nullptr);
+  EXPECT_GT(GetFrameTimer().GetTime(), before);  // the frame ticked
+  // The exit state ends at once without a finished game: the stack empties and the loop ends.
+  EXPECT_FALSE(mApp.Frame());
+  EXPECT_TRUE(mApp.GetStates().IsEmpty());
+}
+
+TEST_F(GameAppTest, LoopEndsAtScene999AndAfterTheCreditsOfAFinishedGame) {
+  ASSERT_TRUE(mApp.GetStates().Push(&mState, &mApp));
+  GetGameData().SetNextScene(999);
+  EXPECT_FALSE(mApp.Frame());
+  GetGameData().SetNextScene(0);
+  EXPECT_TRUE(mApp.Frame());
+
+  // A finished game: the loop goes on only while the credits are coming or running.
+  GetGameData().mGameFinished = 1;
+  EXPECT_FALSE(mApp.Frame());
+  mApp.RequestState(2);
+  EXPECT_TRUE(mApp.Frame());
+  EXPECT_EQ(mApp.GetStates().GetTop(), &mApp.GetStateExit());
+}
+
+TEST_F(GameAppTest, LeaveGameRequestReturnsToTheMenu) {
+  ASSERT_TRUE(mApp.GetStates().Push(&mState, &mApp));
+  GetGameData().mLeaveGameRequest = 1;
+  mApp.Frame();
+  EXPECT_EQ(GetGameData().mLeaveGameRequest, 0);
+  EXPECT_EQ(mApp.GetStates().GetTop(), &mApp.GetStateMenu());
+  EXPECT_EQ(mState.mExits, 1);
+  mApp.GetStates().Clear(nullptr);
+}
+
+TEST_F(GameAppTest, ResolutionRequestsOfOneFrameApplyInOrder) {
+  ASSERT_TRUE(mApp.GetStates().Push(&mState, &mApp));
+  cGameData& game = GetGameData();
+  game.mResolution1024 = 1;
+  game.mResolution1440 = 1;
+  mApp.Frame();
+  std::vector<std::string> modes;
+  for (const std::string& line : mEngine.mDevice.mLog) {
+    if (line.rfind("mode", 0) == 0) modes.push_back(line);
+  }
+  EXPECT_EQ(modes, (std::vector<std::string>{"mode 1024x768", "mode 1440x900"}));
+  EXPECT_EQ(GetConfig().mScreenWidth, 1440);
+  EXPECT_EQ(GetConfig().mScreenHeight, 900);
+  EXPECT_EQ(game.mResolution1024 + game.mResolution1440, 0);
+  // The configuration was written back.
+  const std::string bytes = ReadBytes(std::filesystem::path(txt::Utf16ToUtf8(game.mUserFolder)) / "config.cfg");
+  const std::string written = txt::Utf16ToUtf8(txt::DecodeUtf16LE(bytes.data(), bytes.size()));
+  EXPECT_NE(written.find("[x resolution]\r\n1440"), std::string::npos) << written;
+  // Each switch rebuilds the blend states.
+  EXPECT_EQ(mEngine.mRenderer.mBlendStatesCreated, mEngine.mRenderer.mBlendStatesReleased);
+}
+
+TEST_F(GameAppTest, WindowModeRequestSwitchesAndStoresTheMode) {
+  ASSERT_TRUE(mApp.GetStates().Push(&mState, &mApp));
+  cGameData& game = GetGameData();
+  game.mFullscreenWanted = 1;
+  game.mApplyWindowMode = 1;
+  mApp.Frame();
+  EXPECT_EQ(GetConfig().mScreenMode, 1);
+  EXPECT_NE(std::find(mEngine.mDevice.mLog.begin(), mEngine.mDevice.mLog.end(), "fullscreen"), mEngine.mDevice.mLog.end());
+  game.mFullscreenWanted = 0;
+  game.mApplyWindowMode = 1;
+  mEngine.mDevice.mLog.clear();
+  mApp.Frame();
+  EXPECT_EQ(GetConfig().mScreenMode, 0);
+  EXPECT_EQ(std::find(mEngine.mDevice.mLog.begin(), mEngine.mDevice.mLog.end(), "fullscreen"), mEngine.mDevice.mLog.end());
+  EXPECT_EQ(game.mApplyWindowMode, 0);
+}
+
+TEST_F(GameAppTest, StartMenuCommandsAreRefusedWhileASystemMenuIsOpen) {
+  cGameData& game = GetGameData();
+  struct Case {
+    uint8_t* flag;
+    const char* what;
+  };
+  for (Case c : {Case{&game.mOptionsOpen, "options"}, Case{&game.mFileDialogOpen, "file dialog"},
+                 Case{&game.mPersonChoiceRunning, "person choice"}}) {
+    SCOPED_TRACE(c.what);
+    *c.flag = 1;
+    EXPECT_FALSE(mApp.ToggleOptions());
+    EXPECT_FALSE(mApp.ToggleLoadDialog());
+    EXPECT_FALSE(mApp.OpenPersonChoice());
+    *c.flag = 0;
+  }
+  EXPECT_EQ(mLog.Count("not available yet"), 0);
+  game.mOptionsOpen = 1;
+  EXPECT_FALSE(mApp.StartNewGame());
+  game.mOptionsOpen = 0;
+  // With no system menu open the commands reach the menus, which are not there yet.
+  EXPECT_FALSE(mApp.ToggleOptions());
+  EXPECT_EQ(mLog.Count("cPPApp::ToggleOptions - the menu is not available yet"), 1);
+}
+
+TEST_F(GameAppTest, ShutDownReportsTheTextureMemoryLeft) {
+  struct Case {
+    unsigned bytes;
+    const char* line;
+  };
+  for (Case c : {Case{0, "No memory leaks in GFX sub-system :o)"}, Case{5000, "Zombie size in GFX Engine: 4KB"}}) {
+    SCOPED_TRACE(c.line);
+    mEngine.mDevice.mTextureMemory = c.bytes;
+    for (iFont** font : {&gFont10Bold, &gFont20Bold}) *font = mEngine.mRenderer.CreateD3DXFont(u"calibri", 10, 0);
+    EXPECT_TRUE(mApp.ShutDown());
+    EXPECT_EQ(mLog.Count(c.line), 1);
+    EXPECT_EQ(gFont10Bold, nullptr);
+    EXPECT_EQ(gFont20Bold, nullptr);
+    // The engine library's own device and renderer were closed; the fakes stay installed.
+    EXPECT_EQ(mEngine.mRenderer.mBlendStatesReleased, 1 + (c.bytes ? 1 : 0));
+  }
+}
+
+TEST(GameAppHelpers, EngineErrorTexts) {
+  struct Case {
+    uint32_t code;
+    const char16_t* text;
+  };
+  for (Case c : {Case{0x82000001u, u"No DirectX 8.x installed."}, Case{0x82000002u, u"Invalid window handle."},
+                 Case{0x82000003u, u"No compatible device found."},
+                 Case{0x82000004u, u"No device for windowed mode found."}, Case{0x82000005u, u"No hardware device found."},
+                 Case{0x82000006u, u"Incompatible HAL."}, Case{0x82000007u, u"No available HAL for windowed mode."},
+                 Case{0x82000008u, u"Unknown error"}, Case{0x82000009u, u"No available HAL for requested mode mode."},
+                 Case{0x80004005u, u"Unknown error"}}) {
+    EXPECT_EQ(std::u16string(EngineErrorText(HRESULT(c.code))), c.text) << std::hex << c.code;
+  }
+}
+
+TEST(GameAppHelpers, FolderPathsAreNormalised) {
+  struct Case {
+    const char16_t* in;
+    bool slash;
+    const char16_t* out;
+  };
+  for (Case c : {Case{u"Data\\Sound", true, u"data/sound/"}, Case{u"data/", true, u"data/"}, Case{u"A\\B", false, u"a/b"},
+                 Case{u"/Home/User/Game", true, u"/Home/User/Game/"}, Case{u"", true, u"/"}}) {
+    EXPECT_EQ(NormalizeFolderPath(c.in, c.slash), c.out) << txt::Utf16ToUtf8(c.in);
+  }
+}
+
+TEST(GameAppHelpers, AnsiToWideUsesOneBoundedBuffer) {
+  const char16_t* a = AnsiToWide("caf\xC3\xA9");
+  EXPECT_EQ(std::u16string(a), u"caf\u00e9");
+  std::string longText(400, 'x');
+  const char16_t* b = AnsiToWide(longText.c_str());
+  EXPECT_EQ(a, b);  // the same buffer, overwritten
+  EXPECT_EQ(txt::StrLen(b), 259u);
+}
+
+}  // namespace
