@@ -89,9 +89,14 @@ TEST_F(PkgtoolTest, ErrorsAndUsage) {
   EXPECT_NE(Pkgtool("--help").out.find("pkgtool pack <folder> <out.pkg>"), std::string::npos);
   EXPECT_EQ(Pkgtool("pack " + Out("nothing") + " " + Out("x.pkg")).status, 1);
   EXPECT_FALSE(std::filesystem::exists(Out("x.pkg")));
-  // Names that differ only in case cannot both go in.
+  // Names that are equal once lower-cased with '/' cannot both go in: the
+  // game would refuse the archive.
   WriteBytes(mDir / "in" / "CENTER.csv", "other");
   EXPECT_EQ(Pkgtool("pack " + In() + " " + Out("x.pkg")).status, 1);
+  std::filesystem::remove(mDir / "in" / "CENTER.csv");
+  WriteBytes(mDir / "in" / "scene\\level100.db", "other");
+  EXPECT_EQ(Pkgtool("pack " + In() + " " + Out("x.pkg")).status, 1);
+  EXPECT_FALSE(std::filesystem::exists(Out("x.pkg")));
   EXPECT_EQ(Pkgtool("list " + Out("missing.pkg")).status, 1);
   WriteBytes(mDir / "junk.pkg", "not an archive at all, but longer than a header");
   EXPECT_EQ(Pkgtool("list " + Out("junk.pkg")).status, 1);

@@ -139,13 +139,15 @@ bool CollectFolder(const std::filesystem::path& folder, bool compress, std::vect
        it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     const std::string rel = fs::relative(it->path(), folder, ec).generic_string();
+    // Named as the reader keys entries: lower case, '/' between folders.
     std::u16string name = txt::ToLower(txt::Utf8ToUtf16(rel));
+    std::replace(name.begin(), name.end(), u'\\', u'/');
     if (name.find(u'\uFFFD') != std::u16string::npos) {
       error = "file name is not UTF-8: " + rel;
       return false;
     }
     if (!seen.insert(name).second) {
-      error = "two files differ only in case: " + rel;
+      error = "two files have the same name once lower-cased: " + rel;
       return false;
     }
     std::ifstream in(it->path(), std::ios::binary);

@@ -30,8 +30,8 @@ bool BuildArchive(const std::vector<Entry>& entries, const Options& options, std
                   std::string& error);
 
 // The regular files under `folder`, named by their path relative to it in
-// lower case with '/', sorted by name. False when two names differ only in
-// case, or a name is not valid UTF-8.
+// lower case with '/' (also for a '\' inside a file name), sorted by name.
+// False when two names become equal that way, or a name is not valid UTF-8.
 bool CollectFolder(const std::filesystem::path& folder, bool compress, std::vector<Entry>& entries,
                    std::string& error);
 
