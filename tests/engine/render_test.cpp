@@ -466,3 +466,50 @@ TEST_F(EngineTest, QueueGrowsPastItsBuffersAndStillDrawsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, QueuedVerticesOfQuadsAndLines) {
+  auto& queue = quillonu::Device().Queue();
+  queue.Clear();
+  renderer->SetDepth(2.0f);
+  renderer->SetColor(0xFF00FF00u);
+  iTexture* texture = renderer->CreateTexture(100, 50);
+  renderer->SetTexture(texture);
+  renderer->DrawTexture(nullptr, nullptr, nullptr, 0.0f);
+  const auto& v = queue.Vertices();
+  ASSERT_EQ(v.size(), 4u);
+  const float expected[4][4] = {{-0.5f, -0.5f, 0, 0}, {99.5f, -0.5f, 1, 0}, {99.5f, 49.5f, 1, 1}, {-0.5f, 49.5f, 0, 1}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(v[i].x, expected[i][0]) << i;
+    EXPECT_FLOAT_EQ(v[i].y, expected[i][1]) << i;
+    EXPECT_FLOAT_EQ(v[i].u, expected[i][2]) << i;
+    EXPECT_FLOAT_EQ(v[i].v, expected[i][3]) << i;
+    EXPECT_FLOAT_EQ(v[i].z, 0.1f);
+    EXPECT_FLOAT_EQ(v[i].rhw, 1.0f);
+    EXPECT_EQ(uint32_t(v[i].diffuse), 0xFF00FF00u);
+  }
+  // Turned by 90 degrees about the centre (60, 45) of (10, 20, 110, 70).
+  queue.Clear();
+  RECT dest{10, 20, 110, 70};
+  renderer->DrawTexture(nullptr, &dest, nullptr, 90.0f);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_NEAR(v[0].x, 60.0f + 25.5f, 1e-3);  // top-left (9.5, 19.5) goes to the top-right side
+  EXPECT_NEAR(v[0].y, 45.0f - 50.5f, 1e-3);
+  delete texture;
+
+  queue.Clear();
+  const Vertex2D p[6] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+  renderer->DrawLines(p, 3, true);
+  EXPECT_EQ(v.size(), 4u) << "a strip of three lines has four points";
+  EXPECT_FLOAT_EQ(v[3].x, 3.0f) << "lines are not shifted";
+  queue.Clear();
+  renderer->DrawLines(p, 3, false);
+  EXPECT_EQ(v.size(), 6u);
+  renderer->DrawLines(nullptr, 3, false);
+  renderer->DrawLines(p, 0, false);
+  EXPECT_EQ(v.size(), 6u);
+  queue.Clear();
+}
+
+}  // namespace
