@@ -230,6 +230,7 @@ TEST_F(DeviceTest, PresentRecoversButNeverRetriesForever) {
   EXPECT_EQ(log, "LaRa");
   // The reset restored the default depth test; the next frame still draws at z 0.1.
   Frame(0xFF000000u, [&] {
+    renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
     renderer->SetDepth(2.0f);
     renderer->SetColor(0xFF00FF00u);
     renderer->SetTexture(nullptr);
