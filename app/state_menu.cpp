@@ -15,6 +15,7 @@
 #include "app/text_colors.h"
 #include "app/vocabulary.h"
 #include "gamedata/game_data.h"
+#include "gui/gui_symbols.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
@@ -69,12 +70,6 @@ void StretchOverScreen(iTexture* texture, const RECT& screen) {
 }
 
 }  // namespace
-
-void DrawTextCentered(const char16_t* text, int x, int y, int width, iFont* font) {
-  int size[2] = {0, 0};
-  font->MeasureText(text, size);
-  gRenderer2D->DrawFontText(font, x + width / 2 - size[0] / 2, y, text, TextAlign::Left);
-}
 
 cStateMenu::~cStateMenu() { Exit(nullptr); }
 
@@ -245,14 +240,14 @@ void cStateMenu::DrawPanel() {
     const char16_t* label = mMenuLabels[size_t(i)].c_str();
     if (hovered) {
       gRenderer2D->SetColor(MakeColor(255, 80, 80, 80));
-      DrawTextCentered(label, box.left + 2, box.top + 2, kEntryWidth, gFont16BoldB);
+      DrawCenteredText(false, label, box.left + 2, box.top + 2, kEntryWidth, gFont16BoldB);
       gRenderer2D->SetColor(0xFFFFFFFFu);
-      DrawTextCentered(label, box.left, box.top, kEntryWidth, gFont16BoldB);
+      DrawCenteredText(false, label, box.left, box.top, kEntryWidth, gFont16BoldB);
     } else {
       gRenderer2D->SetColor(MakeColor(255, 0, 0, 0));
-      DrawTextCentered(label, box.left + 2, box.top + 2, kEntryWidth, gFont15Bold);
+      DrawCenteredText(false, label, box.left + 2, box.top + 2, kEntryWidth, gFont15Bold);
       gRenderer2D->SetColor(MakeColor(255, 251, 215, 157));
-      DrawTextCentered(label, box.left, box.top, kEntryWidth, gFont15Bold);
+      DrawCenteredText(false, label, box.left, box.top, kEntryWidth, gFont15Bold);
     }
   }
 }

@@ -11,7 +11,6 @@
 #include "quillonu/types.h"
 
 class cPPApp;
-class iFont;
 class iTexture;
 
 class cStateMenu : public iProcess {
@@ -68,6 +67,3 @@ class cStateMenu : public iProcess {
   RECT mScreenRect{0, 0, 0, 0};
   std::vector<std::u16string> mMenuLabels;
 };
-
-// Text with its top at y, centred over [x, x + width), in the current colour.
-void DrawTextCentered(const char16_t* text, int x, int y, int width, iFont* font);
