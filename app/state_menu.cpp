@@ -16,6 +16,7 @@
 #include "app/vocabulary.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
+#include "gui/page_manager.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
@@ -117,6 +118,11 @@ bool cStateMenu::Init(void* arg) {
   const int logos = std::clamp(int(game.mLogoCount), 0, kMaxLogos);
   for (int i = 0; i < logos; ++i) {
     DeleteTexture(mLogos[i]);
+    // The names come from the logo list; one that would leave the folder is refused.
+    if (!IsPlainFileName(game.mLogoNames[i])) {
+      GetLog().Warning(u"cStateMenu: logo name \"%s\" refused", game.mLogoNames[i].c_str());
+      continue;
+    }
     mLogos[i] = LoadPicture(txt::FormatW(u"data/logos/%s", game.mLogoNames[i].c_str()));
   }
   GetCursor().SetCursor(u"Standard", 1);

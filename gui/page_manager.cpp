@@ -49,6 +49,14 @@ bool NoCaseLess::operator()(const std::u16string& a, const std::u16string& b) co
   return txt::CompareNoCase(a, b) < 0;
 }
 
+bool IsPlainFileName(std::u16string_view name) {
+  if (name.empty() || name.find(u"..") != std::u16string_view::npos) return false;
+  for (char16_t c : name) {
+    if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
 iFile* OpenSheetFile(std::u16string_view folder, std::u16string_view name) {
   std::u16string archive(folder);
   archive += u".pkg";
@@ -116,7 +124,8 @@ bool CPageManager::Load(std::u16string_view folder) {
 
   char16_t name[260];
   for (int32_t i = 0; i < mDescriptor.GetPageCount(); ++i) {
-    if (!mDescriptor.GetPageFileName(i, name, 260)) {
+    // A page name that would leave the sheet's folder is no page name.
+    if (!mDescriptor.GetPageFileName(i, name, 260) || !IsPlainFileName(name)) {
       GetLog().Error(u"CPageManager::Load - error");
       mPageTextures.emplace_back();
       continue;

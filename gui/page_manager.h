@@ -45,6 +45,10 @@ struct NoCaseLess {
   bool operator()(const std::u16string& a, const std::u16string& b) const;
 };
 
+// A name read from a data file that becomes part of a path: not empty, no
+// folder separators, no "..", no control characters.
+bool IsPlainFileName(std::u16string_view name);
+
 // Opens a file of a sheet folder: the folder's archive (folder + ".pkg") first,
 // then the loose folder. Null when neither has it.
 iFile* OpenSheetFile(std::u16string_view folder, std::u16string_view name);

@@ -170,6 +170,28 @@ TEST_F(SheetTest, PartOnAPageBeyondTheSheetIsSkipped) {
   EXPECT_EQ(mEngine.mRenderer.mDraws.size(), 1u);
 }
 
+TEST(SheetNames, PlainFileNames) {
+  struct Case {
+    const char16_t* name;
+    bool plain;
+  };
+  for (Case c : {Case{u"page0.png", true}, Case{u"logo one.png", true}, Case{u"", false}, Case{u"../page0.png", false},
+                 Case{u"a/b.png", false}, Case{u"a\\b.png", false}, Case{u"a..png", false}, Case{u"a\nb", false}}) {
+    EXPECT_EQ(IsPlainFileName(c.name), c.plain) << txt::Utf16ToUtf8(c.name);
+  }
+}
+
+TEST_F(SheetTest, PageNameLeavingTheFolderIsRefused) {
+  WriteBytes(mDir.Path() / "s" / "descriptor.xml",
+             Utf16Bytes(DescriptorXml(1, {{"a.png", "", 4, 4, {{0, 0, 0, 4, 4, 0, 0}}}}, "../outside", ".png")));
+  WriteBytes(mDir.Path() / "outside0.png", "IMG 4 4 outside");
+  CPageManager sheet;
+  ASSERT_TRUE(sheet.Load(Folder("s")));
+  EXPECT_EQ(mLog.Count("CPageManager::Load - error"), 1);
+  EXPECT_TRUE(mEngine.mRenderer.mLoaded.empty());
+  EXPECT_TRUE(sheet.GetPageTexture(0).IsEmpty());
+}
+
 TEST_F(SheetTest, TextureTheEngineRefusesIsAnEmptyPage) {
   WriteSheet(mDir.Path() / "s", 1, {{"a.png", "", 4, 4, {{0, 0, 0, 4, 4, 0, 0}}}});
   WriteBytes(mDir.Path() / "s" / "page0.png", "BAD image");

@@ -447,6 +447,17 @@ TEST_F(StateMenuTest, ActiveTextEntryTakesTheOKey) {
   EXPECT_EQ(mLog.Count("ToggleOptions"), 0);
 }
 
+TEST_F(StateMenuTest, LogoNamesThatLeaveTheFolderAreRefused) {
+  WriteBytes(mDir.Path() / "secret.png", "IMG 64 64 secret.png");
+  GetGameData().mLogoCount = 2;
+  GetGameData().mLogoNames[0] = u"../../secret.png";
+  GetGameData().mLogoNames[1] = u"second.png";
+  ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  EXPECT_EQ(mApp.GetStateMenu().GetLogo(0), nullptr);
+  EXPECT_NE(mApp.GetStateMenu().GetLogo(1), nullptr);
+  EXPECT_EQ(mLog.Count("cStateMenu: logo name \"../../secret.png\" refused"), 1);
+}
+
 TEST_F(StateMenuTest, ExitFreesThePictures) {
   GetGameData().mLogoCount = 2;
   GetGameData().mLogoNames[0] = u"first.png";
