@@ -109,10 +109,14 @@ void cGameData::LoadLogos() {
     return;
   }
   // The first row is the header.
-  while (table.NextRow() && mLogoCount < kMaxLogos) {
+  while (table.NextRow()) {
     const std::u16string& first = table.GetCell(0);
     if (!first.empty() && first[0] == u'*') break;
     if (table.IsCommentRow() || (!first.empty() && first[0] == u';')) continue;
+    if (mLogoCount >= kMaxLogos) {
+      GetLog().Warning(u"%s: more than %d logos, the rest is ignored", kPath, kMaxLogos);
+      break;
+    }
     const size_t n = static_cast<size_t>(mLogoCount);
     mLogoNames[n] = first;
     mLogoFadeInStep[n] = txt::ParseDouble(std::u16string_view(table.GetCell(1)));

@@ -473,3 +473,31 @@ TEST_F(StateMenuTest, ExitFreesThePictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogoList, AtMostFiveLogosAreReadAndMoreAreReportedOnce) {
+  TempDir dir;
+  menu_test::ScopedCwd cwd(dir.Path());
+  LogCapture log;
+  struct Case {
+    int rows;
+    int logos;
+    int warnings;
+  };
+  for (Case c : {Case{3, 3, 0}, Case{5, 5, 0}, Case{7, 5, 1}}) {
+    SCOPED_TRACE(c.rows);
+    std::string text = "name;in;hold;out\r\n";
+    for (int i = 0; i < c.rows; ++i) text += "logo" + std::to_string(i) + ".png;0.01;1.5;0.02\r\n";
+    WriteBytes(dir.Path() / "data/logos/list.csv", Utf16Bytes(text));
+    const int before = log.Count("more than 5 logos, the rest is ignored");
+    GetGameData().LoadLogos();
+    EXPECT_EQ(GetGameData().mLogoCount, c.logos);
+    EXPECT_EQ(GetGameData().mLogoNames[size_t(c.logos - 1)], txt::Utf8ToUtf16("logo" + std::to_string(c.logos - 1) + ".png"));
+    EXPECT_DOUBLE_EQ(GetGameData().mLogoHold[0], 1.5);
+    EXPECT_EQ(log.Count("more than 5 logos, the rest is ignored") - before, c.warnings);
+  }
+  GetGameData().mLogoCount = 0;
+}
+
+}  // namespace
