@@ -31,7 +31,12 @@ void cStateExit::FreePictures(int widthClass) {
 
 bool cStateExit::Init(void*) { return true; }
 
-void cStateExit::Exit(void*) { GetGameData().SetCurrentScene(0); }
+void cStateExit::Exit(void*) {
+  GetGameData().SetCurrentScene(0);
+  // A state taken off the stack in the middle of the credits (the window was
+  // closed) gives its pictures back while the engine still runs.
+  for (int i = 0; i < 3; ++i) FreePictures(i);
+}
 
 bool cStateExit::Update(void* arg) {
   auto* app = static_cast<cApplication*>(arg);

@@ -31,7 +31,7 @@ class cStateExit : public iProcess {
   bool Init(void* arg) override;
   // One frame; false ends the state. arg: the cPPApp.
   bool Update(void* arg) override;
-  // The current scene becomes 0.
+  // The current scene becomes 0; pictures still held are freed.
   void Exit(void* arg) override;
 
   // Reads the credits text and the background for the screen width.

@@ -118,6 +118,20 @@ TEST_F(StateExitTest, EscapeEndsTheCreditsAtOnce) {
   EXPECT_EQ(mApp.IsKeyDown(plat::vk::kEscape), 0);
 }
 
+TEST_F(StateExitTest, LeavingDuringTheCreditsFreesThePictures) {
+  // The window closes while the credits run: the stack is cleared, which
+  // calls Exit, and the engine is closed after that.
+  WriteCredits("A\r\n#");
+  cStateExit state;
+  ASSERT_TRUE(state.Update(&mApp));
+  ASSERT_NE(state.GetBackground(0), nullptr);
+  ASSERT_EQ(mEngine.mRenderer.mLiveTextures.size(), 1u);
+  state.Exit(nullptr);
+  EXPECT_EQ(state.GetBackground(0), nullptr);
+  EXPECT_TRUE(mEngine.mRenderer.mLiveTextures.empty());
+  EXPECT_EQ(GetGameData().GetCurrentScene(), 0);
+}
+
 TEST_F(StateExitTest, LanguageFileFirstThenTheCommonOneThenAnError) {
   {
     WriteCredits("Common\r\n#", "data/language/credits.txt");
