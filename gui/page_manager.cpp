@@ -60,7 +60,13 @@ bool IsPlainFileName(std::u16string_view name) {
 iFile* OpenSheetFile(std::u16string_view folder, std::u16string_view name) {
   std::u16string archive(folder);
   archive += u".pkg";
-  return GetFileManager().OpenPackedFile(archive, name);
+  cFileManager& files = GetFileManager();
+  if (iFile* file = files.OpenPackedFile(archive, name)) return file;
+  // An archive that lacks the file does not hide the loose folder.
+  std::u16string loose(folder);
+  loose += u"/";
+  loose += name;
+  return files.OpenFile(loose);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "gui/gui_symbols.h"
 #include "platform/text/text.h"
 #include "sheet_fixture.h"
+#include "tools/pkgtool/pkg_writer.h"
 
 using namespace sheet_test;
 
@@ -160,6 +161,31 @@ TEST_F(SheetTest, MissingPageIsLoggedAndTheOtherPagesDraw) {
   sheet.Draw(u"middle.tga", 0, 0, 0, 0, 255, 255, 255, 255);
   ASSERT_EQ(mEngine.mRenderer.mDraws.size(), 1u);
   EXPECT_EQ(mEngine.mRenderer.mDraws[0].texture, nullptr);
+}
+
+TEST_F(SheetTest, ArchiveComesFirstAndTheLooseFolderFillsItsGaps) {
+  // The archive s.pkg holds the descriptor and page 0; the loose folder holds
+  // another page 0 (hidden by the archive's) and page 1; page 2 is nowhere.
+  std::vector<pkg::Entry> entries = {
+      {u"descriptor.xml", Utf16Bytes(DescriptorXml(3, kThreePages))},
+      {u"page0.png", "IMG 256 256 packed0"},
+  };
+  std::string archive, error;
+  ASSERT_TRUE(pkg::BuildArchive(entries, pkg::Options{}, archive, error)) << error;
+  WriteBytes(mDir.Path() / "s.pkg", archive);
+  WriteBytes(mDir.Path() / "s/page0.png", "IMG 256 256 loose0");
+  WriteBytes(mDir.Path() / "s/page1.png", "IMG 256 256 loose1");
+
+  CPageManager sheet;
+  ASSERT_TRUE(sheet.Load(Folder("s")));
+  ASSERT_EQ(sheet.GetPageTextureCount(), 3u);
+  sheet.Draw(u"koffer.png", 0, 0, 0, 0, 255, 255, 255, 255);
+  sheet.Draw(u"middle.tga", 0, 0, 0, 0, 255, 255, 255, 255);
+  EXPECT_EQ(mEngine.mRenderer.TextureDraws("IMG 256 256 packed0").size(), 1u);
+  EXPECT_EQ(mEngine.mRenderer.TextureDraws("IMG 256 256 loose0").size(), 0u);
+  EXPECT_EQ(mEngine.mRenderer.TextureDraws("IMG 256 256 loose1").size(), 1u);
+  EXPECT_TRUE(sheet.GetPageTexture(2).IsEmpty());
+  EXPECT_EQ(mLog.Count("CPageManager::Load - failed open file: " + (mDir.Path() / "s" / "page2.png").string()), 1);
 }
 
 TEST_F(SheetTest, PartOnAPageBeyondTheSheetIsSkipped) {
