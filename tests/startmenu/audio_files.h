@@ -1,5 +1,5 @@
-// Small sound files written by the tests themselves: a WAV of one constant
-// sample value (easy to measure after mixing) and an OGG tone.
+// Small sound files for the tests, made with the world tools' encoders: a WAV
+// of one constant sample value (easy to measure after mixing) and an OGG tone.
 #pragma once
 
 #include <string>
