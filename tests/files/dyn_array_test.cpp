@@ -75,4 +75,18 @@ TEST(DynArrayTest, RunningOutOfMemoryThrowsTheTextAndKeepsTheArray) {
   }
 }
 
+TEST(DynArrayTest, IndexWithoutAFittingCountThrowsAndKeepsTheArray) {
+  // Indices of no array that memory can hold, among them a -1 turned into an
+  // index: the array is never freed or left short behind the caller's back.
+  for (size_t i : {static_cast<size_t>(-1), SIZE_MAX - 1, SIZE_MAX / 2}) {
+    dyn_array<uint32_t> a(4);
+    *a.At(2) = 9;
+    uint32_t* block = a.GetData();
+    EXPECT_THROW(a.At(i), const char*) << i;
+    EXPECT_EQ(a.GetData(), block);
+    EXPECT_EQ(a.GetCount(), 4u);
+    EXPECT_EQ(*a.At(2), 9u);
+  }
+}
+
 }  // namespace

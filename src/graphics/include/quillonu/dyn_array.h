@@ -52,6 +52,9 @@ class dyn_array {
 
   // Address of element i; the array grows first when i does not fit.
   T* At(size_t i) {
+    // The last index has no count that holds it (i + 1 would wrap to 0 and
+    // free the block).
+    if (i == std::numeric_limits<size_t>::max()) throw "dyn_array: Insufficient memory";
     if (i >= mCount) Resize(i + 1);
     return mData + i;
   }
