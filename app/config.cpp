@@ -30,19 +30,7 @@ std::u16string CurrentDir() {
 // Copies a file through a temporary file renamed over the target.
 bool CopyFileOver(const std::u16string& from, const std::u16string& to) {
   std::unique_ptr<iFile> source(OpenDiskFileInMemory(from));
-  if (!source) return false;
-  const std::u16string temp = to + u".tmp";
-  ::unlink(NativePath(temp).c_str());
-  cStdFile out;
-  if (!out.Open(temp, true)) return false;
-  bool ok = source->GetSize() == 0 || out.Write(source->GetData(), 1, source->GetSize(), nullptr);
-  ok = out.Sync() && ok;
-  out.Close();
-  if (!ok || std::rename(NativePath(temp).c_str(), NativePath(to).c_str()) != 0) {
-    ::unlink(NativePath(temp).c_str());
-    return false;
-  }
-  return true;
+  return source && ReplaceFile(to, source->GetData(), source->GetSize());
 }
 
 // Changes back into the program folder when the configuration is done.

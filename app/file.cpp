@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -209,4 +210,21 @@ iFile* OpenDiskFileInMemory(std::u16string_view path) {
   if (!block) return nullptr;
   if (size > 0 && !disk.Read(block.get(), 1, size, nullptr)) return nullptr;
   return new cBufferedFile(block.release(), size);
+}
+
+bool ReplaceFile(std::u16string_view path, const void* data, uint32_t size) {
+  if (path.empty() || (size > 0 && !data)) return false;
+  const std::string target = NativePath(path);
+  const std::string temp = target + ".tmp";
+  ::unlink(temp.c_str());
+  cStdFile file;
+  if (!file.Open(std::u16string(path) + u".tmp", true)) return false;
+  bool ok = size == 0 || file.Write(data, 1, size, nullptr);
+  ok = file.Sync() && ok;
+  file.Close();
+  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }

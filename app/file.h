@@ -133,3 +133,8 @@ class cPackedFile : public cMemoryFile {
 // Reads a whole disk file: memory-mapped when possible, else read into a block.
 // Null when it cannot be opened or read.
 iFile* OpenDiskFileInMemory(std::u16string_view path);
+
+// Writes `size` bytes to "<path>.tmp" and renames that over `path`, so the old
+// file stays whole unless the new content reached the disk entirely. False
+// (and no temporary file left) on any failure.
+bool ReplaceFile(std::u16string_view path, const void* data, uint32_t size);

@@ -1,8 +1,7 @@
 #include "app/property_file.h"
 
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "app/file.h"
@@ -185,17 +184,6 @@ bool PropertyFile::Save(std::u16string_view path, bool write) {
     text += value;
     text += u"\r\n";
   }
-  const std::u16string temp = std::u16string(path) + u".tmp";
-  const std::string nativeTemp = NativePath(temp);
-  ::unlink(nativeTemp.c_str());
-  cStdFile file;
-  if (!file.Open(temp, true)) return false;
-  bool ok = file.WriteChars(text.data(), static_cast<uint32_t>(text.size()));
-  ok = file.Sync() && ok;
-  file.Close();
-  if (!ok || std::rename(nativeTemp.c_str(), NativePath(path).c_str()) != 0) {
-    ::unlink(nativeTemp.c_str());
-    return false;
-  }
-  return true;
+  if (text.size() > UINT32_MAX / sizeof(char16_t)) return false;
+  return ReplaceFile(path, text.data(), static_cast<uint32_t>(text.size() * sizeof(char16_t)));
 }

@@ -6,6 +6,7 @@
 
 #include "app/file.h"
 #include "files/test_util.h"
+#include "platform/text/text.h"
 
 using namespace files_test;
 
@@ -212,6 +213,38 @@ TEST(DiskFileInMemoryTest, EmptyFileOpensWithDataButNoBytes) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(full->GetData()), full->GetSize()), "full");
   EXPECT_EQ(OpenDiskFileInMemory(dir.U16() + u"/none"), nullptr);
   EXPECT_EQ(OpenDiskFileInMemory(dir.U16()), nullptr);  // a folder is no file
+}
+
+TEST(ReplaceFileTest, NewContentOrTheOldFileWholeAndNoTemporaryLeft) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string old;      // content before; "-" = no file
+    std::string written;  // content written
+    bool ok;
+  };
+  const std::string longOld(5000, 'o');
+  for (const Case& c : {Case{"ShorterOverLonger", longOld, "new", true}, Case{"NoOldFile", "-", "fresh", true},
+                        Case{"EmptyContent", "old", "", true}}) {
+    const auto path = dir / c.name;
+    if (c.old != "-") WriteBytes(path, c.old);
+    EXPECT_EQ(ReplaceFile(txt::Utf8ToUtf16(path.string()), c.written.data(), uint32_t(c.written.size())), c.ok)
+        << c.name;
+    EXPECT_EQ(ReadBytes(path), c.written) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp")) << c.name;
+  }
+  // A folder that does not exist: nothing written, nothing left behind.
+  EXPECT_FALSE(ReplaceFile(dir.U16() + u"/gone/file", "x", 1));
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+  // A target that cannot be replaced (a non-empty folder) keeps its content and
+  // leaves no temporary file.
+  std::filesystem::create_directories(dir / "busy" / "inside");
+  EXPECT_FALSE(ReplaceFile(dir.U16() + u"/busy", "x", 1));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "busy" / "inside"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "busy.tmp"));
+  // Content without data is refused rather than read from null.
+  EXPECT_FALSE(ReplaceFile(dir.U16() + u"/null", nullptr, 4));
+  EXPECT_FALSE(std::filesystem::exists(dir / "null"));
 }
 
 // ---- inflating -------------------------------------------------------------------------
