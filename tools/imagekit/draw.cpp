@@ -32,6 +32,26 @@ double SegmentDistance(Point p, Point a, Point b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// The corners moved by the transform, and the box that holds them.
+struct Placed {
+  std::vector<Point> points;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Placed Place(const std::vector<Point>& points, const Transform& transform) {
+  Placed out;
+  out.points.reserve(points.size());
+  for (const Point& q : points) out.points.push_back(transform.Apply(q));
+  if (out.points.empty()) return out;
+  out.x0 = out.x1 = out.points[0].x;
+  out.y0 = out.y1 = out.points[0].y;
+  for (const Point& q : out.points) {
+    out.x0 = std::min(out.x0, q.x), out.y0 = std::min(out.y0, q.y);
+    out.x1 = std::max(out.x1, q.x), out.y1 = std::max(out.y1, q.y);
+  }
+  return out;
+}
+
 }  // namespace
 
 PaintAt::PaintAt(const Paint& paint, double x0, double y0, double x1, double y1)
@@ -151,14 +171,9 @@ void Canvas::Line(Point a, Point b, double width, const Paint& paint) {
 
 void Canvas::Polyline(const std::vector<Point>& points, double width, const Paint& paint) {
   if (points.empty() || width <= 0) return;
-  std::vector<Point> p;
-  p.reserve(points.size());
-  for (const Point& q : points) p.push_back(mTransform.Apply(q));
-  double x0 = p[0].x, y0 = p[0].y, x1 = x0, y1 = y0;
-  for (const Point& q : p) {
-    x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
-    x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-  }
+  const Placed placed = Place(points, mTransform);
+  const std::vector<Point>& p = placed.points;
+  const double x0 = placed.x0, y0 = placed.y0, x1 = placed.x1, y1 = placed.y1;
   double hw = width / 2;
   PaintAt at(paint, x0 - hw, y0 - hw, x1 + hw, y1 + hw);
   FillDistance(x0 - hw, y0 - hw, x1 + hw, y1 + hw, at, [&](double px, double py) {
@@ -170,14 +185,9 @@ void Canvas::Polyline(const std::vector<Point>& points, double width, const Pain
 
 void Canvas::Polygon(const std::vector<Point>& points, const Paint& paint) {
   if (points.size() < 3) return;
-  std::vector<Point> p;
-  p.reserve(points.size());
-  for (const Point& q : points) p.push_back(mTransform.Apply(q));
-  double x0 = p[0].x, y0 = p[0].y, x1 = x0, y1 = y0;
-  for (const Point& q : p) {
-    x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
-    x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-  }
+  const Placed placed = Place(points, mTransform);
+  const std::vector<Point>& p = placed.points;
+  const double x0 = placed.x0, y0 = placed.y0, x1 = placed.x1, y1 = placed.y1;
   PaintAt at(paint, x0, y0, x1, y1);
   const int width = mImage.Width();
   int iy0 = std::max(0, int(std::floor(y0)));
