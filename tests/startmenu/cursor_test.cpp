@@ -21,7 +21,7 @@ const char* const kPictures[] = {"arrow0000.png", "arrow0001.png", "arrow0002.pn
                                  "ga0004.png",    "ga0005.png",    "raum_51.png",   "raum_53.png",
                                  "raum_57.png",   "raum_59.png"};
 
-class CursorTest : public ::testing::Test {
+class CursorTest : public menu_test::ProgramFolderTest {
  protected:
   void SetUp() override {
     std::vector<SheetImage> images;
@@ -57,12 +57,7 @@ class CursorTest : public ::testing::Test {
     return draws.size() == 1 ? Shown(draws[0]) : "(" + std::to_string(draws.size()) + " draws)";
   }
 
-  TempDir mDir;
-  menu_test::ScopedCwd mCwd{mDir.Path()};
-  menu_test::FakeTime mTime;
-  fake::FakeEngine mEngine;
   fake::Font mFont{10, 1};
-  LogCapture mLog;
 };
 
 TEST_F(CursorTest, LoadReadsTheSheetAndTheHotSpots) {

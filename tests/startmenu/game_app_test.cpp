@@ -33,7 +33,7 @@ class CountingState : public iProcess {
   int mInits = 0, mUpdates = 0, mExits = 0, mLeft;
 };
 
-class GameAppTest : public ::testing::Test {
+class GameAppTest : public menu_test::ProgramFolderTest {
  protected:
   void TearDown() override {
     mApp.GetStates().Clear(nullptr);
@@ -46,11 +46,6 @@ class GameAppTest : public ::testing::Test {
     game.mFullscreenWanted = 0;
   }
 
-  TempDir mDir;
-  menu_test::ScopedCwd mCwd{mDir.Path()};
-  menu_test::FakeTime mTime;
-  fake::FakeEngine mEngine;
-  LogCapture mLog;
   cPPApp mApp;
   // Outlives the stack, which TearDown clears.
   CountingState mState;

@@ -15,7 +15,7 @@ using namespace sheet_test;
 
 namespace {
 
-class LoadingScreenTest : public ::testing::Test {
+class LoadingScreenTest : public menu_test::ProgramFolderTest {
  protected:
   void SetUp() override {
     for (const char* name : {"first1024.dds", "menu_loading_logo.dds", "menu_loading_balken1.dds",
@@ -40,12 +40,7 @@ class LoadingScreenTest : public ::testing::Test {
     return mEngine.mRenderer.TextureDraws("IMG 64 64 " + picture);
   }
 
-  TempDir mDir;
-  menu_test::ScopedCwd mCwd{mDir.Path()};
-  menu_test::FakeTime mTime;
-  fake::FakeEngine mEngine;
   fake::Font mFont{16, 1};
-  LogCapture mLog;
 };
 
 TEST_F(LoadingScreenTest, ProgressIsClampedAndDrawnAsBarAndPercentage) {

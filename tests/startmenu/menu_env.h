@@ -4,9 +4,13 @@
 // so the configuration is built once before any test of the program runs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 
+#include "fake_engine.h"
 #include "platform/clock.h"
+#include "sheet_fixture.h"
 
 namespace menu_test {
 
@@ -34,6 +38,17 @@ class FakeTime {
  private:
   plat::cFakeClock mClock{1000.0};
   plat::cScopedClock mScope{&mClock};
+};
+
+// A test in a temporary program folder of its own, on the fake clock and the
+// recording engine, with the log captured.
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  sheet_test::TempDir mDir;
+  ScopedCwd mCwd{mDir.Path()};
+  FakeTime mTime;
+  fake::FakeEngine mEngine;
+  sheet_test::LogCapture mLog;
 };
 
 }  // namespace menu_test

@@ -16,7 +16,7 @@ using namespace sheet_test;
 
 namespace {
 
-class StateExitTest : public ::testing::Test {
+class StateExitTest : public menu_test::ProgramFolderTest {
  protected:
   void SetUp() override {
     gFont16Bold = &mFont;
@@ -42,12 +42,7 @@ class StateExitTest : public ::testing::Test {
     return -1;
   }
 
-  TempDir mDir;
-  menu_test::ScopedCwd mCwd{mDir.Path()};
-  menu_test::FakeTime mTime;
-  fake::FakeEngine mEngine;
   fake::Font mFont{16, 1};
-  LogCapture mLog;
   cPPApp mApp;
 };
 
