@@ -348,7 +348,11 @@ void ReportScriptError(std::string label, lua_State* state) {
   if (hasValue) lua_pop(state, 1);
   // A report is at most 257 characters; it is the message itself, never a format.
   std::u16string wide = txt::Utf8ToUtf16(text);
-  if (wide.size() > 257) wide.resize(257);
+  if (wide.size() > 257) {
+    // Never keep half of a surrogate pair: the log would hold invalid UTF-16.
+    const bool splitsPair = wide[256] >= 0xD800 && wide[256] <= 0xDBFF;
+    wide.resize(splitsPair ? 256 : 257);
+  }
   GetLog().Write(u"%s", wide.c_str());
 }
 

@@ -234,13 +234,34 @@ TEST_F(ScriptRun, ResultsAndReports) {
 }
 
 TEST_F(ScriptRun, ALongReportIsCutTo257Characters) {
-  const int slot = Load("long.lua", "error(string.rep('x', 600), 0)");
-  LogWatch log;
-  EXPECT_FALSE(Scripting::RunScript("L", slot));
-  const auto entries = log.Entries();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].text.size(), 257u);
-  EXPECT_EQ(entries[0].text.substr(0, 1 + kSep.size()), u"L" + kSep);
+  // "L" and the separator take 19 characters of the report.
+  struct Case {
+    const char* what;
+    std::string source;
+    size_t length;         // characters of the logged report
+    std::u16string ending; // its last characters
+  };
+  const Case cases[] = {
+      {"plain text", "error(string.rep('x', 600), 0)", 257, u"xxx"},
+      {"pair inside the limit", "error(string.rep('x', 236) .. '\\xF0\\x9F\\x98\\x80' .. string.rep('y', 50), 0)", 257,
+       u"x\U0001F600"},
+      {"pair across the limit", "error(string.rep('x', 237) .. '\\xF0\\x9F\\x98\\x80' .. string.rep('y', 50), 0)", 256,
+       u"xxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int slot = Load("long.lua", c.source);
+    LogWatch log;
+    EXPECT_FALSE(Scripting::RunScript("L", slot));
+    Scripting::UnloadScript(slot);
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const std::u16string& text = entries[0].text;
+    EXPECT_EQ(text.size(), c.length);
+    EXPECT_EQ(text.substr(0, 1 + kSep.size()), u"L" + kSep);
+    ASSERT_GE(text.size(), c.ending.size());
+    EXPECT_EQ(text.substr(text.size() - c.ending.size()), c.ending);
+  }
 }
 
 TEST_F(ScriptRun, ScriptRunsInTheSelectedContextOnly) {
