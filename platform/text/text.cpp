@@ -533,26 +533,17 @@ std::string IntToA(int value, int radix) { return IntToImpl<char>(value, radix);
 
 // ---- case ----------------------------------------------------------------------
 
-std::u16string ToLower(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out) c = ToLower(c);
+// A copy of the text with `fold` applied to every character.
+template <class Char, class Fold>
+static std::basic_string<Char> FoldEach(std::basic_string_view<Char> s, Fold fold) {
+  std::basic_string<Char> out(s);
+  for (auto& c : out) c = fold(c);
   return out;
 }
-std::u16string ToUpper(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out) c = ToUpper(c);
-  return out;
-}
-std::string ToLower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = ToLower(c);
-  return out;
-}
-std::string ToUpper(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = ToUpper(c);
-  return out;
-}
+std::u16string ToLower(std::u16string_view s) { return FoldEach(s, [](char16_t c) { return ToLower(c); }); }
+std::u16string ToUpper(std::u16string_view s) { return FoldEach(s, [](char16_t c) { return ToUpper(c); }); }
+std::string ToLower(std::string_view s) { return FoldEach(s, [](char c) { return ToLower(c); }); }
+std::string ToUpper(std::string_view s) { return FoldEach(s, [](char c) { return ToUpper(c); }); }
 
 template <class Char>
 static int CompareNoCaseImpl(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {

@@ -91,8 +91,21 @@ TEST(Text, IntToString) {
 }
 
 TEST(Text, CaseFoldsAsciiOnly) {
-  EXPECT_EQ(ToLower(std::u16string_view(u"ABC\u00C4z")), u"abc\u00C4z");
-  EXPECT_EQ(ToUpper(std::string_view("abc-1")), "ABC-1");
+  // '@' '[' '`' '{' lie just outside A-Z and a-z; non-ASCII stays as it is.
+  struct Case { const char* in; const char* lower; const char* upper; };
+  const Case cases[] = {
+      {"", "", ""},
+      {"AZaz", "azaz", "AZAZ"},
+      {"@[`{", "@[`{", "@[`{"},
+      {"Stra\xC3\x9F" "E-1", "stra\xC3\x9F" "e-1", "STRA\xC3\x9F" "E-1"},
+      {"\xC3\x84\xC3\xA4", "\xC3\x84\xC3\xA4", "\xC3\x84\xC3\xA4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToLower(std::string_view(c.in)), c.lower) << c.in;
+    EXPECT_EQ(ToUpper(std::string_view(c.in)), c.upper) << c.in;
+    EXPECT_EQ(ToLower(std::u16string_view(Utf8ToUtf16(c.in))), Utf8ToUtf16(c.lower)) << c.in;
+    EXPECT_EQ(ToUpper(std::u16string_view(Utf8ToUtf16(c.in))), Utf8ToUtf16(c.upper)) << c.in;
+  }
   EXPECT_EQ(CompareNoCase(std::u16string_view(u"Hello"), std::u16string_view(u"hELLO")), 0);
   EXPECT_LT(CompareNoCase(std::string_view("apple"), std::string_view("Banana")), 0);
   EXPECT_GT(CompareNoCase(std::string_view("abc"), std::string_view("AB")), 0);
