@@ -8,28 +8,8 @@ CLOSER=$2
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-workdir=$(mktemp -d)
-XPID=""
-VPID=""
-cleanup() {
-  [ -n "$VPID" ] && kill "$VPID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
-# The server picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 1 100); do
-  [ -s "$workdir/display" ] && break
-  kill -0 "$XPID" 2>/dev/null || { cat "$workdir/xvfb.log"; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$workdir/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$workdir/display")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/../xvfb.sh"
+start_xvfb 1280x1024x24
 export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export XDG_DATA_HOME="$workdir/data"
 

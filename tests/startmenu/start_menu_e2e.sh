@@ -19,28 +19,10 @@ fail() {
   exit 1
 }
 
-workdir=$(mktemp -d)
-XPID=""
-VPID=""
-cleanup() {
-  [ -n "$VPID" ] && kill "$VPID" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../xvfb.sh"
 
 if [ "$MODE" = small ]; then SCREEN=1000x800x24; else SCREEN=1280x1024x24; fi
-Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 1 100); do
-  [ -s "$workdir/display" ] && break
-  kill -0 "$XPID" 2>/dev/null || { cat "$workdir/xvfb.log"; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$workdir/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$workdir/display")"
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+start_xvfb "$SCREEN"
 export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export XDG_DATA_HOME="$workdir/data"
 LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
