@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given number
-# of seconds, all at once. Findings land in build-fuzz/artifacts/<target>/.
+# of seconds, all at once. Findings land in build-fuzz/artifacts/<target>/
+# (VELMORA_FUZZ_BUILD names another build folder).
 #
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
@@ -14,7 +15,7 @@ shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk); fi
 
-BUILD=build-fuzz
+BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool >/dev/null

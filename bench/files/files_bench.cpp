@@ -82,7 +82,10 @@ void BM_MountEnciphered10000AndOpenOne(benchmark::State& state) {
   cFileManager manager;
   for (auto _ : state) {
     iFile* file = manager.OpenPackedFile(path, u"scene050/table_05000.csv");
-    if (!file || !file->GetData()) state.SkipWithError("entry not found");
+    if (!file || !file->GetData()) {
+      state.SkipWithError("entry not found");
+      break;
+    }
     benchmark::DoNotOptimize(file->GetData());
     manager.CloseFile(file);  // the last close unmounts: every pass mounts again
   }
@@ -119,7 +122,10 @@ void BM_Inflate4MBEntry(benchmark::State& state) {
   BigEntry& big = Big4MB();
   for (auto _ : state) {
     iFile* file = big.archive.OpenEntry(u"big.csv");
-    if (!file || file->GetSize() != big.plain.size()) state.SkipWithError("inflate failed");
+    if (!file || file->GetSize() != big.plain.size()) {
+      state.SkipWithError("inflate failed");
+      break;
+    }
     benchmark::DoNotOptimize(file->GetData());
     big.archive.CloseEntry(file);
   }
