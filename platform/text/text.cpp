@@ -116,7 +116,7 @@ std::string EncodeUtf16LE(std::u16string_view s, bool mark) {
 
 namespace {
 
-struct Spec {
+struct Directive {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = -1;
   int precision = -1;
@@ -125,15 +125,15 @@ struct Spec {
 
 // Pads a converted field to its width.
 template <class Out>
-void Emit(Out& out, const Spec& spec, std::u16string_view body, std::u16string_view prefix, bool zeroPadAllowed) {
+void Emit(Out& out, const Directive& directive, std::u16string_view body, std::u16string_view prefix, bool zeroPadAllowed) {
   size_t len = body.size() + prefix.size();
-  size_t width = spec.width > 0 ? size_t(spec.width) : 0;
+  size_t width = directive.width > 0 ? size_t(directive.width) : 0;
   size_t pad = width > len ? width - len : 0;
-  if (spec.left) {
+  if (directive.left) {
     out.append(prefix);
     out.append(body);
     out.append(pad, u' ');
-  } else if (spec.zero && zeroPadAllowed) {
+  } else if (directive.zero && zeroPadAllowed) {
     out.append(prefix);
     out.append(pad, u'0');
     out.append(body);
@@ -154,18 +154,18 @@ std::u16string Widen(const char* s, size_t n) {
 // rules: glibc's snprintf uses the global C locale unless setlocale changed it,
 // and the program never calls setlocale, so '.' is the decimal point. To be
 // independent of that, any ',' that a locale would produce is mapped back.
-std::u16string FormatFloat(const Spec& spec, char conv, double value) {
+std::u16string FormatFloat(const Directive& directive, char conv, double value) {
   char fmt[32];
   int k = 0;
   fmt[k++] = '%';
-  if (spec.alt) fmt[k++] = '#';
-  if (spec.plus) fmt[k++] = '+';
-  else if (spec.space) fmt[k++] = ' ';
+  if (directive.alt) fmt[k++] = '#';
+  if (directive.plus) fmt[k++] = '+';
+  else if (directive.space) fmt[k++] = ' ';
   fmt[k++] = '.';
   fmt[k++] = '*';
   fmt[k++] = conv;
   fmt[k] = 0;
-  int precision = spec.precision < 0 ? 6 : spec.precision;
+  int precision = directive.precision < 0 ? 6 : directive.precision;
   char buf[512];
   int n = std::snprintf(buf, sizeof buf, fmt, precision, value);
   std::string s;
@@ -220,41 +220,41 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
       ++p;
       continue;
     }
-    Spec spec;
+    Directive directive;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alt = true;
-      else if (*p == '0') spec.zero = true;
+      if (*p == '-') directive.left = true;
+      else if (*p == '+') directive.plus = true;
+      else if (*p == ' ') directive.space = true;
+      else if (*p == '#') directive.alt = true;
+      else if (*p == '0') directive.zero = true;
       else break;
     }
     if (*p == '*') {
       int w = va_arg(args, int);
       if (w < 0) {
-        spec.left = true;
+        directive.left = true;
         w = -w;
       }
-      spec.width = w;
+      directive.width = w;
       ++p;
     } else {
       while (*p >= '0' && *p <= '9') {
-        spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (*p - '0');
-        if (spec.width > 100000) spec.width = 100000;
+        directive.width = (directive.width < 0 ? 0 : directive.width) * 10 + (*p - '0');
+        if (directive.width > 100000) directive.width = 100000;
         ++p;
       }
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      directive.precision = 0;
       if (*p == '*') {
         int pr = va_arg(args, int);
-        spec.precision = pr < 0 ? -1 : pr;
+        directive.precision = pr < 0 ? -1 : pr;
         ++p;
       } else {
         while (*p >= '0' && *p <= '9') {
-          spec.precision = spec.precision * 10 + (*p - '0');
-          if (spec.precision > 100000) spec.precision = 100000;
+          directive.precision = directive.precision * 10 + (*p - '0');
+          if (directive.precision > 100000) directive.precision = 100000;
           ++p;
         }
       }
@@ -262,17 +262,17 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
     // Size prefixes.
     if (*p == 'h') {
       ++p;
-      if (*p == 'h') { spec.size = Spec::kChar; ++p; }
-      else spec.size = Spec::kShort;
+      if (*p == 'h') { directive.size = Directive::kChar; ++p; }
+      else directive.size = Directive::kShort;
     } else if (*p == 'l') {
       ++p;
-      if (*p == 'l') { spec.size = Spec::kLongLong; ++p; }
-      else spec.size = Spec::kLong;
+      if (*p == 'l') { directive.size = Directive::kLongLong; ++p; }
+      else directive.size = Directive::kLong;
     } else if (*p == 'I' && p[1] == '6' && p[2] == '4') {
-      spec.size = Spec::kLongLong;
+      directive.size = Directive::kLongLong;
       p += 3;
     } else if (*p == 'z' || *p == 'I') {
-      spec.size = Spec::kSizeT;
+      directive.size = Directive::kSizeT;
       ++p;
     } else if (*p == 'L') {
       ++p;
@@ -284,12 +284,12 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
       case 'd':
       case 'i': {
         long long v;
-        if (spec.size == Spec::kLongLong) v = va_arg(args, long long);
-        else if (spec.size == Spec::kLong) v = va_arg(args, long);
-        else if (spec.size == Spec::kSizeT) v = (long long)va_arg(args, ptrdiff_t);
+        if (directive.size == Directive::kLongLong) v = va_arg(args, long long);
+        else if (directive.size == Directive::kLong) v = va_arg(args, long);
+        else if (directive.size == Directive::kSizeT) v = (long long)va_arg(args, ptrdiff_t);
         else v = va_arg(args, int);
-        if (spec.size == Spec::kShort) v = short(v);
-        if (spec.size == Spec::kChar) v = (signed char)(v);
+        if (directive.size == Directive::kShort) v = short(v);
+        if (directive.size == Directive::kChar) v = (signed char)(v);
         unsigned long long mag = v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v;
         std::u16string digits;
         do {
@@ -297,12 +297,12 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
           mag /= 10;
         } while (mag);
         std::reverse(digits.begin(), digits.end());
-        if (spec.precision >= 0) {
-          if (spec.precision == 0 && v == 0) digits.clear();
-          if (digits.size() < size_t(spec.precision)) digits.insert(0, size_t(spec.precision) - digits.size(), u'0');
+        if (directive.precision >= 0) {
+          if (directive.precision == 0 && v == 0) digits.clear();
+          if (digits.size() < size_t(directive.precision)) digits.insert(0, size_t(directive.precision) - digits.size(), u'0');
         }
-        std::u16string prefix = v < 0 ? u"-" : spec.plus ? u"+" : spec.space ? u" " : u"";
-        Emit(out, spec, digits, prefix, spec.precision < 0);
+        std::u16string prefix = v < 0 ? u"-" : directive.plus ? u"+" : directive.space ? u" " : u"";
+        Emit(out, directive, digits, prefix, directive.precision < 0);
         break;
       }
       case 'u':
@@ -310,12 +310,12 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
       case 'X':
       case 'o': {
         unsigned long long v;
-        if (spec.size == Spec::kLongLong) v = va_arg(args, unsigned long long);
-        else if (spec.size == Spec::kLong) v = va_arg(args, unsigned long);
-        else if (spec.size == Spec::kSizeT) v = va_arg(args, size_t);
+        if (directive.size == Directive::kLongLong) v = va_arg(args, unsigned long long);
+        else if (directive.size == Directive::kLong) v = va_arg(args, unsigned long);
+        else if (directive.size == Directive::kSizeT) v = va_arg(args, size_t);
         else v = va_arg(args, unsigned int);
-        if (spec.size == Spec::kShort) v = (unsigned short)v;
-        if (spec.size == Spec::kChar) v = (unsigned char)v;
+        if (directive.size == Directive::kShort) v = (unsigned short)v;
+        if (directive.size == Directive::kChar) v = (unsigned char)v;
         unsigned base = conv == 'u' ? 10 : conv == 'o' ? 8 : 16;
         const char* alphabet = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
         std::u16string digits;
@@ -325,17 +325,17 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
           m /= base;
         } while (m);
         std::reverse(digits.begin(), digits.end());
-        if (spec.precision >= 0) {
-          if (spec.precision == 0 && v == 0) digits.clear();
-          if (digits.size() < size_t(spec.precision)) digits.insert(0, size_t(spec.precision) - digits.size(), u'0');
+        if (directive.precision >= 0) {
+          if (directive.precision == 0 && v == 0) digits.clear();
+          if (digits.size() < size_t(directive.precision)) digits.insert(0, size_t(directive.precision) - digits.size(), u'0');
         }
         std::u16string prefix;
-        if (spec.alt && v != 0) {
+        if (directive.alt && v != 0) {
           if (conv == 'x') prefix = u"0x";
           else if (conv == 'X') prefix = u"0X";
           else if (conv == 'o' && digits[0] != u'0') prefix = u"0";
         }
-        Emit(out, spec, digits, prefix, spec.precision < 0);
+        Emit(out, directive, digits, prefix, directive.precision < 0);
         break;
       }
       case 'f':
@@ -347,13 +347,13 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
       case 'a':
       case 'A': {
         double v = va_arg(args, double);
-        std::u16string body = FormatFloat(spec, char(conv), v);
+        std::u16string body = FormatFloat(directive, char(conv), v);
         std::u16string prefix;
         if (!body.empty() && (body[0] == u'-' || body[0] == u'+' || body[0] == u' ')) {
           prefix = body.substr(0, 1);
           body.erase(0, 1);
         }
-        Emit(out, spec, body, prefix, std::isfinite(v));
+        Emit(out, directive, body, prefix, std::isfinite(v));
         break;
       }
       case 'c':
@@ -361,38 +361,38 @@ std::u16string FormatImpl(const Char* fmt, va_list args) {
         int v = va_arg(args, int);
         // In a wide format %c is a wide character and %hc/%C a byte; in an
         // 8-bit format %c is a byte and %lc/%C a wide character.
-        bool wideChar = Traits<Char>::kWide ? (conv == 'c' && spec.size != Spec::kShort)
-                                            : (conv == 'C' || spec.size == Spec::kLong);
+        bool wideChar = Traits<Char>::kWide ? (conv == 'c' && directive.size != Directive::kShort)
+                                            : (conv == 'C' || directive.size == Directive::kLong);
         char16_t ch = wideChar ? char16_t(v) : char16_t(uint8_t(v));
-        Emit(out, spec, std::u16string_view(&ch, 1), u"", false);
+        Emit(out, directive, std::u16string_view(&ch, 1), u"", false);
         break;
       }
       case 's':
       case 'S': {
-        bool wideString = Traits<Char>::kWide ? (conv == 's' && spec.size != Spec::kShort)
-                                              : (conv == 'S' || spec.size == Spec::kLong);
+        bool wideString = Traits<Char>::kWide ? (conv == 's' && directive.size != Directive::kShort)
+                                              : (conv == 'S' || directive.size == Directive::kLong);
         std::u16string body;
         if (wideString) {
           const char16_t* s = va_arg(args, const char16_t*);
           if (!s) s = u"(null)";
           size_t n = StrLen(s);
-          if (spec.precision >= 0 && size_t(spec.precision) < n) n = size_t(spec.precision);
+          if (directive.precision >= 0 && size_t(directive.precision) < n) n = size_t(directive.precision);
           body.assign(s, n);
         } else {
           const char* s = va_arg(args, const char*);
           if (!s) s = "(null)";
           size_t n = std::strlen(s);
-          if (spec.precision >= 0 && size_t(spec.precision) < n) n = size_t(spec.precision);
+          if (directive.precision >= 0 && size_t(directive.precision) < n) n = size_t(directive.precision);
           body = Utf8ToUtf16(std::string_view(s, n));
         }
-        Emit(out, spec, body, u"", false);
+        Emit(out, directive, body, u"", false);
         break;
       }
       case 'p': {
         void* v = va_arg(args, void*);
         char buf[32];
         int n = std::snprintf(buf, sizeof buf, "%016llX", (unsigned long long)(uintptr_t)v);
-        Emit(out, spec, Widen(buf, size_t(n)), u"", false);
+        Emit(out, directive, Widen(buf, size_t(n)), u"", false);
         break;
       }
       case 'n':
