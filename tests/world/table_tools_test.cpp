@@ -19,6 +19,12 @@ std::string Converted(const std::string& in, Options o) {
   return out;
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 }  // namespace
 
 TEST(TableConverter, KeepsTheGamesCsvConventions) {
@@ -70,12 +76,30 @@ TEST(TableConverter, RefusesWhatTheGameCannotRead) {
       {"a lone carriage return", "a\rb\n", Options{}},
       {"more cells than columns", "a;b;c\n", Options{false, true, -1, 2}},
       {"a line longer than the reader's buffer", std::string(16384, 'x') + "\n", Options{}},
+      // 9,000 letters of two bytes each: short enough in UTF-16 units, too long
+      // for the 8-bit reader, whose buffer counts bytes.
+      {"an 8-bit line longer than the reader's buffer in bytes", Repeat("\xC3\xA4", 9000) + "\n", Options{}},
+      {"an 8-bit table row longer than the buffer", Repeat("\xC3\xA4;", 6000) + "\n", Options{false, true, -1, 0}},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(Convert(c.in, c.options, &error), "") << c.name;
     EXPECT_NE(error, "") << c.name;
   }
+}
+
+TEST(TableConverter, LongLinesMeasuredAsTheReaderStoresThem) {
+  // The same text of 9,000 two-byte letters: 9,000 units in UTF-16, which the
+  // UTF-16 reader holds, but 18,000 bytes in an 8-bit file.
+  const std::string text = Repeat("\xC3\xA4", 9000) + "\n";
+  Options wide;
+  wide.utf16 = true;
+  std::string error;
+  std::string out = Convert(text, wide, &error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(out.size(), 2u + (9000u + 2u) * 2u);
+  // The longest 8-bit line the reader holds, 16,383 bytes, passes.
+  EXPECT_EQ(Converted(std::string(16383, 'x') + "\n", Options{}), std::string(16383, 'x') + "\r\n");
 }
 
 TEST(TableConverter, TablesReadByTheGameCellForCell) {

@@ -8,7 +8,8 @@ namespace tablemaker {
 
 namespace {
 
-// The game reads a table line into a buffer of 16384 units with its terminator.
+// The game reads a table line into a buffer of 16384 units with its terminator:
+// bytes for an 8-bit file, UTF-16 units for a UTF-16 one.
 constexpr size_t kMaxLineUnits = 16383;
 
 std::vector<std::string> SplitCells(const std::string& line) {
@@ -76,7 +77,8 @@ std::string Convert(const std::string& utf8In, const Options& options, std::stri
     } else if (end == std::string::npos && line.empty()) {
       break;  // the text ended with a line break
     }
-    if (txt::Utf8ToUtf16(line).size() > kMaxLineUnits) {
+    const size_t units = options.utf16 ? txt::Utf8ToUtf16(line).size() : line.size();
+    if (units > kMaxLineUnits) {
       if (error) *error = "line " + std::to_string(lineNo) + " is longer than the game reads";
       return {};
     }
