@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "app/config.h"
 #include "fake_engine.h"
@@ -193,6 +195,50 @@ TEST_F(GameAppTest, ShutDownReportsTheTextureMemoryLeft) {
     // The engine library's own device and renderer were closed; the fakes stay installed.
     EXPECT_EQ(mEngine.mRenderer.mBlendStatesReleased, 1 + (c.bytes ? 1 : 0));
   }
+}
+
+TEST_F(GameAppTest, LoadGameRunsSilentWithoutAudioAndStopsWithoutTheCursorSheet) {
+  // No audio device and no cursor sheet in the program folder.
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  GetConfig().mMute = false;
+  const bool loaded = mApp.LoadGame();
+  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(GetGameData().mSoundEngine, nullptr);
+  EXPECT_TRUE(GetConfig().mMute);
+  GetConfig().mMute = false;
+  EXPECT_EQ(mLog.Count("Error initialising audio subsystem."), 1);
+  EXPECT_EQ(mLog.Count("Unable to load cursor list"), 1);
+  // Nothing after the cursor ran: no input process, no start menu.
+  EXPECT_EQ(mLog.Count("Initializing Input Subsystem..."), 0);
+  EXPECT_EQ(mApp.GetStates().GetTop(), nullptr);
+  // The fonts were made before the cursor, all "calibri", in their sizes and styles.
+  struct Case {
+    iFont* font;
+    int size, style;
+  };
+  for (Case c : {Case{gFont10Bold, 10, 1}, Case{gFont13, 13, 0}, Case{gFont16, 16, 0}, Case{gFont16Bold, 16, 1},
+                 Case{gFont15, 15, 0}, Case{gFont16Spare, 16, 0}, Case{gFont12, 12, 0}, Case{gFont15Bold, 15, 1},
+                 Case{gFont16BoldB, 16, 1}, Case{gFont16C, 16, 0}, Case{gFont20Bold, 20, 1}}) {
+    auto* font = dynamic_cast<fake::Font*>(c.font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->mSize, c.size);
+    EXPECT_EQ(font->mStyle, c.style);
+  }
+  EXPECT_TRUE(mApp.ShutDown());
+  EXPECT_EQ(gFont16Bold, nullptr);
+}
+
+TEST_F(GameAppTest, LoadGameDoesNothingWhenQuitWasRequested) {
+  GetGameData().mQuitRequested = 1;
+  EXPECT_FALSE(mApp.LoadGame());
+  GetGameData().mQuitRequested = 0;
+  EXPECT_EQ(mLog.Count("Size in GFX Engine"), 0);
+  EXPECT_EQ(gFont10Bold, nullptr);
 }
 
 TEST(GameAppHelpers, EngineErrorTexts) {
