@@ -12,6 +12,7 @@
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"
+#include "platform/keys.h"
 #include "platform/text/text.h"
 #include "sheet_fixture.h"
 
@@ -239,6 +240,31 @@ TEST_F(GameAppTest, LoadGameDoesNothingWhenQuitWasRequested) {
   GetGameData().mQuitRequested = 0;
   EXPECT_EQ(mLog.Count("Size in GFX Engine"), 0);
   EXPECT_EQ(gFont10Bold, nullptr);
+}
+
+TEST_F(GameAppTest, IntroFrameTakesOneOfSpaceEscapeEnterAndDrawsOneFrame) {
+  constexpr int kSpace = plat::vk::kSpace, kEscape = plat::vk::kEscape, kEnter = plat::vk::kReturn;
+  struct Case {
+    std::vector<int> down;
+    std::vector<int> left;  // still down after the frame
+  };
+  for (const Case& c : {Case{{kSpace, kEscape, kEnter}, {kEscape, kEnter}}, Case{{kEscape, kEnter}, {kEnter}},
+                        Case{{kEnter}, {}}, Case{{'A'}, {'A'}}}) {
+    SCOPED_TRACE(c.down.size());
+    for (int key : c.down) cApplication::WindowProc(nullptr, plat::msg::kKeyDown, uintptr_t(key), 0);
+    mEngine.mDevice.mLog.clear();
+    const double before = GetFrameTimer().GetTime();
+    mTime.Clock().Advance(20.0);
+    EXPECT_TRUE(mApp.IntroFrame());
+    for (int key : {kSpace, kEscape, kEnter, int('A')}) {
+      const bool left = std::find(c.left.begin(), c.left.end(), key) != c.left.end();
+      EXPECT_EQ(mApp.IsKeyDown(key) != 0, left) << key;
+      mApp.ClearKey(key);
+    }
+    EXPECT_EQ(mEngine.mDevice.mLog,
+              (std::vector<std::string>{"clear 1", "begin", "clear 3", "end", "present"}));
+    EXPECT_GT(GetFrameTimer().GetTime(), before);  // the frame timer ticked
+  }
 }
 
 TEST(GameAppHelpers, EngineErrorTexts) {
