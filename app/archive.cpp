@@ -61,6 +61,20 @@ std::u16string NormalizeEntryName(std::u16string_view name) {
   return out;
 }
 
+namespace {
+
+// Whether two archive paths name one file: relative paths compare as the file
+// manager keys them; absolute ones exactly, since the file system tells their
+// letter case apart.
+bool SameArchivePath(std::u16string_view a, std::u16string_view b) {
+  const auto key = [](std::u16string_view p) {
+    return !p.empty() && p[0] == u'/' ? std::u16string(p) : NormalizeEntryName(p);
+  };
+  return key(a) == key(b);
+}
+
+}  // namespace
+
 cArchive::~cArchive() { Close(); }
 
 void cArchive::Close() {
@@ -78,7 +92,7 @@ bool cArchive::Fail(std::u16string_view reason) {
 }
 
 bool cArchive::Open(std::u16string_view path) {
-  if (IsOpen() && NormalizeEntryName(path) == NormalizeEntryName(mPath)) return true;
+  if (IsOpen() && SameArchivePath(path, mPath)) return true;
   Close();
   iFile* file = OpenDiskFileInMemory(path);
   if (!file) return Fail(u"cannot open the file");

@@ -12,10 +12,8 @@
 bool IsAbsolutePath(std::u16string_view path) { return !path.empty() && path[0] == u'/'; }
 
 std::u16string NormalizePath(std::u16string_view path) {
-  if (IsAbsolutePath(path)) return std::u16string(path);
-  std::u16string out(path);
-  for (char16_t& c : out) c = (c == u'\\') ? u'/' : txt::ToLower(c);
-  return out;
+  // Relative paths are keyed as archive entry names are.
+  return IsAbsolutePath(path) ? std::u16string(path) : NormalizeEntryName(path);
 }
 
 std::u16string NormalizeDirectory(std::u16string_view dir) {

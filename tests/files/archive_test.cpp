@@ -231,6 +231,34 @@ TEST(ArchiveTest, OpenOnTheSamePathAnswersAtOnceAndADifferentPathReopens) {
   EXPECT_FALSE(archive.IsOpen());
 }
 
+TEST(ArchiveTest, AbsolutePathsDifferingInCaseAreTwoArchives) {
+  // The file system tells "One.pkg" from "one.pkg": an open archive answers at
+  // once only for a path naming its own file.
+  TempDir dir;
+  WriteBytes(dir / "one.pkg", Build({Stored(u"lower", "1")}));
+  WriteBytes(dir / "One.pkg", Build({Stored(u"upper", "2")}));
+  cArchive archive;
+  ASSERT_TRUE(archive.Open(dir.U16() + u"/one.pkg"));
+  ASSERT_TRUE(archive.Open(dir.U16() + u"/One.pkg"));
+  EXPECT_TRUE(archive.HasEntry(u"upper"));
+  EXPECT_FALSE(archive.HasEntry(u"lower"));
+}
+
+TEST(ArchiveTest, RelativePathsMatchWithoutRegardToCaseOrSlashDirection) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "data");
+  WriteBytes(dir / "data" / "one.pkg", Build({Stored(u"one", "1")}));
+  ScopedCwd cwd(dir.Path());
+  cArchive archive;
+  ASSERT_TRUE(archive.Open(u"data/one.pkg"));
+  iFile* one = archive.OpenEntry(u"one");
+  ASSERT_NE(one, nullptr);
+  // The same file named another way: nothing is reread, the entry stays open.
+  ASSERT_TRUE(archive.Open(u"DATA\\One.PKG"));
+  EXPECT_EQ(archive.GetOpenEntryCount(), 1u);
+  EXPECT_EQ(archive.GetPath(), u"data/one.pkg");
+}
+
 // ---- hand-made broken archives ------------------------------------------------------
 
 struct Broken {
