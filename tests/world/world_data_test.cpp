@@ -465,6 +465,10 @@ TEST_F(World, RecipesGiveTheSameBytesAgain) {
       {WORLD_PICMAKER, "data/logos/logos.pic", "data/logos", {"velmora_team.png", "quillonu_engine.png"}},
       {WORLD_SHEETMAKER, "data/gui/cursor/cursor.sheet", "data/gui/cursor", {"descriptor.xml", "page0.png"}},
       {WORLD_SOUNDMAKER, "data/sound/music/music.snd", "data/sound/music", {"start.ogg"}},
+      {WORLD_PICMAKER, "data/gui/menu/images/menu.pic", "data/gui/menu/images",
+       {"quor1024.dds", "quor1440.dds", "menu_start.dds", "main2.dds"}},
+      {WORLD_SHEETMAKER, "data/gui/menu/images/loading.sheet", "data/gui/menu/images", {"descriptor.xml", "page0.tga"}},
+      {WORLD_SOUNDMAKER, "data/sound/wav/effects.snd", "data/sound/wav", {"click.wav", "step_heavy.wav"}},
   };
   const std::string src = WORLD_SOURCE_DIR;
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_again_" + std::to_string(getpid()));
@@ -476,6 +480,35 @@ TEST_F(World, RecipesGiveTheSameBytesAgain) {
     for (const std::string& f : c.files)
       EXPECT_EQ(worldtest::ReadBytes((tmp / f).string()), worldtest::ReadBytes(At(std::string(c.folder) + "/" + f)))
           << c.source << ": " << f;
+  }
+  fs::remove_all(tmp);
+}
+
+TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
+  // The packer run again on the loose copies writes exactly the built archive.
+  struct Case {
+    const char* archive;
+    const char* folder;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"data/language.pkg", "data/language",
+       {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt"}},
+      {"data/csv_files.pkg", "data/csv_files", {"countries.csv"}},
+      {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
+  };
+  fs::path tmp = fs::temp_directory_path() / ("velmora_world_pack_" + std::to_string(getpid()));
+  for (const Case& c : cases) {
+    fs::remove_all(tmp);
+    for (const std::string& e : c.entries) {
+      fs::create_directories((tmp / "stage" / e).parent_path());
+      fs::copy_file(At(std::string(c.folder) + "/" + e), tmp / "stage" / e);
+    }
+    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + WORLD_PKGTOOL + "' pack '" +
+                      (tmp / "stage").string() + "' '" + (tmp / "again.pkg").string() + "' --compress --encipher";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<uint8_t> again = worldtest::ReadBytes((tmp / "again.pkg").string());
+    ASSERT_FALSE(again.empty()) << c.archive;
+    EXPECT_EQ(again, worldtest::ReadBytes(At(c.archive))) << c.archive;
   }
   fs::remove_all(tmp);
 }
