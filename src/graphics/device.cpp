@@ -151,48 +151,37 @@ void cGraphicsDevice::ReadWindowRects() {
 }
 
 HRESULT cGraphicsDevice::Create(void* window, int width, int height, int bitsPerPixel, bool fullscreen) {
-  if (HasDevice()) Destroy();
-  mWindow = static_cast<SDL_Window*>(window);
-  if (!mWindow) mWindow = SDL_GetKeyboardFocus();
-  ReadWindowRects();
-  if (!SDL_WasInit(SDL_INIT_VIDEO) || !CreateContext()) {
-    ShowEngineError(EngineError::NoDirect3D, 1);
-    return EngineError::NoDirect3D;
-  }
-  HRESULT hr = EnumerateDevices(nullptr);
-  if (hr < 0) {
-    DestroyContext();
-    ShowEngineError(hr, 1);
-    return hr;
-  }
-  if (width == 0) width = mClientRect.right;
-  if (height == 0) height = mClientRect.bottom;
-  if (width < 0 || height < 0 || !PickDisplayMode(unsigned(width), unsigned(height), bitsPerPixel, fullscreen))
-    return E_FAIL;
-  hr = CreateDeviceForCurrentMode();
-  if (hr < 0) {
-    DestroyContext();
-    ShowEngineError(hr, 1);
-    return hr;
-  }
-  return mStates.Set(D3DRS_LIGHTING, 0);
+  SDL_Window* w = static_cast<SDL_Window*>(window);
+  // No window given: the window that has the focus.
+  if (!w) w = SDL_GetKeyboardFocus();
+  const ModeRequest request{width, height, bitsPerPixel, fullscreen};
+  return CreateOn(w, nullptr, &request);
 }
 
 HRESULT cGraphicsDevice::CreateWithConfirm(void* window, int, ConfirmDevice confirm) {
+  // The enumeration's choice stays: the mode closest to the client size.
+  return CreateOn(static_cast<SDL_Window*>(window), confirm, nullptr);
+}
+
+HRESULT cGraphicsDevice::CreateOn(SDL_Window* window, ConfirmDevice confirm, const ModeRequest* request) {
   if (HasDevice()) Destroy();
-  mWindow = static_cast<SDL_Window*>(window);
+  mWindow = window;
   ReadWindowRects();
   if (!SDL_WasInit(SDL_INIT_VIDEO) || !CreateContext()) {
     ShowEngineError(EngineError::NoDirect3D, 1);
     return EngineError::NoDirect3D;
   }
   HRESULT hr = EnumerateDevices(confirm);
-  if (hr < 0) {
-    DestroyContext();
-    ShowEngineError(hr, 1);
-    return hr;
+  if (hr >= 0 && request) {
+    // A size of 0 is the client area's.
+    const int width = request->width == 0 ? mClientRect.right : request->width;
+    const int height = request->height == 0 ? mClientRect.bottom : request->height;
+    // No fitting mode is no set-up failure: no message.
+    if (width < 0 || height < 0 ||
+        !PickDisplayMode(unsigned(width), unsigned(height), request->bitsPerPixel, request->fullscreen))
+      return E_FAIL;
   }
-  hr = CreateDeviceForCurrentMode();
+  if (hr >= 0) hr = CreateDeviceForCurrentMode();
   if (hr < 0) {
     DestroyContext();
     ShowEngineError(hr, 1);

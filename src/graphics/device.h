@@ -155,6 +155,18 @@ class cGraphicsDevice final : public iGraphicsDevice {
     D3DFORMAT depthFormat = D3DFMT_UNKNOWN;
   };
 
+  struct ModeRequest {
+    int width;
+    int height;
+    int bitsPerPixel;
+    bool fullscreen;
+  };
+  // Creation on a window: context, enumeration (with confirm), the display
+  // mode closest to request (none: the enumeration's choice), the device.
+  HRESULT CreateOn(SDL_Window* window, ConfirmDevice confirm, const ModeRequest* request);
+  // Presentation parameters for the current device and mode: a window takes
+  // the client size and the desktop format, full screen the mode's.
+  D3DPRESENT_PARAMETERS ParamsForCurrentMode(bool windowed) const;
   bool CreateContext();
   void DestroyContext();
   bool MakeBackBuffer(int width, int height, bool depth, D3DFORMAT depthFormat);

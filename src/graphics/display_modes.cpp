@@ -268,21 +268,19 @@ bool cGraphicsDevice::PickDisplayMode(unsigned width, unsigned height, int bitsP
   return true;
 }
 
-HRESULT cGraphicsDevice::CreateDeviceForCurrentMode() {
-  if (mAdapters.empty()) return E_FAIL;
-  AdapterInfo& adapter = mAdapters[mCurrentAdapter];
+D3DPRESENT_PARAMETERS cGraphicsDevice::ParamsForCurrentMode(bool windowed) const {
+  const AdapterInfo& adapter = mAdapters[mCurrentAdapter];
   const DeviceInfo& device = adapter.mDevices[adapter.mCurrentDevice];
-  if (device.mModes.empty()) return E_FAIL;
   const ModeInfo& mode = device.mModes[device.mCurrentMode];
   D3DPRESENT_PARAMETERS p{};
-  p.Windowed = mWindowed;
+  p.Windowed = windowed;
   p.BackBufferCount = 1;
   p.MultiSampleType = device.mMultiSample;
   p.SwapEffect = D3DSWAPEFFECT_DISCARD;
   p.EnableAutoDepthStencil = mUseDepthBuffer;
   p.AutoDepthStencilFormat = mode.mDepthStencilFormat;
   p.hDeviceWindow = mWindow;
-  if (mWindowed) {
+  if (windowed) {
     p.BackBufferWidth = unsigned(mClientRect.right - mClientRect.left);
     p.BackBufferHeight = unsigned(mClientRect.bottom - mClientRect.top);
     p.BackBufferFormat = adapter.mDesktopMode.format;
@@ -291,6 +289,16 @@ HRESULT cGraphicsDevice::CreateDeviceForCurrentMode() {
     p.BackBufferHeight = mode.mHeight;
     p.BackBufferFormat = mode.mFormat;
   }
+  return p;
+}
+
+HRESULT cGraphicsDevice::CreateDeviceForCurrentMode() {
+  if (mAdapters.empty()) return E_FAIL;
+  {
+    const AdapterInfo& adapter = mAdapters[mCurrentAdapter];
+    if (adapter.mDevices[adapter.mCurrentDevice].mModes.empty()) return E_FAIL;
+  }
+  const D3DPRESENT_PARAMETERS p = ParamsForCurrentMode(mWindowed);
   D3DPRESENT_PARAMETERS applied{};
   mStatus = DeviceStatus::Ok;
   HRESULT hr = ResetDevice(p, &applied);
@@ -383,22 +391,12 @@ HRESULT cGraphicsDevice::ChangeDisplayMode(int width, int height, int bitsPerPix
   const unsigned savedMode = device.mCurrentMode;
   device.mCurrentMode = unsigned(chosen);
   if (minDepthBits + minStencilBits != 0) mUseDepthBuffer = true;
-  // 6.
-  D3DPRESENT_PARAMETERS p{};
-  if (fullscreen) {
-    p.BackBufferFormat = mode.mFormat;
-    p.BackBufferWidth = mode.mWidth;
-    p.BackBufferHeight = mode.mHeight;
-  } else {
+  // 6. In a window the back buffer has exactly the requested size.
+  D3DPRESENT_PARAMETERS p = ParamsForCurrentMode(!fullscreen);
+  if (!fullscreen) {
     p.BackBufferWidth = unsigned(std::max(width, 0));
     p.BackBufferHeight = unsigned(std::max(height, 0));
-    p.BackBufferFormat = adapter.mDesktopMode.format;
-    p.Windowed = 1;
   }
-  p.BackBufferCount = 1;
-  p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  p.hDeviceWindow = mWindow;
-  p.EnableAutoDepthStencil = mUseDepthBuffer;
   p.AutoDepthStencilFormat = depthFormat;
   // 7.
   if (Reset(&p) != S_OK) {
@@ -431,24 +429,7 @@ HRESULT cGraphicsDevice::ToggleFullscreen() {
   if (!mWindowed && !device.mCanWindow) return ForceWindowedDevice();
   mWindowed = !mWindowed;
   device.mWindowed = mWindowed;
-  const ModeInfo& mode = device.mModes[device.mCurrentMode];
-  D3DPRESENT_PARAMETERS p{};
-  p.Windowed = mWindowed;
-  p.MultiSampleType = device.mMultiSample;
-  p.EnableAutoDepthStencil = mUseDepthBuffer;
-  p.AutoDepthStencilFormat = mode.mDepthStencilFormat;
-  p.hDeviceWindow = mWindow;
-  p.BackBufferCount = 1;
-  p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  if (mWindowed) {
-    p.BackBufferWidth = unsigned(mClientRect.right - mClientRect.left);
-    p.BackBufferHeight = unsigned(mClientRect.bottom - mClientRect.top);
-    p.BackBufferFormat = adapter.mDesktopMode.format;
-  } else {
-    p.BackBufferWidth = mode.mWidth;
-    p.BackBufferHeight = mode.mHeight;
-    p.BackBufferFormat = mode.mFormat;
-  }
+  const D3DPRESENT_PARAMETERS p = ParamsForCurrentMode(mWindowed);
   HRESULT hr = Reset(&p);
   if (hr == S_OK || hr == D3DERR_DEVICELOST) {
     if (mWindowed) PlaceWindow(mWindowRect.right - mWindowRect.left, mWindowRect.bottom - mWindowRect.top);
