@@ -27,6 +27,22 @@ inline void Store32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
 }
 
+// 16-bit texels of three colour channels of bits each below 16 - 3 x bits of
+// alpha (X1R5G5B5, A1R5G5B5, X4R4G4B4, A4R4G4B4). Without kept alpha the alpha
+// bits read as opaque and are written as all ones.
+uint32_t Unpack16(uint32_t c, int bits, bool keepsAlpha) {
+  const uint32_t mask = (1u << bits) - 1;
+  const uint32_t a = keepsAlpha ? Expand(c >> (3 * bits), 16 - 3 * bits) : 255u;
+  return Argb(a, Expand((c >> (2 * bits)) & mask, bits), Expand((c >> bits) & mask, bits), Expand(c & mask, bits));
+}
+
+uint32_t Pack16(uint32_t c, int bits, bool keepsAlpha) {
+  const int drop = 8 - bits, alphaBits = 16 - 3 * bits;
+  const uint32_t a = keepsAlpha ? (c >> 24) >> (8 - alphaBits) : (1u << alphaBits) - 1;
+  return (a << (3 * bits)) | ((((c >> 16) & 255) >> drop) << (2 * bits)) | ((((c >> 8) & 255) >> drop) << bits) |
+         ((c & 255) >> drop);
+}
+
 uint32_t Decode565(uint32_t c) { return Argb(255, Expand((c >> 11) & 31, 5), Expand((c >> 5) & 63, 6), Expand(c & 31, 5)); }
 
 // Colour part of a DXT block: four colours and 16 two-bit indices.
@@ -100,19 +116,11 @@ void DecodeRow(D3DFORMAT f, const uint8_t* s, uint32_t* d, int n) {
     case D3DFMT_R5G6B5: for (int i = 0; i < n; ++i) d[i] = Decode565(Load16(s + 2 * i)); break;
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
-      for (int i = 0; i < n; ++i) {
-        uint32_t c = Load16(s + 2 * i);
-        uint32_t a = f == D3DFMT_A1R5G5B5 ? Expand(c >> 15, 1) : 255u;
-        d[i] = Argb(a, Expand((c >> 10) & 31, 5), Expand((c >> 5) & 31, 5), Expand(c & 31, 5));
-      }
+      for (int i = 0; i < n; ++i) d[i] = Unpack16(Load16(s + 2 * i), 5, f == D3DFMT_A1R5G5B5);
       break;
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4:
-      for (int i = 0; i < n; ++i) {
-        uint32_t c = Load16(s + 2 * i);
-        uint32_t a = f == D3DFMT_A4R4G4B4 ? Expand(c >> 12, 4) : 255u;
-        d[i] = Argb(a, Expand((c >> 8) & 15, 4), Expand((c >> 4) & 15, 4), Expand(c & 15, 4));
-      }
+      for (int i = 0; i < n; ++i) d[i] = Unpack16(Load16(s + 2 * i), 4, f == D3DFMT_A4R4G4B4);
       break;
     case D3DFMT_A8: for (int i = 0; i < n; ++i) d[i] = Argb(s[i], 255, 255, 255); break;
     case D3DFMT_P8: for (int i = 0; i < n; ++i) d[i] = Argb(255, s[i], s[i], s[i]); break;
@@ -129,16 +137,10 @@ void EncodeRow(D3DFORMAT f, const uint32_t* s, uint8_t* d, int n) {
       case D3DFMT_X8R8G8B8: Store32(d + 4 * i, c | 0xFF000000u); break;
       case D3DFMT_R8G8B8: d[3 * i] = uint8_t(b); d[3 * i + 1] = uint8_t(g); d[3 * i + 2] = uint8_t(r); break;
       case D3DFMT_R5G6B5: Store16(d + 2 * i, ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); break;
-      case D3DFMT_X1R5G5B5: Store16(d + 2 * i, 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)); break;
-      case D3DFMT_A1R5G5B5:
-        Store16(d + 2 * i, ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-        break;
+      case D3DFMT_X1R5G5B5:
+      case D3DFMT_A1R5G5B5: Store16(d + 2 * i, Pack16(c, 5, f == D3DFMT_A1R5G5B5)); break;
       case D3DFMT_A4R4G4B4:
-      case D3DFMT_X4R4G4B4: {
-        uint32_t a4 = f == D3DFMT_A4R4G4B4 ? (a >> 4) : 15u;
-        Store16(d + 2 * i, (a4 << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
-        break;
-      }
+      case D3DFMT_X4R4G4B4: Store16(d + 2 * i, Pack16(c, 4, f == D3DFMT_A4R4G4B4)); break;
       case D3DFMT_A8: d[i] = uint8_t(a); break;
       case D3DFMT_P8: d[i] = uint8_t((r * 77 + g * 150 + b * 29) >> 8); break;
       default: break;
