@@ -80,6 +80,15 @@ class EngineTest : public ::testing::Test {
 
   uint32_t Pixel(int x, int y) { return Capture()[size_t(y) * kWidth + x]; }
 
+  // Loads a picture from memory with key as the colour key (0: none), the
+  // way the program loads, and sets the current colour back to white.
+  iTexture* Load(const std::vector<uint8_t>& file, uint32_t key = 0) {
+    renderer->SetColor(key);
+    iTexture* t = renderer->LoadTextureFromMemory(file.data(), unsigned(file.size()), 0, D3DPOOL_MANAGED, false);
+    renderer->SetColor(0xFFFFFFFFu);
+    return t;
+  }
+
   SDL_Window* mWindow = nullptr;
   iGraphicsDevice* device = nullptr;
   iRenderer2D* renderer = nullptr;

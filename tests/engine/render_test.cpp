@@ -59,9 +59,7 @@ constexpr uint32_t kBackground = 0xFF406080u;
 
 TEST_P(BlendModeTest, MatchesTheModeOverAKnownBackground) {
   const BlendCase c = GetParam();
-  renderer->SetColor(0);  // no colour key
-  const std::vector<uint8_t> png = SolidPng(4, 4, c.texel);
-  iTexture* texture = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+  iTexture* texture = Load(SolidPng(4, 4, c.texel));
   ASSERT_NE(texture, nullptr);
   Frame(kBackground, [&] {
     renderer->SetBlendMode(c.mode);
@@ -120,8 +118,7 @@ TEST_F(EngineTest, ColourKeyOfTheCurrentColourAtLoadTime) {
     uint32_t firstTexel;  // what the white texel shows over blue
   } cases[] = {{0xFFFFFFFFu, 0xFF0000FFu}, {0u, 0xFFFFFFFFu}, {0xFF000000u, 0xFFFFFFFFu}};
   for (const Case& c : cases) {
-    renderer->SetColor(c.key);
-    iTexture* texture = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+    iTexture* texture = Load(png, c.key);
     ASSERT_NE(texture, nullptr);
     Frame(0xFF0000FFu, [&] {
       renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
@@ -167,8 +164,7 @@ TEST_F(EngineTest, QuadCoversExactlyItsDestinationAndSamplesTexelCentres) {
   const std::vector<uint32_t> texels = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u,
                                         0xFF00FFFFu, 0xFFFF00FFu, 0xFF808080u, 0xFFFFFFFFu};
   const std::vector<uint8_t> png = MakePng(4, 2, texels);
-  renderer->SetColor(0);
-  iTexture* texture = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+  iTexture* texture = Load(png);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->GetWidth(), 4u);
   EXPECT_EQ(texture->GetHeight(), 2u);
@@ -193,9 +189,8 @@ TEST_F(EngineTest, QuadCoversExactlyItsDestinationAndSamplesTexelCentres) {
 
 TEST_F(EngineTest, SourceRectangleAlonePlacesTheImagePartAtItsOwnPosition) {
   const std::vector<uint32_t> texels(16 * 16, 0xFF00FF00u);
-  const std::vector<uint8_t> png = MakePng(16, 16, texels);
-  renderer->SetColor(0);
-  iTexture* texture = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+  iTexture* texture = Load(MakePng(16, 16, texels));
+  ASSERT_NE(texture, nullptr);
   Frame(0xFF000000u, [&] {
     renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
     renderer->SetColor(0xFFFFFFFFu);
@@ -388,9 +383,8 @@ TEST_F(EngineTest, PrimitiveDrawsShowTheirShapes) {
 }
 
 TEST_F(EngineTest, TexturedPrimitivesUseTheCurrentTexture) {
-  renderer->SetColor(0);
-  const std::vector<uint8_t> png = MakePng(2, 1, {0xFFFF0000u, 0xFF0000FFu});
-  iTexture* texture = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+  iTexture* texture = Load(MakePng(2, 1, {0xFFFF0000u, 0xFF0000FFu}));
+  ASSERT_NE(texture, nullptr);
   // Left half samples u = 0.25 (red), right half u = 0.75 (blue).
   const TexVertex2D left[3] = {{0, 0, 0.25f, 0.5f}, {30, 0, 0.25f, 0.5f}, {0, 40, 0.25f, 0.5f}};
   const ColorTexVertex2D right[3] = {{34, 0, 0.75f, 0.5f, 0xFFFFFFFFu}, {64, 0, 0.75f, 0.5f, 0xFFFFFFFFu},
@@ -408,9 +402,8 @@ TEST_F(EngineTest, TexturedPrimitivesUseTheCurrentTexture) {
 }
 
 TEST_F(EngineTest, TextureDeletedWhileQueuedIsStillDrawnSafely) {
-  renderer->SetColor(0);
-  const std::vector<uint8_t> png = SolidPng(4, 4, 0xFF00FF00u);
-  iTexture* texture = renderer->LoadTextureFromMemory(png.data(), unsigned(png.size()), 0, D3DPOOL_MANAGED, false);
+  iTexture* texture = Load(SolidPng(4, 4, 0xFF00FF00u));
+  ASSERT_NE(texture, nullptr);
   const unsigned memoryWith = device->GetTextureMemory();
   Frame(0xFF000000u, [&] {
     renderer->SetBlendMode(BlendMode::AlphaBlendModulate);

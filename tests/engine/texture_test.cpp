@@ -24,12 +24,6 @@ class TextureTest : public EngineTest {
       renderer->DrawTexture(nullptr, &dest, nullptr, 0.0f);
     });
   }
-  iTexture* Load(const std::vector<uint8_t>& file, uint32_t key = 0) {
-    renderer->SetColor(key);
-    iTexture* t = renderer->LoadTextureFromMemory(file.data(), unsigned(file.size()), 0, D3DPOOL_MANAGED, false);
-    renderer->SetColor(0xFFFFFFFFu);
-    return t;
-  }
 };
 
 struct DdsCase {
