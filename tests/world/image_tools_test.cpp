@@ -176,6 +176,17 @@ TEST(Shapes, TransformTurnsAndPlacesPolygons) {
   c.Polygon({{0, -0.3}, {2.5, -0.3}, {2.5, 0.3}, {0, 0.3}}, Paint::Solid({1, 1, 1, 1}));
   EXPECT_FLOAT_EQ(img.Pixel(32, 50)[3], 1.0f);
   EXPECT_FLOAT_EQ(img.Pixel(50, 32)[3], 0.0f);
+
+  // Lines go through the same transform: a line along -x from the centre
+  // points up once turned, and its width is not scaled.
+  Image lines(64, 64);
+  Canvas l(lines);
+  l.SetTransform(t);
+  l.Line({0, 0}, {-2.5, 0}, 4, Paint::Solid({1, 1, 1, 1}));
+  EXPECT_FLOAT_EQ(lines.Pixel(32, 14)[3], 1.0f);
+  EXPECT_FLOAT_EQ(lines.Pixel(14, 32)[3], 0.0f);
+  EXPECT_FLOAT_EQ(lines.Pixel(32, 50)[3], 0.0f);
+  EXPECT_FLOAT_EQ(lines.Pixel(36, 20)[3], 0.0f);  // 4 pixels from the line's axis: outside its width of 4
 }
 
 TEST(Shapes, GradientsRunAcrossTheShapesBox) {
