@@ -232,9 +232,20 @@ TEST_F(World, CreditsFitTheCreditsScreen) {
     EXPECT_EQ(text.substr(text.size() - 2), u"\r\n") << Narrow(c.entry);
     int lines = 0;
     size_t start = 0;
+    std::u16string previous;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] != u'\n') continue;
       EXPECT_LT(i - start, 256u) << Narrow(c.entry) << " line " << lines;
+      std::u16string line = text.substr(start, i - start);
+      if (!line.empty() && line.back() == u'\r') line.pop_back();
+      // A line that begins with a blank is drawn in the right-hand column of
+      // the row above; that row must hold a left-hand entry of its own, or the
+      // two would be drawn over each other (or above the first row).
+      if (!line.empty() && line[0] == u' ') {
+        EXPECT_TRUE(!previous.empty() && previous[0] != u' ')
+            << Narrow(c.entry) << " line " << lines << ": " << Narrow(line);
+      }
+      previous = line;
       start = i + 1;
       ++lines;
     }
