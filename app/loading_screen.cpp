@@ -52,16 +52,10 @@ const Route* FindRoute(int type) {
 // A picture file as a texture, loaded with the colour key off. `background`
 // also logs a file that opened but gave no texture.
 TextureRef LoadPicture(const char16_t* path, bool background) {
-  iFile* file = GetFileManager().OpenFile(path);
-  if (!file) return TextureRef();
-  gRenderer2D->SetColor(0);
-  iTexture* texture = nullptr;
-  if (const uint8_t* data = GetFileData(file)) {
-    texture = gRenderer2D->LoadTextureFromMemory(data, file->GetSize(), 0, D3DPOOL_MANAGED, false);
-  }
-  GetFileManager().CloseFile(file);
+  bool opened = false;
+  iTexture* texture = LoadPictureFile(path, &opened);
   if (!texture) {
-    if (background) GetLog().Write(u" +++++  IMAGE from load_screens %s not found!", path);
+    if (opened && background) GetLog().Write(u" +++++  IMAGE from load_screens %s not found!", path);
     return TextureRef();
   }
   return TextureRef(texture);

@@ -9,6 +9,7 @@
 #include "app/property_file.h"
 #include "app/text_colors.h"
 #include "gamedata/game_data.h"
+#include "gui/page_manager.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "quillonu/font.h"
@@ -126,15 +127,7 @@ void cStateExit::LoadCredits() {
   static const char16_t* const kBackgrounds[3] = {u"data/gui/menu/images/main1.dds", u"data/gui/menu/images/main2.dds",
                                                   u"data/gui/menu/images/main3.dds"};
   delete mBackground[widthClass];
-  mBackground[widthClass] = nullptr;
-  if (iFile* picture = files.OpenFile(kBackgrounds[widthClass])) {
-    gRenderer2D->SetColor(0);
-    if (const uint8_t* data = GetFileData(picture)) {
-      mBackground[widthClass] = gRenderer2D->LoadTextureFromMemory(data, picture->GetSize(), 0, D3DPOOL_MANAGED, false);
-    }
-    gRenderer2D->SetColor(0xFFFFFFFFu);
-    files.CloseFile(picture);
-  }
+  mBackground[widthClass] = LoadPictureFile(kBackgrounds[widthClass]);
 }
 
 bool cStateExit::DrawCredits() {

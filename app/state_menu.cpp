@@ -32,18 +32,9 @@ constexpr const char* kMenuMusic = "data/sound/music/start.ogg";
 
 // A picture of the state: loaded with the colour key off, owned by the caller.
 iTexture* LoadPicture(const std::u16string& path) {
-  iFile* file = GetFileManager().OpenFile(path);
-  if (!file) {
-    GetLog().Warning(u"cStateMenu: picture %s not found", path.c_str());
-    return nullptr;
-  }
-  gRenderer2D->SetColor(0);
-  iTexture* texture = nullptr;
-  if (const uint8_t* data = GetFileData(file)) {
-    texture = gRenderer2D->LoadTextureFromMemory(data, file->GetSize(), 0, D3DPOOL_MANAGED, false);
-  }
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  GetFileManager().CloseFile(file);
+  bool opened = false;
+  iTexture* texture = LoadPictureFile(path, &opened);
+  if (!opened) GetLog().Warning(u"cStateMenu: picture %s not found", path.c_str());
   return texture;
 }
 

@@ -108,6 +108,18 @@ iTexture* TextureFromFile(iFile* file) {
 
 }  // namespace
 
+iTexture* LoadPictureFile(std::u16string_view path, bool* opened) {
+  cFileManager& files = GetFileManager();
+  iFile* file = files.OpenFile(path);
+  if (opened) *opened = file != nullptr;
+  if (!file) return nullptr;
+  gRenderer2D->SetColor(0);
+  iTexture* texture = TextureFromFile(file);
+  gRenderer2D->SetColor(0xFFFFFFFFu);
+  files.CloseFile(file);
+  return texture;
+}
+
 bool CPageManager::Load(std::u16string_view folder) {
   std::u16string path(folder);
   path += u"/descriptor.xml";

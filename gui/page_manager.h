@@ -49,6 +49,12 @@ struct NoCaseLess {
 // folder separators, no "..", no control characters.
 bool IsPlainFileName(std::u16string_view name);
 
+// A picture file (found through the file manager) as an engine texture, made
+// with the colour key off; the renderer's colour is white afterwards. Null when
+// the file does not open or gives no texture; `opened`, when given, tells
+// whether the file opened. The caller owns the texture.
+iTexture* LoadPictureFile(std::u16string_view path, bool* opened = nullptr);
+
 // Opens a file of a sheet folder: the folder's archive (folder + ".pkg") first,
 // then the loose folder. Null when neither has it.
 iFile* OpenSheetFile(std::u16string_view folder, std::u16string_view name);

@@ -188,6 +188,29 @@ TEST_F(SheetTest, ArchiveComesFirstAndTheLooseFolderFillsItsGaps) {
   EXPECT_EQ(mLog.Count("CPageManager::Load - failed open file: " + (mDir.Path() / "s" / "page2.png").string()), 1);
 }
 
+TEST_F(SheetTest, PictureFileBecomesATextureWithTheColourKeyOff) {
+  WriteBytes(mDir.Path() / "good.dds", "IMG 16 8 good");
+  WriteBytes(mDir.Path() / "bad.dds", "BAD picture");
+  struct Case {
+    const char* name;
+    bool opened, texture;
+  };
+  for (Case c : {Case{"good.dds", true, true}, Case{"bad.dds", true, false}, Case{"none.dds", false, false}}) {
+    SCOPED_TRACE(c.name);
+    mEngine.mRenderer.mColor = 0x12345678u;
+    bool opened = !c.opened;
+    iTexture* texture = LoadPictureFile(mDir.U16(c.name), &opened);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(texture != nullptr, c.texture);
+    if (texture) {
+      EXPECT_EQ(static_cast<fake::Texture*>(texture)->mColorKey, 0u);
+    }
+    // The colour is white again after a load; without a file nothing was loaded.
+    EXPECT_EQ(mEngine.mRenderer.mColor, c.opened ? 0xFFFFFFFFu : 0x12345678u);
+    delete texture;
+  }
+}
+
 TEST_F(SheetTest, PartOnAPageBeyondTheSheetIsSkipped) {
   WriteSheet(mDir.Path() / "s", 1, {{"a.png", "", 4, 4, {{0, 0, 0, 4, 4, 0, 0}, {5, 0, 0, 4, 4, 4, 0}, {-1, 0, 0, 4, 4, 8, 0}}}});
   CPageManager sheet;
