@@ -3,6 +3,8 @@
 // render queue's ordering and ownership rules.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "device.h"
 #include "engine_fixture.h"
@@ -380,6 +382,62 @@ TEST_F(EngineTest, PrimitiveDrawsShowTheirShapes) {
   EXPECT_EQ(Hex(Pixel(50, 5)), "FFFF0000");
   EXPECT_EQ(Hex(Pixel(50, 20)), "FFFF0000");
   EXPECT_EQ(Hex(Pixel(50, 12)), "FF000000");
+}
+
+TEST_F(EngineTest, EveryPrimitiveSlotWithAndWithoutIndices) {
+  // Corners in the order TL, TR, BL, BR: as a plain fan they leave out the
+  // upper right of the square; the indices 0 1 3 2 make it whole.
+  constexpr ArgbColor kCurrent = 0xFFFF00FFu, kPoint = 0xFFFFFF00u;
+  const Vertex2D plain[4] = {{5, 5}, {25, 5}, {5, 25}, {25, 25}};
+  const ColorVertex2D colored[4] = {{5, 5, kPoint}, {25, 5, kPoint}, {5, 25, kPoint}, {25, 25, kPoint}};
+  // u = 0.25 samples the cyan texel of the texture.
+  const TexVertex2D textured[4] = {{5, 5, 0.25f, 0.5f}, {25, 5, 0.25f, 0.5f}, {5, 25, 0.25f, 0.5f},
+                                   {25, 25, 0.25f, 0.5f}};
+  const ColorTexVertex2D both[4] = {{5, 5, 0.25f, 0.5f, kPoint}, {25, 5, 0.25f, 0.5f, kPoint},
+                                    {5, 25, 0.25f, 0.5f, kPoint}, {25, 25, 0.25f, 0.5f, kPoint}};
+  const uint16_t order[4] = {0, 1, 3, 2};
+  iTexture* texture = Load(MakePng(2, 1, {0xFF00FFFFu, 0xFFFFFFFFu}));
+  ASSERT_NE(texture, nullptr);
+  const D3DPRIMITIVETYPE fan = D3DPT_TRIANGLEFAN;
+  struct Case {
+    const char* name;
+    std::function<bool(const uint16_t*)> draw;
+    uint32_t shown;
+  } cases[] = {
+      {"points", [&](const uint16_t* i) { return i ? renderer->DrawIndexedPrimitive(fan, plain, 4, i, 0)
+                                                   : renderer->DrawPrimitive(fan, plain, 4); },
+       kCurrent},
+      {"coloured points", [&](const uint16_t* i) { return i ? renderer->DrawIndexedColorPrimitive(fan, colored, 4, i, 0)
+                                                            : renderer->DrawColorPrimitive(fan, colored, 4); },
+       kPoint},
+      {"textured points", [&](const uint16_t* i) { return i ? renderer->DrawIndexedTexPrimitive(fan, textured, 4, i, 0)
+                                                            : renderer->DrawTexPrimitive(fan, textured, 4); },
+       0xFF0000FFu},  // cyan x magenta
+      {"coloured textured points",
+       [&](const uint16_t* i) { return i ? renderer->DrawIndexedColorTexPrimitive(fan, both, 4, i, 0)
+                                         : renderer->DrawColorTexPrimitive(fan, both, 4); },
+       0xFF00FF00u},  // cyan x yellow
+  };
+  for (const Case& c : cases) {
+    for (const uint16_t* indices : {static_cast<const uint16_t*>(nullptr), order}) {
+      bool drawn = false;
+      Frame(0xFF000000u, [&] {
+        renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
+        renderer->SetTexture(texture);
+        renderer->SetColor(kCurrent);
+        // An earlier command, so that this one's vertices do not start at 0.
+        const Vertex2D away[2] = {{40, 40}, {60, 40}};
+        renderer->DrawLines(away, 1, false);
+        drawn = c.draw(indices);
+      });
+      const std::string what = std::string(c.name) + (indices ? " with indices" : " without indices");
+      EXPECT_TRUE(drawn) << what;
+      EXPECT_EQ(Hex(Pixel(8, 20)), Hex(c.shown)) << what;
+      EXPECT_EQ(Hex(Pixel(22, 12)), indices ? Hex(c.shown) : "FF000000") << what;
+      EXPECT_EQ(Hex(Pixel(50, 40)), Hex(kCurrent)) << what << ": the earlier command";
+    }
+  }
+  delete texture;
 }
 
 TEST_F(EngineTest, TexturedPrimitivesUseTheCurrentTexture) {
