@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/application.h"
 #include "app/cursor.h"
+#include "app/engine_globals.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"
 #include "platform/keys.h"
 #include "platform/window.h"
+#include "sheet_fixture.h"
 
 namespace {
 
@@ -55,6 +58,24 @@ TEST_F(InputProcessTest, FirstLeftClickTakesTheMouse) {
   cInputProcess::MessageHook(nullptr, plat::msg::kLButtonDown, 1, 0);
   EXPECT_EQ(mEngine.mMouse.mAcquires, 1);
   EXPECT_EQ(CursorCount(), cursor - 1);
+  plat::ShowCursor(true);
+}
+
+TEST_F(InputProcessTest, InitOpensTheEngineMouseLogsAndRegistersTheCursorSync) {
+  sheet_test::LogCapture log;
+  cApplication app;
+  const int cursor = CursorCount();
+  EXPECT_TRUE(mProcess.Init(&app));
+  EXPECT_NE(gMouse, nullptr);
+  EXPECT_NE(gMouse, &mEngine.mMouse);  // the engine library's own mouse
+  // (log.xml escapes the '>'.)
+  EXPECT_EQ(log.Count("cInputProcess::Init -&gt; DirectInput initialized ok"), 1);
+  // The cursor synchronisation runs behind the input process, every 0.04 s.
+  ASSERT_EQ(app.GetProcesses().GetCount(), 1u);
+  EXPECT_EQ(app.GetProcesses().GetAt(0), &gCursorSync);
+  EXPECT_EQ(CursorCount(), cursor - 1);  // the system cursor is hidden
+  mProcess.Exit(&app);
+  app.GetProcesses().Clear(nullptr);
   plat::ShowCursor(true);
 }
 
