@@ -232,6 +232,29 @@ TEST_F(BitmapFontTest, DrawsGlyphsWithASpaceWideGapForUnmappedOnes) {
   EXPECT_EQ(quillonu::gCurrentTexture, nullptr) << "the deleted font's texture is no longer current";
 }
 
+TEST_F(BitmapFontTest, ShadowedTextDrawsTheShadowFirstAndKeepsTheColour) {
+  iBitmapFont* f = Load(Join({Header(), Info(64, 0x0C, 8, 3), Sofs(), Smap(), Text()}));
+  ASSERT_NE(f, nullptr);
+  Frame(0xFF000000u, [&] {
+    renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
+    renderer->SetShadowColor(0xFFFF0000u);
+    renderer->SetShadowOffset(2, 1);
+    renderer->SetColor(0xFF00FF00u);
+    renderer->DrawBitmapTextShadowed(f, 10, 10, u"A");
+    EXPECT_EQ(uint32_t(quillonu::gCurrentColor), 0xFF00FF00u) << "colour restored";
+  });
+  // 'A' covers columns 10..12 of rows 10..17; its shadow 12..14 of rows 11..18, beneath it.
+  struct Case {
+    int x, y;
+    uint32_t shown;
+  } cases[] = {{10, 10, 0xFF00FF00u}, {12, 12, 0xFF00FF00u}, {13, 11, 0xFFFF0000u},
+               {14, 18, 0xFFFF0000u}, {10, 18, 0xFF000000u}, {15, 11, 0xFF000000u}};
+  for (const Case& c : cases) EXPECT_EQ(Hex(Pixel(c.x, c.y)), Hex(c.shown)) << c.x << "," << c.y;
+  renderer->SetShadowOffset(1, 1);
+  renderer->SetShadowColor(0xFF000000u);
+  delete f;
+}
+
 TEST_F(BitmapFontTest, LoadsFromAFileAndStopsAtItsEnd) {
   const std::string path = testing::TempDir() + "engine_font.fnt";
   const std::vector<uint8_t> file = Join({Header(), Sofs(), Smap(), Text()});

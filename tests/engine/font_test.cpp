@@ -325,6 +325,31 @@ TEST_F(FontTest, AtlasTextMeasuresAndQueuesTrianglesWithItsCornerColours) {
   delete f;
 }
 
+TEST_F(FontTest, ShadowedAtlasTextQueuesTheShadowFirstInTheShadowColour) {
+  iFont* f = renderer->CreateAtlasFont(u"calibri", 12, 0);
+  ASSERT_NE(f, nullptr);
+  auto& queue = quillonu::Device().Queue();
+  queue.Clear();
+  renderer->SetShadowColor(0xFF112233u);
+  renderer->SetShadowOffset(3, 2);
+  renderer->SetColor(0xFF445566u);
+  renderer->DrawAtlasTextShadowed(f, 10, 20, u"M", 1.0f, 0);
+  const auto& v = queue.Vertices();
+  ASSERT_EQ(v.size(), 12u) << "two glyphs of six vertices";
+  // Vertex 1 of each glyph is its top-left corner.
+  EXPECT_FLOAT_EQ(v[1].x, 12.5f);
+  EXPECT_FLOAT_EQ(v[1].y, 21.5f);
+  EXPECT_EQ(uint32_t(v[1].diffuse), 0xFF112233u);
+  EXPECT_FLOAT_EQ(v[7].x, 9.5f);
+  EXPECT_FLOAT_EQ(v[7].y, 19.5f);
+  EXPECT_EQ(uint32_t(v[7].diffuse), 0xFF445566u);
+  EXPECT_EQ(uint32_t(quillonu::gCurrentColor), 0xFF445566u) << "colour restored";
+  queue.Clear();
+  renderer->SetShadowOffset(1, 1);
+  renderer->SetShadowColor(0xFF000000u);
+  delete f;
+}
+
 TEST_F(FontTest, AtlasTextShowsInTheCurrentBlendMode) {
   iFont* f = renderer->CreateAtlasFont(u"calibri", 20, FontStyle::Bold);
   ASSERT_NE(f, nullptr);

@@ -440,6 +440,37 @@ TEST_F(EngineTest, EveryPrimitiveSlotWithAndWithoutIndices) {
   delete texture;
 }
 
+TEST_F(EngineTest, TextureFilterPointOrLinear) {
+  // A red and a blue texel stretched over 32 pixels: point sampling shows
+  // only the two colours, linear filtering mixes them in the middle.
+  iTexture* texture = Load(MakePng(2, 1, {0xFFFF0000u, 0xFF0000FFu}));
+  ASSERT_NE(texture, nullptr);
+  struct Case {
+    int mode;
+    bool linear;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {-1, false}, {0, false}};
+  for (const Case& c : cases) {
+    renderer->SetTextureFilter(c.mode);
+    Frame(0xFF000000u, [&] {
+      renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
+      renderer->SetColor(0xFFFFFFFFu);
+      renderer->SetTexture(texture);
+      RECT dest{0, 0, 32, 4};
+      renderer->DrawTexture(nullptr, &dest, nullptr, 0.0f);
+    });
+    const uint32_t left = Pixel(15, 2), right = Pixel(16, 2);
+    if (c.linear) {
+      EXPECT_TRUE(Red(left) > 96 && Blue(left) > 96) << "mode " << c.mode << ": " << Hex(left);
+      EXPECT_TRUE(Red(right) > 96 && Blue(right) > 96) << "mode " << c.mode << ": " << Hex(right);
+    } else {
+      EXPECT_EQ(Hex(left), "FFFF0000") << "mode " << c.mode;
+      EXPECT_EQ(Hex(right), "FF0000FF") << "mode " << c.mode;
+      EXPECT_EQ(Hex(Pixel(0, 2)), "FFFF0000") << "mode " << c.mode;
+    }
+  }
+  delete texture;
+}
+
 TEST_F(EngineTest, TexturedPrimitivesUseTheCurrentTexture) {
   iTexture* texture = Load(MakePng(2, 1, {0xFFFF0000u, 0xFF0000FFu}));
   ASSERT_NE(texture, nullptr);
