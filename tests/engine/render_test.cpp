@@ -55,6 +55,10 @@ struct BlendCase {
   uint32_t diffuse;
 };
 
+void PrintTo(const BlendCase& c, std::ostream* os) {
+  *os << "mode " << c.mode << " texel " << Hex(c.texel) << " diffuse " << Hex(c.diffuse);
+}
+
 class BlendModeTest : public EngineTest, public ::testing::WithParamInterface<BlendCase> {};
 
 constexpr uint32_t kBackground = 0xFF406080u;

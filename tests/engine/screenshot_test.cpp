@@ -62,6 +62,9 @@ struct SaveCase {
   int tolerance;
 };
 
+// Names the case in test listings by its file name.
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name << " type " << c.imageType; }
+
 class SaveFormatTest : public ScreenshotTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SaveFormatTest, WritesAnUprightImageOfTheBackBuffer) {

@@ -32,6 +32,8 @@ struct DdsCase {
   uint32_t shown;              // how it shows in Replace mode
 };
 
+void PrintTo(const DdsCase& c, std::ostream* os) { *os << "format " << c.format << " shows " << Hex(c.shown); }
+
 class DdsFormatTest : public TextureTest, public ::testing::WithParamInterface<DdsCase> {};
 
 TEST_P(DdsFormatTest, ReadsTheTexelsOfTheFormat) {
