@@ -195,9 +195,11 @@ bool cRenderQueue::Flush() {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   SetVertexPointers(0);
 
+  // Whether command (the draw-th draw when it is one) is a plain quad.
   auto isQuad = [&](size_t command, size_t draw) {
+    if (mCommands[command] != kDraw) return false;
     const Draw& d = mDraws[draw];
-    return mCommands[command] == kDraw && d.type == D3DPT_TRIANGLEFAN && d.vertexCount == 4 && d.primitiveCount == 2;
+    return d.type == D3DPT_TRIANGLEFAN && d.vertexCount == 4 && d.primitiveCount == 2;
   };
   auto bindTexture = [&](GlTexture* t) {
     if (t && t->IsLive()) t->Bind();
