@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine_state.h"
 #include "renderer.h"
@@ -512,9 +513,18 @@ std::string cGraphicsDevice::EngineErrorText(HRESULT code, int kind) {
   return text;
 }
 
+bool cGraphicsDevice::CanShowMessageBox() {
+  // The headless drivers (tests, servers) have no display to show a box on.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
 HRESULT cGraphicsDevice::ShowEngineError(HRESULT code, int kind) {
   std::string text = EngineErrorText(code, kind);
   std::fprintf(stderr, "Quillon DLL: %s\n", text.c_str());
+  if (CanShowMessageBox())
+    SDL_ShowSimpleMessageBox(kind == 1 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING, "Quillon DLL", text.c_str(),
+                             nullptr);
   if (kind == 1 && mWindow) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -105,9 +105,12 @@ class cGraphicsDevice final : public iGraphicsDevice {
   HRESULT NotifyLostDevice();
   HRESULT NotifyResetDevice();
 
-  // Writes the text for code to stderr (captioned "Quillon DLL"); kind 1
-  // (fatal) also asks the window to close. Returns code.
+  // Shows the text for code in a message box captioned "Quillon DLL" (error
+  // icon for kind 1, else warning) where a display can show one, and always
+  // writes it to stderr; kind 1 (fatal) then asks the window to close.
+  // Returns code.
   HRESULT ShowEngineError(HRESULT code, int kind);
+  static bool CanShowMessageBox();
   static std::string EngineErrorText(HRESULT code, int kind);
 
   bool HasDevice() const { return mBackBuffer.fbo != 0; }

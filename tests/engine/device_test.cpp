@@ -91,6 +91,8 @@ TEST(DeviceCreate, WindowWithoutOpenGlFailsWithTheMessageAndAClose) {
   iGraphicsDevice* device = nullptr;
   iRenderer2D* renderer = nullptr;
   InitEngine(kEngineInterfaceVersion, &device, &renderer);
+  // Headless: the text goes to stderr only, no box waits for a click.
+  EXPECT_FALSE(quillonu::cGraphicsDevice::CanShowMessageBox());
   testing::internal::CaptureStderr();
   EXPECT_EQ(device->Create(window, 64, 48, 32, false), EngineError::NoDirect3D);
   const std::string err = testing::internal::GetCapturedStderr();
