@@ -27,6 +27,15 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
   Put16(b, v >> 16);
 }
 
+// One row of 0xAARRGGBB pixels as R, G, B bytes.
+void ToRgbRow(const uint32_t* src, int w, uint8_t* row) {
+  for (int x = 0; x < w; ++x) {
+    row[size_t(x) * 3] = uint8_t(src[x] >> 16);
+    row[size_t(x) * 3 + 1] = uint8_t(src[x] >> 8);
+    row[size_t(x) * 3 + 2] = uint8_t(src[x]);
+  }
+}
+
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   File f(std::fopen(path.c_str(), "wb"));
   if (!f) return false;
@@ -215,12 +224,7 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
-    const uint32_t* s = &px[size_t(y) * w];
-    for (int x = 0; x < w; ++x) {
-      row[size_t(x) * 3] = uint8_t(s[x] >> 16);
-      row[size_t(x) * 3 + 1] = uint8_t(s[x] >> 8);
-      row[size_t(x) * 3 + 2] = uint8_t(s[x]);
-    }
+    ToRgbRow(&px[size_t(y) * w], w, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -257,12 +261,7 @@ bool WriteJpeg(const std::string& path, int w, int h, const std::vector<uint32_t
   jpeg_set_quality(&jpeg, 100, TRUE);
   jpeg_start_compress(&jpeg, TRUE);
   for (int y = 0; y < h; ++y) {
-    const uint32_t* s = &px[size_t(y) * w];
-    for (int x = 0; x < w; ++x) {
-      row[size_t(x) * 3] = uint8_t(s[x] >> 16);
-      row[size_t(x) * 3 + 1] = uint8_t(s[x] >> 8);
-      row[size_t(x) * 3 + 2] = uint8_t(s[x]);
-    }
+    ToRgbRow(&px[size_t(y) * w], w, row.data());
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&jpeg, &r, 1);
   }
