@@ -64,6 +64,10 @@ bool BuildArchive(const std::vector<Entry>& entries, const Options& options, std
       error = "entry name of bad length: " + txt::Utf16ToUtf8(e.name);
       return false;
     }
+    if (e.data.size() > 0xFFFFFFFFull) {
+      error = "entry larger than 4 GiB: " + txt::Utf16ToUtf8(e.name);
+      return false;
+    }
     const std::string* data = &e.data;
     uint16_t flags = kEntryStored;
     if (e.compress && !e.data.empty() && Deflate(e.data, packed) && packed.size() < e.data.size()) {
