@@ -20,13 +20,13 @@ int main(int argc, char** argv) {
     s << f.rdbuf();
     std::filesystem::path dir = argv[2];
     std::filesystem::create_directories(dir);
-    for (const soundmaker::SoundSpec& spec : soundmaker::ParseSounds(s.str(), argv[1])) {
-      std::vector<float> samples = soundmaker::Render(spec);
-      bool ogg = spec.name.compare(spec.name.size() - 4, 4, ".ogg") == 0;
+    for (const soundmaker::SoundRecipe& sound : soundmaker::ParseSounds(s.str(), argv[1])) {
+      std::vector<float> samples = soundmaker::Render(sound);
+      bool ogg = sound.name.compare(sound.name.size() - 4, 4, ".ogg") == 0;
       std::vector<uint8_t> bytes =
-          ogg ? soundmaker::EncodeOgg(samples, spec.rate, spec.quality) : soundmaker::EncodeWav(samples, spec.rate);
-      if (bytes.empty()) throw soundmaker::SoundError(spec.name + ": the encoder refused the settings");
-      std::string path = (dir / spec.name).string();
+          ogg ? soundmaker::EncodeOgg(samples, sound.rate, sound.quality) : soundmaker::EncodeWav(samples, sound.rate);
+      if (bytes.empty()) throw soundmaker::SoundError(sound.name + ": the encoder refused the settings");
+      std::string path = (dir / sound.name).string();
       std::ofstream o(path, std::ios::binary | std::ios::trunc);
       o.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
       if (!o.flush()) throw soundmaker::SoundError("cannot write " + path);

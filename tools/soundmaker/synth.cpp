@@ -128,8 +128,8 @@ bool NoteFrequency(const std::string& note, double& hz) {
   return true;
 }
 
-std::vector<SoundSpec> ParseSounds(const std::string& text, const std::string& fileName) {
-  std::vector<SoundSpec> out;
+std::vector<SoundRecipe> ParseSounds(const std::string& text, const std::string& fileName) {
+  std::vector<SoundRecipe> out;
   std::istringstream in(text);
   std::string raw;
   int number = 0;
@@ -149,7 +149,7 @@ std::vector<SoundSpec> ParseSounds(const std::string& text, const std::string& f
     const std::string& k = w[0];
     if (k == "sound") {
       if (w.size() < 2) r.Fail("usage: sound NAME.wav|NAME.ogg [rate=N] [quality=Q]");
-      SoundSpec s;
+      SoundRecipe s;
       s.name = w[1];
       s.line = number;
       bool ogg = s.name.size() > 4 && s.name.compare(s.name.size() - 4, 4, ".ogg") == 0;
@@ -167,7 +167,7 @@ std::vector<SoundSpec> ParseSounds(const std::string& text, const std::string& f
       continue;
     }
     if (out.empty()) r.Fail("a sound line must come first");
-    SoundSpec& s = out.back();
+    SoundRecipe& s = out.back();
     if (k == "tone") {
       auto o = r.Options(w, 1, w.size());
       Voice v;
@@ -243,21 +243,21 @@ std::vector<SoundSpec> ParseSounds(const std::string& text, const std::string& f
       r.Fail("unknown command " + k);
     }
   }
-  for (const SoundSpec& s : out)
+  for (const SoundRecipe& s : out)
     if (s.voices.empty()) throw SoundError(fileName + ":" + std::to_string(s.line) + ": " + s.name + " has no tones");
   return out;
 }
 
-std::vector<float> Render(const SoundSpec& spec) {
-  const double rate = spec.rate;
+std::vector<float> Render(const SoundRecipe& sound) {
+  const double rate = sound.rate;
   double end = 0;
-  for (const Voice& v : spec.voices) end = std::max(end, v.at + v.duration + v.release);
-  if (spec.echoDelay > 0 && spec.echoFeedback > 0)
-    end += spec.echoDelay * std::ceil(std::log(0.01) / std::log(spec.echoFeedback));
-  if (spec.length > 0) end = spec.length;
+  for (const Voice& v : sound.voices) end = std::max(end, v.at + v.duration + v.release);
+  if (sound.echoDelay > 0 && sound.echoFeedback > 0)
+    end += sound.echoDelay * std::ceil(std::log(0.01) / std::log(sound.echoFeedback));
+  if (sound.length > 0) end = sound.length;
   std::vector<double> mix(size_t(std::ceil(end * rate)) + 1, 0.0);
 
-  for (const Voice& v : spec.voices) {
+  for (const Voice& v : sound.voices) {
     size_t first = size_t(std::llround(v.at * rate));
     size_t count = size_t(std::ceil((v.duration + v.release) * rate));
     double phase = 0;
@@ -275,17 +275,17 @@ std::vector<float> Render(const SoundSpec& spec) {
     }
   }
 
-  if (spec.echoDelay > 0 && spec.echoMix > 0) {
-    size_t d = size_t(std::llround(spec.echoDelay * rate));
+  if (sound.echoDelay > 0 && sound.echoMix > 0) {
+    size_t d = size_t(std::llround(sound.echoDelay * rate));
     std::vector<double> wet(mix.size(), 0.0);
-    for (size_t i = d; i < mix.size(); ++i) wet[i] = mix[i - d] + spec.echoFeedback * wet[i - d];
-    for (size_t i = 0; i < mix.size(); ++i) mix[i] += spec.echoMix * wet[i];
+    for (size_t i = d; i < mix.size(); ++i) wet[i] = mix[i - d] + sound.echoFeedback * wet[i - d];
+    for (size_t i = 0; i < mix.size(); ++i) mix[i] += sound.echoMix * wet[i];
   }
   for (size_t i = 0; i < mix.size(); ++i) {
     double t = double(i) / rate;
-    if (spec.fadeIn > 0 && t < spec.fadeIn) mix[i] *= t / spec.fadeIn;
+    if (sound.fadeIn > 0 && t < sound.fadeIn) mix[i] *= t / sound.fadeIn;
     double left = end - t;
-    if (spec.fadeOut > 0 && left < spec.fadeOut) mix[i] *= std::max(0.0, left / spec.fadeOut);
+    if (sound.fadeOut > 0 && left < sound.fadeOut) mix[i] *= std::max(0.0, left / sound.fadeOut);
   }
   double peak = 0;
   for (double s : mix) peak = std::max(peak, std::fabs(s));

@@ -27,7 +27,7 @@ struct Voice {
   uint32_t seed = 1;                                 // noise
 };
 
-struct SoundSpec {
+struct SoundRecipe {
   std::string name;  // ends in .wav or .ogg
   int rate = 22050;
   double quality = 0.4;  // Ogg Vorbis quality, -0.1 .. 1
@@ -42,10 +42,10 @@ struct SoundSpec {
 // word is no note.
 bool NoteFrequency(const std::string& note, double& hz);
 
-std::vector<SoundSpec> ParseSounds(const std::string& text, const std::string& fileName);
+std::vector<SoundRecipe> ParseSounds(const std::string& text, const std::string& fileName);
 
 // Mono samples in -1..1.
-std::vector<float> Render(const SoundSpec& spec);
+std::vector<float> Render(const SoundRecipe& sound);
 
 std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int rate);
 std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int rate, double quality);
