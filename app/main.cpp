@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/archive.h"
-#include "app/file.h"
+#include "app/files/archive.h"
+#include "app/files/file.h"
 
 static volatile uint8_t gSink;
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/chunk_file.h"
-#include "app/file.h"
+#include "app/files/chunk_file.h"
+#include "app/files/file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0xFFFFFFFFu) return 0;

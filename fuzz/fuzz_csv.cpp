@@ -1,7 +1,7 @@
 // CSV tables (8-bit and UTF-16) over arbitrary bytes, walked as the loaders do.
 #include <cstdint>
 
-#include "app/csv_table.h"
+#include "app/files/csv_table.h"
 
 template <class Table>
 static void Walk(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // getter on every key found.
 #include <cstdint>
 
-#include "app/property_file.h"
+#include "app/files/property_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (PropertyFormat format : {PropertyFormat::kLines, PropertyFormat::kText, PropertyFormat::kSections}) {

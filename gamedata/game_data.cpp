@@ -1,8 +1,8 @@
 #include "gamedata/game_data.h"
 
-#include "app/config.h"
-#include "app/csv_table.h"
-#include "app/log.h"
+#include "app/shell/config.h"
+#include "app/files/csv_table.h"
+#include "app/files/log.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/engine_globals.h"
+#include "app/shell/engine_globals.h"
 #include "quillonu/font.h"
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"

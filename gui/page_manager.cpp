@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/engine_globals.h"
-#include "app/file_manager.h"
-#include "app/log.h"
+#include "app/shell/engine_globals.h"
+#include "app/files/file_manager.h"
+#include "app/files/log.h"
 #include "platform/text/text.h"
 #include "quillonu/renderer.h"
 #include "quillonu/texture.h"

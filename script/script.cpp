@@ -9,8 +9,8 @@
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 
-#include "app/file_manager.h"
-#include "app/log.h"
+#include "app/files/file_manager.h"
+#include "app/files/log.h"
 #include "platform/text/text.h"
 #include "script/handle_pool.h"
 #include "script/registry.h"

@@ -2,7 +2,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 #include "script/behavior.h"
 #include "script/registry.h"
 

@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
-#include "app/archive.h"
-#include "app/csv_table.h"
-#include "app/file.h"
-#include "app/file_manager.h"
+#include "app/files/archive.h"
+#include "app/files/csv_table.h"
+#include "app/files/file.h"
+#include "app/files/file_manager.h"
 #include "platform/text/text.h"
 #include "tools/pkgtool/pkg_writer.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <lua.hpp>
 
-#include "app/log.h"
+#include "app/files/log.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 #include "script/script.h"

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 
 namespace {
 

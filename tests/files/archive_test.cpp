@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/archive.h"
-#include "app/file.h"
+#include "app/files/archive.h"
+#include "app/files/file.h"
 #include "files/test_util.h"
 #include "tools/pkgtool/pkg_writer.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/chunk_file.h"
-#include "app/file.h"
+#include "app/files/chunk_file.h"
+#include "app/files/file.h"
 #include "files/test_util.h"
 
 using namespace files_test;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/csv_table.h"
-#include "app/file_manager.h"
+#include "app/files/csv_table.h"
+#include "app/files/file_manager.h"
 #include "files/test_util.h"
 #include "tools/pkgtool/pkg_writer.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/file_manager.h"
-#include "app/log.h"
-#include "app/xml_stream.h"
+#include "app/files/file_manager.h"
+#include "app/files/log.h"
+#include "app/files/xml_stream.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
 #include "tools/pkgtool/pkg_writer.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/file.h"
+#include "app/files/file.h"
 #include "files/test_util.h"
 #include "platform/text/text.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/config.h"
-#include "app/log.h"
-#include "app/xml_stream.h"
+#include "app/shell/config.h"
+#include "app/files/log.h"
+#include "app/files/xml_stream.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
 #include "platform/sound.h"

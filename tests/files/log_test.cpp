@@ -2,9 +2,9 @@
 
 #include <regex>
 
-#include "app/log.h"
-#include "app/process.h"
-#include "app/xml_stream.h"
+#include "app/files/log.h"
+#include "app/shell/process.h"
+#include "app/files/xml_stream.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"

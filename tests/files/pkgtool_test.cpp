@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/archive.h"
-#include "app/file.h"
+#include "app/files/archive.h"
+#include "app/files/file.h"
 #include "files/test_util.h"
 
 using namespace files_test;

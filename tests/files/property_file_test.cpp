@@ -3,9 +3,9 @@
 #include <cmath>
 #include <map>
 
-#include "app/file.h"
-#include "app/file_manager.h"
-#include "app/property_file.h"
+#include "app/files/file.h"
+#include "app/files/file_manager.h"
+#include "app/files/property_file.h"
 #include "files/test_util.h"
 
 using namespace files_test;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/config.h"
-#include "app/engine_globals.h"
+#include "app/shell/application.h"
+#include "app/shell/config.h"
+#include "app/shell/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
 #include "platform/sound.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 #include "platform/clock.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/log.h"
-#include "app/process.h"
-#include "app/xml_stream.h"
+#include "app/shell/application.h"
+#include "app/files/log.h"
+#include "app/shell/process.h"
+#include "app/files/xml_stream.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_manager.h"
+#include "app/files/file_manager.h"
 #include "script/script.h"
 #include "script_fixture.h"
 

@@ -2,7 +2,7 @@
 // registered classes and the global DebugPrint.
 #include <gtest/gtest.h>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 #include "platform/clock.h"
 #include "script_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/file.h"
-#include "app/log.h"
-#include "app/xml_stream.h"
+#include "app/files/file.h"
+#include "app/files/log.h"
+#include "app/files/xml_stream.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 

@@ -1,10 +1,10 @@
 // The game's cursor: frame cycling of a kind on the fake clock, the fallback
 // picture, hot spots, the wait animation, exit arrows and the hint box.
-#include "app/cursor.h"
+#include "app/shell/cursor.h"
 
 #include <gtest/gtest.h>
 
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"

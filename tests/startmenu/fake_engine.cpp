@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/engine_globals.h"
+#include "app/shell/engine_globals.h"
 #include "platform/text/text.h"
 
 namespace fake {

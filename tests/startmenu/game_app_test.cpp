@@ -1,6 +1,6 @@
 // The game application: state requests and the end-of-frame switch, window
 // and resolution requests, shutdown's texture report, and its helpers.
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/config.h"
+#include "app/shell/config.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"

@@ -1,13 +1,13 @@
 // The input process: the first left click takes the mouse, the held mouse is
 // polled and moves the cursor, left Ctrl gives it back in a window only; the
 // cursor synchronisation copies the frame time.
-#include "app/input_process.h"
+#include "app/shell/input_process.h"
 
 #include <gtest/gtest.h>
 
-#include "app/application.h"
-#include "app/cursor.h"
-#include "app/engine_globals.h"
+#include "app/shell/application.h"
+#include "app/shell/cursor.h"
+#include "app/shell/engine_globals.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"

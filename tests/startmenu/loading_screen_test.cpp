@@ -1,10 +1,10 @@
 // Loading screens: progress and its drawing, the scene gate, trips and their
 // steps on the fake clock, and that every form ends.
-#include "app/loading_screen.h"
+#include "app/screens/loading_screen.h"
 
 #include <gtest/gtest.h>
 
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"

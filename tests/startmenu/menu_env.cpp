@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "app/config.h"
-#include "app/process.h"
+#include "app/shell/config.h"
+#include "app/shell/process.h"
 #include "sheet_fixture.h"
 
 namespace menu_test {

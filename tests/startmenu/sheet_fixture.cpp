@@ -5,8 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/log.h"
-#include "app/xml_stream.h"
+#include "app/files/log.h"
+#include "app/files/xml_stream.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 

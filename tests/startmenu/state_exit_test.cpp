@@ -1,10 +1,10 @@
 // The exit state: it ends at once unless the game was finished; then the
 // credits scroll in two columns until they have passed or Escape is pressed.
-#include "app/state_exit.h"
+#include "app/screens/state_exit.h"
 
 #include <gtest/gtest.h>
 
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"

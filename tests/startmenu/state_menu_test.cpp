@@ -1,15 +1,15 @@
 // The start menu: entries and hit boxes by the saved games present, clicks and
 // keys, the logo sequence and its music, the desktop message, the finished
 // game, paired frame brackets and the keyboard text entry.
-#include "app/state_menu.h"
+#include "app/screens/state_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
-#include "app/game_app.h"
-#include "app/vocabulary.h"
+#include "app/shell/game_app.h"
+#include "app/shell/vocabulary.h"
 #include "fake_engine.h"
 #include "fake_sound.h"
 #include "gamedata/game_data.h"

@@ -1,5 +1,5 @@
 // Colour packing and the named text colours.
-#include "app/text_colors.h"
+#include "app/shell/text_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Word wrapping into the game data's wrapped-text fields.
-#include "app/text_wrap.h"
+#include "app/shell/text_wrap.h"
 
 #include <gtest/gtest.h>
 

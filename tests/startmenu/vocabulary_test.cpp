@@ -1,5 +1,5 @@
 // Interface vocabularies: language columns, row tags, limits and missing files.
-#include "app/vocabulary.h"
+#include "app/shell/vocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // game's own CSV reader reads cell for cell as they were written.
 #include <gtest/gtest.h>
 
-#include "app/csv_table.h"
+#include "app/files/csv_table.h"
 #include "platform/text/text.h"
 #include "tools/tablemaker/table_convert.h"
 

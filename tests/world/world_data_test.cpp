@@ -12,12 +12,12 @@
 #include <map>
 #include <set>
 
-#include "app/archive.h"
-#include "app/csv_table.h"
-#include "app/file.h"
-#include "app/file_manager.h"
-#include "app/property_file.h"
-#include "app/vocabulary.h"
+#include "app/files/archive.h"
+#include "app/files/csv_table.h"
+#include "app/files/file.h"
+#include "app/files/file_manager.h"
+#include "app/files/property_file.h"
+#include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
 #include "gui/page_descriptor.h"
 #include "platform/text/text.h"

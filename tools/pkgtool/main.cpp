@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/archive.h"
-#include "app/file.h"
+#include "app/files/archive.h"
+#include "app/files/file.h"
 #include "platform/text/text.h"
 #include "tools/pkgtool/pkg_writer.h"
 

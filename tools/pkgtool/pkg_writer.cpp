@@ -8,7 +8,7 @@
 #include <iterator>
 #include <set>
 
-#include "app/archive.h"
+#include "app/files/archive.h"
 #include "platform/text/text.h"
 
 namespace pkg {

@@ -1,4 +1,4 @@
-#include "app/file.h"
+#include "app/files/file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 #include "quillonu/types.h"
 
 class cPPApp;

@@ -1,15 +1,15 @@
-#include "app/loading_screen.h"
+#include "app/screens/loading_screen.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/config.h"
-#include "app/engine_globals.h"
-#include "app/file_manager.h"
-#include "app/game_app.h"
-#include "app/log.h"
-#include "app/process.h"
-#include "app/text_colors.h"
+#include "app/shell/config.h"
+#include "app/shell/engine_globals.h"
+#include "app/files/file_manager.h"
+#include "app/shell/game_app.h"
+#include "app/files/log.h"
+#include "app/shell/process.h"
+#include "app/shell/text_colors.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
 #include "platform/text/text.h"

@@ -1,14 +1,14 @@
-#include "app/cursor.h"
+#include "app/shell/cursor.h"
 
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/csv_table.h"
-#include "app/engine_globals.h"
-#include "app/game_app.h"
-#include "app/log.h"
-#include "app/text_colors.h"
-#include "app/text_wrap.h"
+#include "app/shell/config.h"
+#include "app/files/csv_table.h"
+#include "app/shell/engine_globals.h"
+#include "app/shell/game_app.h"
+#include "app/files/log.h"
+#include "app/shell/text_colors.h"
+#include "app/shell/text_wrap.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "platform/text/text.h"

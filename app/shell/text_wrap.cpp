@@ -1,4 +1,4 @@
-#include "app/text_wrap.h"
+#include "app/shell/text_wrap.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "app/shell/config.h"
 
 #include <loki/Singleton.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/file.h"
-#include "app/file_manager.h"
-#include "app/log.h"
-#include "app/property_file.h"
+#include "app/files/file.h"
+#include "app/files/file_manager.h"
+#include "app/files/log.h"
+#include "app/files/property_file.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 #include "platform/window.h"

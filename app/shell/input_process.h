@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 
 namespace plat {
 class Window;

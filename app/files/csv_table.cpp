@@ -1,10 +1,10 @@
-#include "app/csv_table.h"
+#include "app/files/csv_table.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/file.h"
-#include "app/file_manager.h"
+#include "app/files/file.h"
+#include "app/files/file_manager.h"
 #include "platform/text/text.h"
 
 template <class Char>

@@ -1,16 +1,16 @@
-#include "app/game_app.h"
+#include "app/shell/game_app.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/cursor.h"
-#include "app/engine_globals.h"
-#include "app/file_manager.h"
-#include "app/log.h"
-#include "app/vocabulary.h"
+#include "app/shell/config.h"
+#include "app/shell/cursor.h"
+#include "app/shell/engine_globals.h"
+#include "app/files/file_manager.h"
+#include "app/files/log.h"
+#include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "gui/page_manager.h"

@@ -1,4 +1,4 @@
-#include "app/log.h"
+#include "app/files/log.h"
 
 #include <loki/Singleton.h>
 
@@ -6,8 +6,8 @@
 #include <cstdarg>
 #include <ctime>
 
-#include "app/process.h"
-#include "app/xml_stream.h"
+#include "app/shell/process.h"
+#include "app/files/xml_stream.h"
 #include "platform/text/text.h"
 
 int gLogStream = -1;

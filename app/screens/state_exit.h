@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 
 class iTexture;
 

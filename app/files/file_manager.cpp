@@ -1,4 +1,4 @@
-#include "app/file_manager.h"
+#include "app/files/file_manager.h"
 
 #include <loki/Singleton.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/log.h"
+#include "app/files/log.h"
 #include "platform/text/text.h"
 
 bool IsAbsolutePath(std::u16string_view path) { return !path.empty() && path[0] == u'/'; }

@@ -1,4 +1,4 @@
-#include "app/text_colors.h"
+#include "app/shell/text_colors.h"
 
 namespace {
 // Constant-initialised, so it is ready before any other static initialiser runs.

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/archive.h"
-#include "app/file.h"
+#include "app/files/archive.h"
+#include "app/files/file.h"
 
 // Lower case and '/' for a relative path; an absolute path stays as it is.
 std::u16string NormalizePath(std::u16string_view path);

@@ -1,4 +1,4 @@
-#include "app/engine_globals.h"
+#include "app/shell/engine_globals.h"
 
 iGraphicsDevice* gGraphicsDevice = nullptr;
 iRenderer2D* gRenderer2D = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 #include "platform/window.h"
 
 // A callable run at shutdown with a copy of its argument.

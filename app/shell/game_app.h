@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/application.h"
-#include "app/input_process.h"
-#include "app/state_exit.h"
-#include "app/state_menu.h"
+#include "app/shell/application.h"
+#include "app/shell/input_process.h"
+#include "app/screens/state_exit.h"
+#include "app/screens/state_menu.h"
 #include "quillonu/types.h"
 
 class iFont;

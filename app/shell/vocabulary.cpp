@@ -1,11 +1,11 @@
-#include "app/vocabulary.h"
+#include "app/shell/vocabulary.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/csv_table.h"
-#include "app/log.h"
+#include "app/shell/config.h"
+#include "app/files/csv_table.h"
+#include "app/files/log.h"
 
 char16_t gGuiText[kGuiTextCount][kGuiTextUnits];
 std::map<std::u16string, std::u16string> gPlanText;

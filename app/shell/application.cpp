@@ -1,10 +1,10 @@
-#include "app/application.h"
+#include "app/shell/application.h"
 
 #include <cstring>
 
-#include "app/config.h"
-#include "app/engine_globals.h"
-#include "app/log.h"
+#include "app/shell/config.h"
+#include "app/shell/engine_globals.h"
+#include "app/files/log.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
 #include "platform/sound.h"

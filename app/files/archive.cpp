@@ -1,8 +1,8 @@
-#include "app/archive.h"
+#include "app/files/archive.h"
 
 #include <cstring>
 
-#include "app/file.h"
+#include "app/files/file.h"
 #include "platform/text/text.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "app/chunk_file.h"
+#include "app/files/chunk_file.h"
 
-#include "app/file.h"
+#include "app/files/file.h"
 
 bool cChunkFile::Open(iFile* file) {
   Close();

@@ -1,6 +1,6 @@
-#include "app/process.h"
+#include "app/shell/process.h"
 
-#include "app/log.h"
+#include "app/files/log.h"
 #include "platform/clock.h"
 #include "platform/text/text.h"
 

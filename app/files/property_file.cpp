@@ -1,11 +1,11 @@
-#include "app/property_file.h"
+#include "app/files/property_file.h"
 
 
 #include <cstdint>
 #include <cstring>
 
-#include "app/file.h"
-#include "app/file_manager.h"
+#include "app/files/file.h"
+#include "app/files/file_manager.h"
 #include "platform/text/text.h"
 #include "quillonu/dyn_array.h"
 

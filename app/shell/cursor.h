@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/process.h"
+#include "app/shell/process.h"
 #include "gui/page_manager.h"
 
 class CCursor {

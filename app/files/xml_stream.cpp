@@ -1,11 +1,11 @@
-#include "app/xml_stream.h"
+#include "app/files/xml_stream.h"
 
 #include <unistd.h>
 
 #include <memory>
 #include <vector>
 
-#include "app/file.h"
+#include "app/files/file.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 

@@ -1,4 +1,4 @@
-#include "app/state_menu.h"
+#include "app/screens/state_menu.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/config.h"
-#include "app/cursor.h"
-#include "app/engine_globals.h"
-#include "app/file_manager.h"
-#include "app/game_app.h"
-#include "app/log.h"
-#include "app/text_colors.h"
-#include "app/vocabulary.h"
+#include "app/shell/config.h"
+#include "app/shell/cursor.h"
+#include "app/shell/engine_globals.h"
+#include "app/files/file_manager.h"
+#include "app/shell/game_app.h"
+#include "app/files/log.h"
+#include "app/shell/text_colors.h"
+#include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "gui/page_manager.h"
