@@ -272,6 +272,8 @@ TEST_P(ColorLayoutTest, EveryColourPathShowsItsColour) {
   auto* bits = static_cast<uint32_t*>(tiled->Lock(nullptr, 0));
   for (int i = 0; i < 100 * 8; ++i) bits[i] = 0xFFFFFFFFu;
   tiled->Unlock();
+  // A tiled texture is drawn at once, in the blend mode the device has then.
+  Frame(0xFF000000u, [&] { renderer->SetBlendMode(BlendMode::AlphaBlendModulate); });
   Frame(0xFF000000u, [&] {
     renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
     renderer->SetTexture(nullptr);
