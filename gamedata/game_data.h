@@ -449,6 +449,9 @@ struct cGameData {
   bool IsUKindPlaceAt(int32_t x, int32_t y) const;
   bool IsBedAt(int32_t x, int32_t y) const;
   bool IsWcAt(int32_t x, int32_t y) const;
+  // The first quest_flags.csv row of the story flag starts, else updates, else
+  // ends its quest.
+  void UpdateQuestFlag(const std::string& flag) const;
 
   // ---- language tables (UTF-16, data/language.pkg) ------------------------------------------------------
   // Each keeps the text of the configured language; a language a table has no
@@ -474,6 +477,7 @@ struct cGameData {
   // The music wanted now in the current scene ("-" none, "*" keep the current
   // one); `flagSet` tells whether a story flag is set.
   std::string GetSceneMusic(const FlagTest& flagSet) const;
+  std::string GetSceneMusic() const;  // with the story's flags
   // Reads sound.csv; every row is a sound (no heading).
   void LoadSounds();
   std::string GetSoundName(int32_t id) const;  // "" when none
@@ -494,6 +498,7 @@ struct cGameData {
   // Rebuilds mPlaceSounds from the vip places of the current scene whose sound
   // flag is set.
   void CollectPlaceSounds(const FlagTest& flagSet);
+  void CollectPlaceSounds();  // with the story's flags
   int32_t FindPlaceSound(int32_t x, int32_t y) const;  // -1 when none
   void QueueSound(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
   void SetMusicChannelVolume(float volume);
@@ -551,6 +556,7 @@ struct cGameData {
   // The first message with the id counts as received and new, and its place's
   // story flag (when it has one) is set through `setFlag`.
   void ReceiveSms(int32_t id, const FlagSetter& setFlag);
+  void ReceiveSms(int32_t id);  // sets the flag in the story
   // Marks a new message read (new 0, stamped now); false when none was new.
   bool MarkSmsRead(int32_t id);
   // The first listed message of the region of `heroScene` (RegionOfScene)

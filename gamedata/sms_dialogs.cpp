@@ -4,6 +4,7 @@
 
 #include "app/files/csv_table.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "gamedata/table_reader.h"
 #include "scene/game_clock.h"
 
@@ -56,6 +57,10 @@ void cGameData::ReceiveSms(int32_t id, const FlagSetter& setFlag) {
   r->mNew = 1;
   // A message whose place was not found, or has no flag, sets none.
   if (!r->mFlag.empty() && r->mFlag != "-") setFlag(r->mFlag);
+}
+
+void cGameData::ReceiveSms(int32_t id) {
+  ReceiveSms(id, [](const std::string& flag) { GetStory().SetFlag(flag); });
 }
 
 bool cGameData::MarkSmsRead(int32_t id) {

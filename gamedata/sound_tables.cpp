@@ -7,6 +7,7 @@
 #include "app/files/log.h"
 #include "app/shell/config.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "gamedata/table_reader.h"
 #include "platform/sound.h"
 #include "scene/game_clock.h"
@@ -56,6 +57,10 @@ std::string cGameData::GetSceneMusic(const FlagTest& flagSet) const {
     result = m.mMusic;
   }
   return result;
+}
+
+std::string cGameData::GetSceneMusic() const {
+  return GetSceneMusic([](const std::string& flag) { return GetStory().FlagPresent(flag); });
 }
 
 void cGameData::LoadSounds() {
@@ -164,6 +169,10 @@ void cGameData::CollectPlaceSounds(const FlagTest& flagSet) {
     if (v.mScene != mCurrentScene || v.mNumber == 0 || v.mFlag == "-" || !flagSet(v.mFlag)) continue;
     mPlaceSounds.push_back(PlaceSoundRecord{v.mNumber, tables::TruncCell(v.mPointX), tables::TruncCell(v.mPointY)});
   }
+}
+
+void cGameData::CollectPlaceSounds() {
+  CollectPlaceSounds([](const std::string& flag) { return GetStory().FlagPresent(flag); });
 }
 
 int32_t cGameData::FindPlaceSound(int32_t x, int32_t y) const {

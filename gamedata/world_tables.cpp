@@ -9,6 +9,7 @@
 #include "app/shell/config.h"
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "gamedata/table_reader.h"
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
@@ -411,6 +412,17 @@ bool cGameData::IsBedAt(int32_t x, int32_t y) const {
 
 bool cGameData::IsWcAt(int32_t x, int32_t y) const {
   return VipKindAt(*this, x, y, [](const std::string& k) { return k == "w"; });
+}
+
+void cGameData::UpdateQuestFlag(const std::string& flag) const {
+  for (const QuestFlagRecord& q : mQuestFlags) {
+    if (q.mFlag != flag) continue;
+    const Story& story = GetStory();
+    if (q.mStartQuest != "-") story.StartUniqueQuest(q.mStartQuest);
+    else if (q.mUpdateQuest != "-") story.UpdateUniqueQuest(q.mUpdateQuest, q.mUpdateText);
+    else if (q.mEndQuest != "-") story.EndUniqueQuest(q.mEndQuest);
+    return;
+  }
 }
 
 int32_t cGameData::GetScreenWidth() const { return GetConfig().mScreenWidth; }

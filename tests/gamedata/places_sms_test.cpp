@@ -2,6 +2,8 @@
 // switches, the SMS list, scene boxes, timers and the day timings.
 #include <set>
 
+#include "gamedata/quest_log.h"
+#include "gamedata/story.h"
 #include "scene/game_clock.h"
 #include "table_fixture.h"
 
@@ -317,6 +319,53 @@ TEST_F(TableTest, ReceivedReadAndTheSceneOfAMessage) {
   EXPECT_EQ(U8(g->GetSmsSceneName(2)), "");  // a scene without a name keeps the target
   EXPECT_EQ(g->mSmsTargetScene, 202);
   EXPECT_EQ(U8(g->GetSmsSceneName(8)), "");
+}
+
+TEST_F(TableTest, StoryFlagsDriveQuestsMusicPlaceSoundsAndMessages) {
+  Write16("data/language/quests.csv", "key;note;rus;eng\nQ1;-;r;Find the hall\nQ1_hall;-;r;Sit down\n");
+  cQuestLog& quests = GetQuestLog();
+  quests.LoadTexts();
+  quests.Clear();
+  g->mQuestFlags = {{"tutorial", "Q1", "-", "-", "-"}, {"hall", "-", "Q1", "Q1_hall", "Q9"},
+                    {"desk", "-", "-", "-", "Q1"}, {"nothing", "-", "-", "-", "-"}, {"tutorial", "-", "-", "-", "Q1"}};
+  g->UpdateQuestFlag("tutorial");  // the first row of the flag starts Q1
+  ASSERT_NE(quests.FindOpen("Q1"), nullptr);
+  EXPECT_EQ(quests.FindOpen("Q1")->mState, cQuestLog::kOpen);
+  g->UpdateQuestFlag("hall");  // an update, and nothing else of its row
+  ASSERT_EQ(quests.mUpdates.size(), 1u);
+  EXPECT_EQ(quests.mUpdates[0].mUpdate, "Q1_hall");
+  EXPECT_EQ(quests.FindOpen("Q9"), nullptr);
+  g->UpdateQuestFlag("nothing");
+  g->UpdateQuestFlag("unknown");
+  EXPECT_EQ(quests.mOpenQuests.size(), 1u);
+  g->UpdateQuestFlag("desk");
+  EXPECT_EQ(quests.FindOpen("Q1")->mState, cQuestLog::kClosed);
+  quests.Clear();
+
+  Story& story = GetStory();
+  story.ClearFlags();
+  g->mCurrentScene = 101;
+  g->mMusicTable = {{101, "day", 0, 0, 23, 59, "u", "-"}, {101, "party", 0, 0, 23, 59, "u", "party"}};
+  VipPlaceRecord fountain;
+  fountain.mScene = 101;
+  fountain.mNumber = 3;
+  fountain.mFlag = "party";
+  fountain.mPointX = 4;
+  fountain.mPointY = 5;
+  g->mVipPlaces = {fountain};
+  g->CollectPlaceSounds();
+  EXPECT_EQ(g->GetSceneMusic(), "day");
+  EXPECT_EQ(g->FindPlaceSound(4, 5), -1);
+  story.SetFlag("party");
+  g->CollectPlaceSounds();
+  EXPECT_EQ(g->GetSceneMusic(), "party");
+  EXPECT_EQ(g->FindPlaceSound(4, 5), 3);
+
+  g->mSmsList = {Sms(1, 202, "hero_japan")};
+  g->ReceiveSms(1);
+  EXPECT_TRUE(story.FlagPresent("hero_japan"));
+  story.ClearFlags();
+  while (story.HasFlagEvents()) story.PopFlagEvent();
 }
 
 TEST_F(TableTest, SceneBoxTakesItsItemsAndGivesThemBack) {
