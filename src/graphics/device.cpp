@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine_state.h"
+#include "platform/keep_drivers.h"
 #include "renderer.h"
 
 namespace quillonu {
@@ -54,6 +55,7 @@ bool cGraphicsDevice::CreateContext() {
     mContext = nullptr;
     return false;
   }
+  plat::KeepDriversLoaded();
   // The program paces its own frames.
   SDL_GL_SetSwapInterval(0);
   gContextSerial = ++gNextContextSerial;
