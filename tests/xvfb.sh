@@ -11,7 +11,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 # Leak detection stays on for the program, with the suppressions of every test:
 # a leak of our own makes it end with a non-zero status.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
 
 workdir=$(mktemp -d)
