@@ -1,6 +1,7 @@
 #include "character/character.h"
 
 #include "app/files/log.h"
+#include "character/cell_occupancy.h"
 #include "gamedata/game_data.h"
 
 Character::Character(int prototypeId, int uid)
@@ -58,4 +59,12 @@ nUtil::cTimer* Character::GetTimer(int index) {
     return nullptr;
   }
   return &mTimers[static_cast<size_t>(index)];
+}
+
+void Character::PlaceAt(float x, float y) {
+  // Out of the cells around the old place, also from cell column or row 0.
+  Scene::RemoveFromCellsAround(mLevel, static_cast<int>(mX), static_cast<int>(mY), mUid);
+  SetPosition(x, y);
+  RefreshPixelOffset();
+  Scene::PlaceInCell(mLevel, x, y, mUid);
 }

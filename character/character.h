@@ -58,6 +58,11 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // Empties the action queue; nothing else.
   void ClearPlan() { mActions->Clear(); }
 
+  // ---- placing -------------------------------------------------------------
+  // Puts the person on (x, y): out of the occupant slots around its old cell,
+  // into the slots of the new one.
+  void PlaceAt(float x, float y);
+
   // ---- costumes ----------------------------------------------------------------
   // Adds a costume the person owns (once; at most kCostumes).
   void AddCostum(const std::string& costume);
@@ -68,6 +73,11 @@ class Character : public CharacterPrototype, public CharacterMovement {
   const cInventory& GetInventory() const { return *mInventory; }
 
   // ---- checked access for script-facing indexes (out of range: a warning and 0)
+  // Whether the person may walk on a cell of that terrain number (numbers
+  // outside the ten kinds are allowed).
+  bool AllowsTerrain(int terrain) const {
+    return terrain < 0 || terrain >= kTerrains || mTerrains[static_cast<size_t>(terrain)];
+  }
   bool GetTerrain(int index) const;
   void SetTerrain(int index, bool allowed);
   nUtil::cTimer* GetTimer(int index);

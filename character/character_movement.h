@@ -75,9 +75,34 @@ class CharacterMovement {
   // splits the way into steps of the current speed.
   void StartNextSegment();
 
+  // ---- path requests (one shared search workspace, see path_finder.h) -------
+  // Plans a walk from the position to the destination: the strictest walk
+  // rules first, then two looser ones. True when the path holds a walk: the
+  // destination first, then cell centres back toward the person. A
+  // destination within 0.2 of the position, in cell column 0 or outside the
+  // grid, or a position outside the grid, gives false and an empty path.
+  bool RequestPath(float destX, float destY, int personId);
+  // One strict search that leaves the path alone (a probe for a random walk).
+  bool CanReach(float destX, float destY, int personId);
+  // A path of the destination alone, whatever lies between.
+  void SetStraightPath(float destX, float destY);
+  // Rebuilds the shared walkability grid for one search at strictness 2
+  // (standing persons, places, foreign terrain blocked), 1 or 0 (walk flags
+  // only).
+  void BuildWalkGrid(float destX, float destY, int personId, int strictness);
+  // One frame of walking; true when the walk is over (no point left, or the
+  // next point lies on a cell that cannot be walked on).
+  bool StepAlongPath(int personId);
+  // Another walking person (not the hero) on this cell faces the same way
+  // within 15 pixels of this one.
+  bool IsFollowingWalker(int personId) const;
+
   Scene::cMap* GetLevel() const { return mLevel; }
+  void SetLevel(Scene::cMap* level) { mLevel = level; }
   int GetOwnerId() const { return mOwnerId; }
   void SetOwnerId(int id) { mOwnerId = id; }
+
+  void LogPathNotFound(float destX, float destY) const;
 
   // ---- data (the save game and the movement code of Character read them) ----
   Scene::cMap* mLevel = nullptr;  // not owned
