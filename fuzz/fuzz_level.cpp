@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t reached = 0;
   for (uint32_t cell : level.mCells)
     for (uint32_t t = cell; t != Scene::kNoIndex; t = level.mTiles.at(t).mNext) {
-      const Scene::LevelTile& tile = level.mTiles.at(t);
+      const Scene::MapTile& tile = level.mTiles.at(t);
       if (tile.mFloor != Scene::kNoIndex) (void)level.mInfos.at(tile.mFloor);
       if (tile.mObject != Scene::kNoIndex) (void)level.mInfos.at(tile.mObject);
       if (++reached > level.mTiles.size()) std::abort();  // a tile reached twice

@@ -28,23 +28,23 @@ void SizeRecords(std::vector<T>& records, uint32_t size, ChunkTarget& target) {
 }
 
 bool LoadHeader(uint32_t size, LevelData& level, LevelReport& report, ChunkTarget& target) {
-  if (size != sizeof(LevelHeader)) {
+  if (size != sizeof(MapHeader)) {
     report.mError = "cMapLoader::LoadHeader -> Invalid chunk size";
     return false;
   }
   target.mData = &level.mHeader;
-  target.mBytes = sizeof(LevelHeader);
+  target.mBytes = sizeof(MapHeader);
   return true;
 }
 
 bool LoadTileInfo(uint32_t size, LevelData& level, LevelReport& report, ChunkTarget& target) {
-  if (size < sizeof(LevelTileInfo)) report.mWarnings.push_back("cMapLoader::LoadTileInfo -> No tile info found");
+  if (size < sizeof(TileInfo)) report.mWarnings.push_back("cMapLoader::LoadTileInfo -> No tile info found");
   SizeRecords(level.mInfos, size, target);
   return true;
 }
 
 bool LoadTiles(uint32_t size, LevelData& level, LevelReport& report, ChunkTarget& target) {
-  if (size < sizeof(LevelTile)) report.mWarnings.push_back("cMapLoader::LoadTiles -> No tiles found");
+  if (size < sizeof(MapTile)) report.mWarnings.push_back("cMapLoader::LoadTiles -> No tiles found");
   SizeRecords(level.mTiles, size, target);
   return true;
 }
@@ -84,7 +84,7 @@ void AppendChunk(std::vector<uint8_t>& out, uint32_t tag, const void* data, size
 }  // namespace
 
 std::string CheckLevel(const LevelData& level) {
-  const LevelHeader& h = level.mHeader;
+  const MapHeader& h = level.mHeader;
   if (h.mWidth < 1 || h.mWidth > kMaxLevelSide || h.mHeight < 1 || h.mHeight > kMaxLevelSide)
     return Format("level size %d x %d is outside 1..%d", h.mWidth, h.mHeight, kMaxLevelSide);
   const size_t cells = size_t(h.mWidth) * size_t(h.mHeight);
@@ -93,7 +93,7 @@ std::string CheckLevel(const LevelData& level) {
   const size_t infos = level.mInfos.size();
   const size_t tiles = level.mTiles.size();
   for (size_t i = 0; i < tiles; ++i) {
-    const LevelTile& t = level.mTiles[i];
+    const MapTile& t = level.mTiles[i];
     if ((t.mFloor != kNoIndex && t.mFloor >= infos) || (t.mObject != kNoIndex && t.mObject >= infos))
       return Format("tile %zu names a tile piece past the %zu pieces", i, infos);
   }
@@ -165,27 +165,27 @@ bool ReadLevelBytes(const uint8_t* data, size_t size, LevelData& level, LevelRep
 
 std::vector<uint8_t> WriteLevelBytes(const LevelData& level) {
   std::vector<uint8_t> out;
-  AppendChunk(out, kTagHead, &level.mHeader, sizeof(LevelHeader));
-  AppendChunk(out, kTagInfo, level.mInfos.data(), level.mInfos.size() * sizeof(LevelTileInfo));
-  AppendChunk(out, kTagTile, level.mTiles.data(), level.mTiles.size() * sizeof(LevelTile));
+  AppendChunk(out, kTagHead, &level.mHeader, sizeof(MapHeader));
+  AppendChunk(out, kTagInfo, level.mInfos.data(), level.mInfos.size() * sizeof(TileInfo));
+  AppendChunk(out, kTagTile, level.mTiles.data(), level.mTiles.size() * sizeof(MapTile));
   AppendChunk(out, kTagBase, level.mCells.data(), level.mCells.size() * sizeof(uint32_t));
   return out;
 }
 
 std::string DumpLevel(const LevelData& level) {
-  const LevelHeader& h = level.mHeader;
+  const MapHeader& h = level.mHeader;
   std::string out = Format("head %d %d bounds %d %d %d %d\n", h.mWidth, h.mHeight, h.mLeft, h.mTop, h.mRight,
                            h.mBottom);
   auto index = [](uint32_t i) { return i == kNoIndex ? std::string("-") : std::to_string(i); };
   for (size_t i = 0; i < level.mInfos.size(); ++i) {
-    const LevelTileInfo& p = level.mInfos[i];
-    out += Format("info %zu image %s src %d %d %d %d draw %d %d\n", i, index(p.mImage).c_str(), p.mLeft, p.mTop,
-                  p.mRight, p.mBottom, p.mDrawX, p.mDrawY);
+    const TileInfo& p = level.mInfos[i];
+    out += Format("info %zu image %s src %d %d %d %d draw %d %d\n", i, index(p.mImageId).c_str(), p.mLeft, p.mTop,
+                  p.mRight, p.mBottom, p.mOffsetX, p.mOffsetY);
   }
   for (size_t i = 0; i < level.mTiles.size(); ++i) {
-    const LevelTile& t = level.mTiles[i];
+    const MapTile& t = level.mTiles[i];
     out += Format("tile %zu floor %s object %s walk %u flags 0x%02x elevation %u colour 0x%08x terrain %d", i,
-                  index(t.mFloor).c_str(), index(t.mObject).c_str(), t.mWalk, t.mFlags, t.mElevation, t.mColour,
+                  index(t.mFloor).c_str(), index(t.mObject).c_str(), t.mWalk, t.mFlags, t.mElevation, t.mTileColor,
                   t.mTerrain);
     if (t.mAnimation != 0xFF) out += Format(" animation %u part %u", t.mAnimation, t.mFrameSlot);
     out += " next " + index(t.mNext) + "\n";

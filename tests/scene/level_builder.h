@@ -19,7 +19,7 @@ inline Scene::LevelData SmallLevel(int width, int height, int extra = 0) {
   level.mInfos.push_back({0, 0, 79, 39, 0, 49, 0});
   level.mInfos.push_back({0, 0, 79, 99, 0, -11, 1});
   for (int k = 0; k < width * height; ++k) {
-    Scene::LevelTile t;
+    Scene::MapTile t;
     t.mFloor = 0;
     t.mWalk = 1;
     level.mTiles.push_back(t);
@@ -27,7 +27,7 @@ inline Scene::LevelData SmallLevel(int width, int height, int extra = 0) {
   }
   uint32_t below = 0;
   for (int e = 0; e < extra; ++e) {
-    Scene::LevelTile t;
+    Scene::MapTile t;
     t.mObject = 1;
     t.mElevation = uint8_t(e + 1);
     level.mTiles[below].mNext = uint32_t(level.mTiles.size());

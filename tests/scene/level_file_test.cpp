@@ -22,7 +22,7 @@ TEST(LevelFile, WrittenLevelReadsBackRecordForRecord) {
   Scene::LevelData level = SmallLevel(3, 2, 2);
   level.mCells[4] = kNoIndex;  // a cell without tiles
   level.mTiles[1].mTerrain = -3;
-  level.mTiles[1].mColour = 0x80112233;
+  level.mTiles[1].mTileColor = 0x80112233;
   level.mTiles[2].mAnimation = 7;
   const std::vector<uint8_t> bytes = Scene::WriteLevelBytes(level);
   // HEAD + INFO (2 x 24) + TILE (8 x 76) + BASE (6 x 4), each with its 8-byte header.
@@ -38,13 +38,13 @@ TEST(LevelFile, WrittenLevelReadsBackRecordForRecord) {
   EXPECT_EQ(back.mCells, level.mCells);
   ASSERT_EQ(back.mTiles.size(), 8u);
   EXPECT_EQ(back.mTiles[1].mTerrain, -3);
-  EXPECT_EQ(back.mTiles[1].mColour, 0x80112233u);
+  EXPECT_EQ(back.mTiles[1].mTileColor, 0x80112233u);
   EXPECT_EQ(back.mTiles[2].mAnimation, 7);
   // The stack on cell (0, 0): bottom tile 0, then 6, then 7, whose next is none.
   EXPECT_EQ(back.mTiles[0].mNext, 6u);
   EXPECT_EQ(back.mTiles[6].mNext, 7u);
   EXPECT_EQ(back.mTiles[7].mNext, kNoIndex);
-  EXPECT_EQ(back.mInfos[1].mDrawY, -11);
+  EXPECT_EQ(back.mInfos[1].mOffsetY, -11);
   EXPECT_EQ(Scene::WriteLevelBytes(back), bytes);
 }
 

@@ -69,23 +69,23 @@ TEST_F(LevelmakerTest, RecipeGivesALevelTheGameReads) {
   EXPECT_EQ(level.mHeader.mWidth, 50);
   EXPECT_EQ(level.mHeader.mTop, 21);
   ASSERT_EQ(level.mInfos.size(), 3u);
-  EXPECT_EQ(level.mInfos[2].mImage, 4u);  // third image of the second group
-  EXPECT_EQ(level.mInfos[2].mDrawY, 29);
+  EXPECT_EQ(level.mInfos[2].mImageId, 4u);  // third image of the second group
+  EXPECT_EQ(level.mInfos[2].mOffsetY, 29);
   // Floors alternate by x + y; the rectangle sets terrain and walkability.
-  const Scene::LevelTile& c10 = level.mTiles[level.mCells[1]];
+  const Scene::MapTile& c10 = level.mTiles[level.mCells[1]];
   EXPECT_EQ(c10.mFloor, 1u);
   EXPECT_EQ(c10.mWalk, 0);
   EXPECT_EQ(c10.mTerrain, 2);
   EXPECT_EQ(level.mTiles[level.mCells[2]].mWalk, 1);
   // The stack on (3, 4): floor, box at elevation 1, a floor piece at 2.
-  const Scene::LevelTile& bottom = level.mTiles[level.mCells[4 * 50 + 3]];
+  const Scene::MapTile& bottom = level.mTiles[level.mCells[4 * 50 + 3]];
   ASSERT_NE(bottom.mNext, Scene::kNoIndex);
-  const Scene::LevelTile& box = level.mTiles[bottom.mNext];
+  const Scene::MapTile& box = level.mTiles[bottom.mNext];
   EXPECT_EQ(box.mObject, 2u);
   EXPECT_EQ(box.mFlags, 0x40);
   EXPECT_EQ(box.mElevation, 1);
   ASSERT_NE(box.mNext, Scene::kNoIndex);
-  const Scene::LevelTile& top = level.mTiles[box.mNext];
+  const Scene::MapTile& top = level.mTiles[box.mNext];
   EXPECT_EQ(top.mObject, Scene::kNoIndex);
   EXPECT_EQ(top.mFloor, 1u);
   EXPECT_EQ(top.mWalk, 2);

@@ -551,7 +551,7 @@ TEST_F(World, EverySceneHasALevelAndItsPictures) {
     Scene::LevelReport report;
     ASSERT_TRUE(Scene::ReadLevelBytes(bytes.data(), bytes.size(), level, report)) << report.mError;
     EXPECT_TRUE(report.mWarnings.empty());
-    const Scene::LevelHeader& h = level.mHeader;
+    const Scene::MapHeader& h = level.mHeader;
     // The view has room on the largest screens (1440 wide, 1024 high).
     EXPECT_GE((h.mRight + h.mBottom) - (h.mLeft + h.mTop), 2 * (1024 / 40) + 4);
     EXPECT_GE((h.mRight - h.mBottom) - (h.mLeft - h.mTop), 1440 / 40);
@@ -560,7 +560,7 @@ TEST_F(World, EverySceneHasALevelAndItsPictures) {
     const Scene::LoadList list = Scene::ParseLoadList(std::string(listBytes.begin(), listBytes.end()));
     EXPECT_TRUE(list.mSkipped.empty());
     ASSERT_FALSE(list.mGroups.empty());
-    for (const Scene::LevelTileInfo& piece : level.mInfos) EXPECT_LT(piece.mImage, uint32_t(list.mTotal));
+    for (const Scene::TileInfo& piece : level.mInfos) EXPECT_LT(piece.mImageId, uint32_t(list.mTotal));
 
     cArchive pictures;
     ASSERT_TRUE(pictures.Open(txt::Utf8ToUtf16("data/graphics/" + n + ".pkg")));

@@ -101,14 +101,14 @@ uint32_t Piece(int line, const Recipe& r, const std::string& name) {
 }
 
 uint32_t& CellOf(int line, Recipe& r, long x, long y) {
-  const Scene::LevelHeader& h = r.level.mHeader;
+  const Scene::MapHeader& h = r.level.mHeader;
   if (!r.sized) Fail(line, "size must come first");
   if (x < 0 || y < 0 || x >= h.mWidth || y >= h.mHeight)
     Fail(line, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the grid");
   return r.level.mCells[size_t(y) * h.mWidth + x];
 }
 
-Scene::LevelTile& BottomTile(int line, Recipe& r, long x, long y) {
+Scene::MapTile& BottomTile(int line, Recipe& r, long x, long y) {
   uint32_t& cell = CellOf(line, r, x, y);
   if (cell == Scene::kNoIndex) {
     cell = uint32_t(r.level.mTiles.size());
@@ -141,7 +141,7 @@ void ApplyLine(int line, Recipe& r, const std::vector<std::string>& w) {
     r.sized = true;
   } else if (cmd == "bounds") {
     need(5);
-    Scene::LevelHeader& h = r.level.mHeader;
+    Scene::MapHeader& h = r.level.mHeader;
     h.mLeft = int(Number(line, w[1]));
     h.mTop = int(Number(line, w[2]));
     h.mRight = int(Number(line, w[3]));
@@ -158,25 +158,25 @@ void ApplyLine(int line, Recipe& r, const std::vector<std::string>& w) {
   } else if (cmd == "piece") {
     need(9);
     if (r.pieces.count(w[1])) Fail(line, "piece " + w[1] + " given twice");
-    Scene::LevelTileInfo p;
+    Scene::TileInfo p;
     const size_t colon = w[2].find(':');
     if (colon == std::string::npos) {
-      p.mImage = uint32_t(Ranged(line, w[2], 0, long(r.images) - 1));
+      p.mImageId = uint32_t(Ranged(line, w[2], 0, long(r.images) - 1));
     } else {
       const std::string group = w[2].substr(0, colon);
       const Group* g = nullptr;
       for (const Group& each : r.groups)
         if (each.name == group) g = &each;
       if (!g) Fail(line, "no group named " + group);
-      p.mImage = g->first + uint32_t(Ranged(line, w[2].substr(colon + 1), 0, g->count - 1));
+      p.mImageId = g->first + uint32_t(Ranged(line, w[2].substr(colon + 1), 0, g->count - 1));
     }
     p.mLeft = int(Number(line, w[3]));
     p.mTop = int(Number(line, w[4]));
     p.mRight = int(Number(line, w[5]));
     p.mBottom = int(Number(line, w[6]));
     if (p.mLeft < 0 || p.mTop < 0 || p.mRight < p.mLeft || p.mBottom < p.mTop) Fail(line, "empty source rectangle");
-    p.mDrawX = int16_t(Ranged(line, w[7], -32768, 32767));
-    p.mDrawY = int16_t(Ranged(line, w[8], -32768, 32767));
+    p.mOffsetX = int16_t(Ranged(line, w[7], -32768, 32767));
+    p.mOffsetY = int16_t(Ranged(line, w[8], -32768, 32767));
     r.pieces[w[1]] = uint32_t(r.level.mInfos.size());
     r.level.mInfos.push_back(p);
   } else if (cmd == "floor") {
@@ -190,18 +190,18 @@ void ApplyLine(int line, Recipe& r, const std::vector<std::string>& w) {
     const auto opt = Options(line, w, 6, {"walk", "terrain", "colour"});
     for (long j = y; j < y + cy; ++j)
       for (long i = x; i < x + cx; ++i) {
-        Scene::LevelTile& t = BottomTile(line, r, i, j);
+        Scene::MapTile& t = BottomTile(line, r, i, j);
         t.mFloor = pieces[size_t(i + j) % pieces.size()];
         t.mWalk = uint8_t(opt.count("walk") ? Ranged(line, opt.at("walk"), 0, 255) : 1);
         if (opt.count("terrain")) t.mTerrain = int8_t(Ranged(line, opt.at("terrain"), -128, 127));
-        if (opt.count("colour")) t.mColour = uint32_t(Ranged(line, opt.at("colour"), 0, 0xFFFFFFFFL));
-        t.mCurrentColour = t.mColour;
+        if (opt.count("colour")) t.mTileColor = uint32_t(Ranged(line, opt.at("colour"), 0, 0xFFFFFFFFL));
+        t.mCurrentColor = t.mTileColor;
       }
   } else if (cmd == "stack") {
     need(4);
     const long x = Number(line, w[1]), y = Number(line, w[2]);
     const auto opt = Options(line, w, 4, {"floor", "elevation", "walk", "flags", "terrain"});
-    Scene::LevelTile t;
+    Scene::MapTile t;
     t.mObject = w[3] == "-" ? Scene::kNoIndex : Piece(line, r, w[3]);
     if (opt.count("floor")) t.mFloor = Piece(line, r, opt.at("floor"));
     if (opt.count("elevation")) t.mElevation = uint8_t(Ranged(line, opt.at("elevation"), 0, 255));
@@ -254,7 +254,7 @@ void Validate(const Recipe& r) {
   if (!r.bounded) throw std::runtime_error("the recipe gives no view bounds");
   if (r.groups.empty()) throw std::runtime_error("the recipe names no image group");
   if (r.level.mTiles.empty()) throw std::runtime_error("the level has no tiles");
-  const Scene::LevelHeader& h = r.level.mHeader;
+  const Scene::MapHeader& h = r.level.mHeader;
   if ((h.mRight + h.mBottom) - (h.mLeft + h.mTop) < kRoomDown || (h.mRight - h.mBottom) - (h.mLeft - h.mTop) < kRoomAcross)
     throw std::runtime_error("the view bounds leave no room for a 1440 x 1024 screen: need (R+B)-(L+T) >= " +
                              std::to_string(kRoomDown) + " and (R-B)-(L-T) >= " + std::to_string(kRoomAcross));
