@@ -7,7 +7,7 @@
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
 # Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor
-# fuzz_dds fuzz_bitmap_font fuzz_clip (default: all).
+# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip (default: all).
 # Seconds default to 60. The exit status is 0 only when no target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,19 +15,20 @@ SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_clip)
+  TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_level
+           fuzz_clip)
 fi
 
 BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool clipmaker >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker clipmaker >/dev/null
 
 # Seed inputs, made fresh each run (nothing binary is kept in the tree).
 CORPUS="$BUILD/corpus"
 SEEDS="$BUILD/seeds"
 rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" \
-  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_clip}
+  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip}
 printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
 printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
 : > "$SEEDS/folder/empty"
@@ -41,6 +42,9 @@ printf '[LANGUAGE]\r\neng\r\n[music volume]\r\n   0.40000\r\n[list]\r\n1,2;3\r\n
 printf '[credits]\r\nline one\r\nline two#[next]\r\nv#' | iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_property/text.txt"
 printf 'HEAD\030\000\000\000abcdefghijklmnopqrstuvwxINFO\003\000\000\000xyzBASE\004\000\000\000abcd' \
   > "$CORPUS/fuzz_chunk/level.db"
+printf 'scene 100\nsize 50 50\nbounds 1 21 48 28\ngroup g 2\npiece a g:0 0 0 79 39 0 49\npiece b g:1 0 0 79 59 0 29\nfloor 3 3 2 2 a\nstack 3 3 b elevation=1\nstack 3 3 - floor=a\n' \
+  > "$SEEDS/level.lvl"
+"$BUILD/bin/levelmaker" "$SEEDS/level.lvl" "$CORPUS/fuzz_level"
 # Small clips: 16 and 8 directions, with sounds, an offset-free and a packed frame.
 cat > "$SEEDS/seed.clip" <<'RECIPE'
 clip a waitstand fps=8 frames=2 size=8x8 pivot=4x7
