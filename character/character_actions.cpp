@@ -98,6 +98,8 @@ const char* Character::AnimationPrefix(int state) {
   return kAnimationPrefixes[state];
 }
 
+bool Character::IsBenchAtCell(int x, int y) const { return IsBenchAt(GetGameData(), x, y); }
+
 bool Character::IsInShownScene() const { return mScene == GetGameData().GetCurrentScene(); }
 
 // ---- placing ------------------------------------------------------------------------------
