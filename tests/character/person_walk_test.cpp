@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <utility>
@@ -316,6 +318,50 @@ TEST_F(PersonWalkTest, ABoxedInPersonWalksToItsOwnCellCentre) {
   EXPECT_EQ(anna.GetActions().Get(0).mTargetX, 9.5f);
   EXPECT_EQ(anna.GetActions().Get(0).mTargetY, 5.5f);
   EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+TEST_F(PersonWalkTest, AWaitLastsItsSecondsFromTheMomentItIsTaken) {
+  Character& anna = Person(3, "anna", 2.5f, 8.5f);
+  mClock.Advance(60000.0);  // long after the person was made
+  GetFrameTimer().Tick();
+  anna.Wait(5);
+  ASSERT_TRUE(anna.RunNextAction());
+  EXPECT_FALSE(anna.IsMoveModeDone(kMoveWait));
+  mClock.Advance(4900.0);
+  GetFrameTimer().Tick();
+  EXPECT_FALSE(anna.IsMoveModeDone(kMoveWait));
+  mClock.Advance(200.0);
+  GetFrameTimer().Tick();
+  EXPECT_TRUE(anna.IsMoveModeDone(kMoveWait));
+}
+
+TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
+  const char* runtime = std::getenv("VELMORA_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  for (const char* name : {"007_hero", "anna", "boris", "doc", "walker"}) {
+    const std::string path = std::string(runtime) + "/data/script/person/" + name + ".lua";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mFolder.Write(std::string("data/script/person/") + name + ".lua", text);
+  }
+  LogWatch log;
+  Character& hero = Hero(2.5f, 2.5f);
+  Character& anna = Person(3, "anna", 9.5f, 8.5f);
+  Character& walker = Person(6, "walker", 12.5f, 8.5f);
+  Character& boris = Person(4, "boris", 3.5f, 8.5f);
+  Character& doc = Person(5, "doc", 4.5f, 8.5f);
+  for (Character* p : {&hero, &anna, &walker, &boris, &doc}) {
+    ASSERT_TRUE(p->HasScript()) << p->GetModelNameNarrow();
+    p->CallScriptEvent("on_init");
+    p->CallScriptEvent("on_idle");
+    p->CallScriptEvent("on_end_path");
+  }
+  for (const auto& e : log.Entries()) ADD_FAILURE() << txt::Utf16ToUtf8(e.text);
+  // The idle ones found something to do.
+  EXPECT_GT(anna.GetActions().GetCount(), 0);
+  EXPECT_GT(walker.GetActions().GetCount(), 0);
+  EXPECT_EQ(hero.GetActions().GetCount(), 0);
 }
 
 }  // namespace
