@@ -213,40 +213,42 @@ void BM_Frame3000QuadsAnd50TextLines(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame3000QuadsAnd50TextLines)->Unit(benchmark::kMillisecond);
 
+// Frames a (the reference) and b side by side: "<a>_submit_ms", "<b>_submit_ms",
+// "<a>_ms", "<b>_ms" and "extra_submit_ns_per_<unit>", what b's submission
+// costs more than a's for each of its units.
+void ReportSideBySide(benchmark::State& state, const std::string& a, void (Engine::*frameA)(), const std::string& b,
+                      void (Engine::*frameB)(), int frames, const std::string& unit, double units) {
+  FrameCost costA, costB;
+  SideBySide(frameA, frameB, frames, &costA, &costB);
+  state.counters[a + "_submit_ms"] = costA.submit;
+  state.counters[b + "_submit_ms"] = costB.submit;
+  state.counters[a + "_ms"] = costA.wall;
+  state.counters[b + "_ms"] = costB.wall;
+  state.counters["extra_submit_ns_per_" + unit] = (costB.submit - costA.submit) * 1e6 / units;
+}
+
 // 3,000 quads from one texture and from four pages interleaved as a scene
-// draws them; extra_submit_ns_per_quad is what the page changes add to each
-// quad on the game's thread.
+// draws them: what the page changes add to each quad on the game's thread.
 void BM_QuadsOneTextureAgainstFourPages(benchmark::State& state) {
   Engine& e = TheEngine();
   for (auto _ : state) e.FourPagesFrame();
-  FrameCost one, four;
-  SideBySide(&Engine::OneTextureFrame, &Engine::FourPagesFrame, 10, &one, &four);
   int changes = 0;
   for (size_t i = 1; i < e.quadPage.size(); ++i) changes += e.quadPage[i] != e.quadPage[i - 1];
-  state.counters["one_texture_submit_ms"] = one.submit;
-  state.counters["four_pages_submit_ms"] = four.submit;
-  state.counters["one_texture_ms"] = one.wall;
-  state.counters["four_pages_ms"] = four.wall;
   state.counters["page_changes"] = changes;
-  state.counters["extra_submit_ns_per_quad"] = (four.submit - one.submit) * 1e6 / kQuads;
+  ReportSideBySide(state, "one_texture", &Engine::OneTextureFrame, "four_pages", &Engine::FourPagesFrame, 10, "quad",
+                   kQuads);
 }
 BENCHMARK(BM_QuadsOneTextureAgainstFourPages)->Unit(benchmark::kMillisecond);
 
 // 50 text lines against one plain quad of one texture for each of their
-// glyphs (a glyph cell in size); extra_submit_ns_per_glyph is what drawing a
-// glyph as text adds on the game's thread.
+// glyphs (a glyph cell in size): what drawing a glyph as text adds on the
+// game's thread.
 void BM_TextAgainstPlainQuads(benchmark::State& state) {
   Engine& e = TheEngine();
   for (auto _ : state) e.TextFrame();
-  FrameCost text, quads;
-  SideBySide(&Engine::TextFrame, &Engine::GlyphQuadsFrame, 20, &text, &quads);
   const double glyphs = double(e.glyphBoxes.size());
-  state.counters["text_submit_ms"] = text.submit;
-  state.counters["plain_quads_submit_ms"] = quads.submit;
-  state.counters["text_ms"] = text.wall;
-  state.counters["plain_quads_ms"] = quads.wall;
   state.counters["glyphs"] = glyphs;
-  state.counters["extra_submit_ns_per_glyph"] = (text.submit - quads.submit) * 1e6 / glyphs;
+  ReportSideBySide(state, "plain_quads", &Engine::GlyphQuadsFrame, "text", &Engine::TextFrame, 20, "glyph", glyphs);
 }
 BENCHMARK(BM_TextAgainstPlainQuads)->Unit(benchmark::kMillisecond);
 
