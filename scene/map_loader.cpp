@@ -78,6 +78,21 @@ void cMapLoader::Fail() {
 }
 
 bool cMapLoader::LoadMap(int scene) {
+  if (!LoadLevelFile(scene)) return false;
+  if (!LoadLoadList(scene)) {
+    Fail();
+    return false;
+  }
+  const cGameData& game = GetGameData();
+  if (game.mLoadSavedGame && game.GetLastScene() == scene && !mLevel->mOwnedObjects.empty()) return true;
+  if (!LoadMapImages(scene)) {
+    Fail();
+    return false;
+  }
+  return true;
+}
+
+bool cMapLoader::LoadLevelFile(int scene) {
   GetLog().Write(u"scene  [%d] ----------------------------- ", scene);
   cFileManager& files = GetFileManager();
   iFile* file = files.OpenPackedFile(u"data/scene.pkg", LevelEntryName(scene));
@@ -112,16 +127,6 @@ bool cMapLoader::LoadMap(int scene) {
 
   Caption(17);
   BuildGrid();
-  if (!LoadLoadList(scene)) {
-    Fail();
-    return false;
-  }
-  const cGameData& game = GetGameData();
-  if (game.mLoadSavedGame && game.GetLastScene() == scene && !mLevel->mOwnedObjects.empty()) return true;
-  if (!LoadMapImages(scene)) {
-    Fail();
-    return false;
-  }
   return true;
 }
 

@@ -21,6 +21,9 @@ class cMapLoader {
   // (with a log line) when anything the scene needs is missing or broken; the
   // level is then left empty (no grid, a zero header).
   bool LoadMap(int scene);
+  // The level file alone: read, checked and turned into the grid. LoadMap
+  // without the image-group list and the images.
+  bool LoadLevelFile(int scene);
 
   bool LoadLoadList(int scene);
   bool LoadMapImages(int scene);
