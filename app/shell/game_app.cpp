@@ -11,6 +11,7 @@
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
 #include "app/shell/vocabulary.h"
+#include "character/prototype_table.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "gui/page_manager.h"
@@ -277,6 +278,11 @@ bool cPPApp::LoadGame() {
   game.StampTimers();
   game.LoadDialogs();
   game.LoadNewsDialogs();
+  // The things and persons of the world, and their names.
+  LoadItemPrototypes();
+  LoadCharacterPrototypes();
+  LoadCharacterNames();
+  LoadItemDescriptions();
 
   game.mPersonChoiceOpen = 1;
   loadingPicture.Clear();
