@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev libstb-dev libfreetype-dev libfontconfig-dev fonts-crosextra-carlito
   libpng-dev libjpeg-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang python3
   xvfb xauth xdotool x11-utils imagemagick ccache
   libgl1-mesa-dri libegl-mesa0
 )
