@@ -5,6 +5,7 @@
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
+#include "app/shell/text_colors.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "quillonu/font.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr int32_t kTitleBar = 25;
 constexpr int32_t kBarWidth = 25;
 constexpr double kArrowRepeat = 0.01;
-
-uint32_t Argb(int32_t a, int32_t r, int32_t g, int32_t b) {
-  return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
-}
 
 int32_t TextWidth(const std::u16string& text) {
   int size[2] = {0, 0};
@@ -72,7 +69,7 @@ void cTableWidget::Clear() {
 }
 
 uint32_t cTableWidget::TextColor(int32_t alpha) const {
-  return Argb(alpha, mTextColor[0], mTextColor[1], mTextColor[2]);
+  return MakeColor(alpha, mTextColor[0], mTextColor[1], mTextColor[2]);
 }
 
 std::u16string cTableWidget::ShortenToColumn(const std::u16string& text, int32_t colWidth) {
@@ -91,7 +88,7 @@ void cTableWidget::Draw(int32_t x, int32_t y, int32_t alpha, int32_t r, int32_t 
   mX = x;
   mY = y;
   FillRect(float(x), float(y), mWidth, mHeight, alpha / 2, r, g, b);
-  gRenderer2D->SetColor(Argb(alpha, r, g, b));
+  gRenderer2D->SetColor(MakeColor(alpha, r, g, b));
   DrawRectFrame(RECT{x, y, x + mWidth, y + mHeight});
   DrawLine(x, y + kTitleBar, x + mWidth, y + kTitleBar);
   DrawScrollBar(alpha, r, g, b);
@@ -117,11 +114,11 @@ void cTableWidget::DrawCell(int32_t column, int32_t row, int32_t k, int32_t offs
   const RECT box{mX + 1, mY + 31 + k * mRowHeight, mX + 1 + mWidth - 2, mY + 31 + k * mRowHeight + mRowHeight - 2};
   if (row == mSelectedRow) {
     if (column == 1) FillRect(float(box.left), float(box.top), mWidth - 2, mRowHeight - 2, alpha / 2, r, g / 2, b / 2);
-    gRenderer2D->SetColor(Argb(alpha, 255, 0, 0));
+    gRenderer2D->SetColor(MakeColor(alpha, 255, 0, 0));
     DrawRectFrame(box);
   }
   if (IsMouseInRect(mX + offset, mY + 30 + k * mRowHeight, mX + offset + colWidth, mY + 29 + (k + 1) * mRowHeight)) {
-    gRenderer2D->SetColor(Argb(alpha, 255, 255, 255));
+    gRenderer2D->SetColor(MakeColor(alpha, 255, 255, 255));
     DrawRectFrame(box);
     cGameData& game = GetGameData();
     if (game.mLeftClick) {
@@ -156,7 +153,7 @@ void cTableWidget::DrawScrollBar(int32_t alpha, int32_t r, int32_t g, int32_t b)
   FillRect(float(barX), float(mY), kBarWidth, mHeight, alpha / 2, r, g, b);
   FillRect(float(barX + 2), float(mY + 2), 22, 23, alpha / 2, r / 2, g / 2, b / 2);
   FillRect(float(barX + 2), float(mY + mHeight - 24), 22, 23, alpha / 2, r / 2, g / 2, b / 2);
-  gRenderer2D->SetColor(Argb(alpha, r, g, b));
+  gRenderer2D->SetColor(MakeColor(alpha, r, g, b));
   DrawRectFrame(RECT{barX, mY + 25, barX + 25, mY + mHeight - 25});
 
   cGameData& game = GetGameData();
