@@ -480,6 +480,7 @@ TEST_F(World, RecipesGiveTheSameBytesAgain) {
        {"quor1024.dds", "quor1440.dds", "menu_start.dds", "main2.dds"}},
       {WORLD_SHEETMAKER, "data/gui/menu/images/loading.sheet", "data/gui/menu/images", {"descriptor.xml", "page0.tga"}},
       {WORLD_SOUNDMAKER, "data/sound/wav/effects.snd", "data/sound/wav", {"click.wav", "step_heavy.wav"}},
+      {WORLD_VIDEOMAKER, "data/video/intro.vid", "data/video", {"intro.mkv"}},
   };
   const std::string src = WORLD_SOURCE_DIR;
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_again_" + std::to_string(getpid()));
