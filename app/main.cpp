@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/shell/game_app.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -17,5 +18,6 @@ void ChangeToProgramFolder() {
 
 int main() {
   ChangeToProgramFolder();
+  plat::SeedRandomFromTime();
   return RunApplication<cPPApp>();
 }

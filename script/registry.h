@@ -13,6 +13,12 @@
 
 #include "script/script.h"
 
+namespace Scene {
+class cMap;
+class cMapScroller;
+}  // namespace Scene
+class Story;
+
 namespace Script {
 
 // Names shared by the class registration and the exposed objects.
@@ -77,6 +83,13 @@ bool ExposeLocal(T* object, const std::string& name) {
   luabind::settable(luabind::globals(current), name, object);
   return true;
 }
+
+// The level object, the view and the story as the globals "Map",
+// "MapScroller" and "Story" of the main state and of every context made later.
+// False while there is no main state.
+bool ExposeMap(Scene::cMap* map);
+bool ExposeMapScroller(Scene::cMapScroller* scroller);
+bool ExposeStory(Story* story);
 
 }  // namespace Script
 

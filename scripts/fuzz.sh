@@ -6,14 +6,15 @@
 #
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
-# Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk (default: all).
+# Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor
+# fuzz_dds fuzz_bitmap_font (default: all).
 # Seconds default to 60. The exit status is 0 only when no target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk); fi
+if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font); fi
 
 BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -23,7 +24,8 @@ cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool >/dev/null
 # Seed inputs, made fresh each run (nothing binary is kept in the tree).
 CORPUS="$BUILD/corpus"
 SEEDS="$BUILD/seeds"
-rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk}
+rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" \
+  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font}
 printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
 printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
 : > "$SEEDS/folder/empty"
@@ -37,6 +39,32 @@ printf '[LANGUAGE]\r\neng\r\n[music volume]\r\n   0.40000\r\n[list]\r\n1,2;3\r\n
 printf '[credits]\r\nline one\r\nline two#[next]\r\nv#' | iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_property/text.txt"
 printf 'HEAD\030\000\000\000abcdefghijklmnopqrstuvwxINFO\003\000\000\000xyzBASE\004\000\000\000abcd' \
   > "$CORPUS/fuzz_chunk/level.db"
+
+printf '<?xml version="1.0"?>\r\n<page-descriptor>\r\n<info page-count="2" image-count="2" page-name="page" page-extension=".dds"><comment>sheet</comment></info>\r\n<image name="button" alias="b" width="10" height="8" parts="1"><part x="0" y="0" width="10" height="8" page="0" offset-x="0" offset-y="0"/></image>\r\n<image name="frame" alias="f" width="20" height="4" parts="2"><part x="0" y="0" width="10" height="4" page="1" offset-x="0" offset-y="0"/><part x="10" y="0" width="10" height="4" page="1" offset-x="10" offset-y="0"/></image>\r\n</page-descriptor>\r\n' |
+  iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_page_descriptor/descriptor.xml"
+# DDS pictures of every format the reader knows, and a bitmap font.
+python3 - "$CORPUS" <<'PY'
+import struct, sys
+corpus = sys.argv[1]
+def dds(name, w, h, flags, fourcc, bits, masks, level0):
+    head = b"DDS " + struct.pack("<7I", 124, 0x1007, h, w, 0, 0, 1) + bytes(44)
+    head += struct.pack("<8I", 32, flags, fourcc, bits, *masks) + bytes(20)
+    open(f"{corpus}/fuzz_dds/{name}.dds", "wb").write(head + level0)
+def cc(s): return struct.unpack("<I", s.encode())[0]
+dds("a8r8g8b8", 3, 2, 0x41, 0, 32, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), bytes(range(24)))
+dds("x8r8g8b8", 2, 2, 0x40, 0, 32, (0xFF0000, 0xFF00, 0xFF, 0), bytes(range(16)))
+dds("r5g6b5", 3, 1, 0x40, 0, 16, (0xF800, 0x7E0, 0x1F, 0), bytes(range(6)))
+dds("a1r5g5b5", 2, 2, 0x41, 0, 16, (0x7C00, 0x3E0, 0x1F, 0x8000), bytes(range(8)))
+dds("a4r4g4b4", 2, 2, 0x41, 0, 16, (0xF00, 0xF0, 0xF, 0xF000), bytes(range(8)))
+for n in (1, 3, 5):
+    dds(f"dxt{n}", 5, 3, 0x4, cc(f"DXT{n}"), 0, (0, 0, 0, 0), bytes(range(16 * 2 * (1 if n == 1 else 2))))
+def chunk(tag, payload): return tag.encode() + struct.pack("<I", len(payload)) + payload
+smap = bytearray([255] * 256); smap[ord("A")] = 0; smap[ord("w")] = 1; smap[0x80] = 1
+font = b"FNT_" + bytes(4) + chunk("SOFS", struct.pack("<8H", 0, 0, 3, 7, 4, 0, 9, 7)) + chunk("SMAP", bytes(smap))
+font += chunk("INFO", struct.pack("<IHH", 64, 0, 0x0C) + bytes([0, 0, 9, 4]) + bytes(52))
+font += chunk("TEXT", bytes([0xFF]) * 64)
+open(f"{corpus}/fuzz_bitmap_font/font.fnt", "wb").write(font)
+PY
 
 status=0
 pids=()

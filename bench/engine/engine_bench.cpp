@@ -1,10 +1,17 @@
-// Frame cost of the engine on the offscreen GL context at 1440 x 900: a frame
-// of 3,000 textured 80 x 40 quads in blend mode 9 and 50 text lines, against
-// a bare clear-and-present frame measured in the same run; and MeasureText.
+// Frame cost of the engine on the offscreen GL context at 1440 x 900, each
+// frame measured against another in the same run and printed side by side:
+// - 3,000 textured 80 x 40 quads in blend mode 9 and 50 text lines, against a
+//   bare clear-and-present frame;
+// - 3,000 quads from one texture against the same quads from four sheet pages
+//   as a scene draws them (the page changing every one to three quads);
+// - 50 text lines against plain quads of one texture, one for each glyph the
+//   lines show, of the same size: the cost a glyph adds to a plain batch;
+// and MeasureText.
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -16,13 +23,28 @@ namespace {
 
 constexpr int kWidth = 1440;
 constexpr int kHeight = 900;
+constexpr int kQuads = 3000;
+constexpr int kLines = 50;
+const char16_t* const kLine = u"The quick brown fox jumps over the lazy dog 0123456789";
+
+iTexture* NoiseTexture(iRenderer2D* renderer, int w, int h, uint32_t seed) {
+  iTexture* texture = renderer->CreateTexture(unsigned(w), unsigned(h));
+  auto* bits = static_cast<uint32_t*>(texture->Lock(nullptr, 0));
+  for (int i = 0; i < w * h; ++i) bits[i] = 0x80FFFFFFu ^ (uint32_t(i + seed) * 2654435761u & 0x00FFFFFFu);
+  texture->Unlock();
+  return texture;
+}
 
 struct Engine {
   SDL_Window* window = nullptr;
   iGraphicsDevice* device = nullptr;
   iRenderer2D* renderer = nullptr;
   iTexture* texture = nullptr;
+  iTexture* pages[4] = {};
+  iTexture* glyphTexture = nullptr;
   iFont* font = nullptr;
+  std::vector<int> quadPage;   // page of each quad of the scene frame
+  std::vector<RECT> glyphBoxes;  // where the text frame's glyphs lie, as plain quads
 
   Engine() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -31,14 +53,31 @@ struct Engine {
     InitEngine(kEngineInterfaceVersion, &device, &renderer);
     if (!window || device->Create(window, kWidth, kHeight, 32, false) != S_OK) std::abort();
     renderer->CreateBlendStates();
-    texture = renderer->CreateTexture(80, 40);
-    auto* bits = static_cast<uint32_t*>(texture->Lock(nullptr, 0));
-    for (int i = 0; i < 80 * 40; ++i) bits[i] = 0x80FFFFFFu ^ uint32_t(i * 2654435761u & 0x00FFFFFFu);
-    texture->Unlock();
+    texture = NoiseTexture(renderer, 80, 40, 0);
+    for (int p = 0; p < 4; ++p) pages[p] = NoiseTexture(renderer, 256, 256, uint32_t(p) * 7919u);
+    glyphTexture = NoiseTexture(renderer, 16, 16, 3);
     font = renderer->CreateD3DXFont(u"calibri", 12, 0);
+    if (!font) std::abort();
+    // Runs of one to three quads, the page moving on after each run.
+    for (int i = 0, run = 0; i < kQuads; ++run)
+      for (int k = 0; k < 1 + (run * 7 + run / 3) % 3 && i < kQuads; ++k, ++i) quadPage.push_back(run % 4);
+    // One plain quad the size of a glyph cell for every character but spaces.
+    int size[2];
+    font->MeasureText(u"o", size);
+    for (int line = 0; line < kLines; ++line) {
+      int x = 20;
+      for (const char16_t* p = kLine; *p; ++p) {
+        const char16_t one[2] = {*p, 0};
+        font->MeasureText(one, size);
+        if (*p != u' ') glyphBoxes.push_back(RECT{x, 10 + line * 17, x + size[0], 10 + line * 17 + size[1]});
+        x += size[0];
+      }
+    }
   }
   ~Engine() {
     delete font;
+    delete glyphTexture;
+    for (iTexture* p : pages) delete p;
     delete texture;
     renderer->ReleaseBlendStates();
     CloseEngine();
@@ -46,32 +85,66 @@ struct Engine {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  void BareFrame() {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
-    device->BeginScene();
-    device->EndScene();
-    device->Present();
-    glFinish();
-  }
-
-  void FullFrame() {
+  void Begin() {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
     device->BeginScene();
     renderer->SetDepth(2.0f);
     renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
-    renderer->SetTexture(texture);
     renderer->SetColor(0xFFFFFFFFu);
-    for (int i = 0; i < 3000; ++i) {
-      const int x = (i * 37) % (kWidth - 80), y = (i * 53) % (kHeight - 40);
-      RECT dest{x, y, x + 80, y + 40};
-      renderer->DrawTexture(nullptr, &dest, nullptr, 0.0f);
-    }
-    for (int line = 0; line < 50; ++line)
-      renderer->DrawFontText(font, 20, 10 + line * 17, u"The quick brown fox jumps over the lazy dog 0123456789",
-                             TextAlign::Left);
+  }
+  void End() {
     device->EndScene();
     device->Present();
     glFinish();
+  }
+  static RECT QuadAt(int i) {
+    const int x = (i * 37) % (kWidth - 80), y = (i * 53) % (kHeight - 40);
+    return RECT{x, y, x + 80, y + 40};
+  }
+  void Quads(bool interleaved) {
+    renderer->SetTexture(texture);
+    for (int i = 0; i < kQuads; ++i) {
+      if (interleaved) renderer->SetTexture(pages[quadPage[size_t(i)]]);
+      const RECT dest = QuadAt(i);
+      const RECT source{(i * 13) % 176, (i * 29) % 216, (i * 13) % 176 + 80, (i * 29) % 216 + 40};
+      renderer->DrawTexture(interleaved ? &source : nullptr, &dest, nullptr, 0.0f);
+    }
+  }
+  void Text() {
+    for (int line = 0; line < kLines; ++line)
+      renderer->DrawFontText(font, 20, 10 + line * 17, kLine, TextAlign::Left);
+  }
+
+  void BareFrame() {
+    Begin();
+    End();
+  }
+  void FullFrame() {
+    Begin();
+    Quads(false);
+    Text();
+    End();
+  }
+  void OneTextureFrame() {
+    Begin();
+    Quads(false);
+    End();
+  }
+  void FourPagesFrame() {
+    Begin();
+    Quads(true);
+    End();
+  }
+  void TextFrame() {
+    Begin();
+    Text();
+    End();
+  }
+  void GlyphQuadsFrame() {
+    Begin();
+    renderer->SetTexture(glyphTexture);
+    for (const RECT& box : glyphBoxes) renderer->DrawTexture(nullptr, &box, nullptr, 0.0f);
+    End();
   }
 };
 
@@ -86,6 +159,16 @@ double MillisecondsPerFrame(void (Engine::*frame)(), int frames) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) (e.*frame)();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+// The lower of a few measurements of each frame, the two taken in turn, so
+// that a busy machine weighs on both alike.
+void SideBySide(void (Engine::*a)(), void (Engine::*b)(), int frames, double* msA, double* msB) {
+  *msA = *msB = 1e300;
+  for (int round = 0; round < 5; ++round) {
+    *msA = std::min(*msA, MillisecondsPerFrame(a, frames));
+    *msB = std::min(*msB, MillisecondsPerFrame(b, frames));
+  }
 }
 
 void BM_BareFrame(benchmark::State& state) {
@@ -105,6 +188,37 @@ void BM_Frame3000QuadsAnd50TextLines(benchmark::State& state) {
   state.counters["ratio_to_bare"] = full / bare;
 }
 BENCHMARK(BM_Frame3000QuadsAnd50TextLines)->Unit(benchmark::kMillisecond);
+
+// 3,000 quads from one texture and from four pages interleaved as a scene
+// draws them; extra_ns_per_quad is what the page changes add to each quad.
+void BM_QuadsOneTextureAgainstFourPages(benchmark::State& state) {
+  Engine& e = TheEngine();
+  for (auto _ : state) e.FourPagesFrame();
+  double one = 0, four = 0;
+  SideBySide(&Engine::OneTextureFrame, &Engine::FourPagesFrame, 10, &one, &four);
+  int changes = 0;
+  for (size_t i = 1; i < e.quadPage.size(); ++i) changes += e.quadPage[i] != e.quadPage[i - 1];
+  state.counters["one_texture_ms"] = one;
+  state.counters["four_pages_ms"] = four;
+  state.counters["page_changes"] = changes;
+  state.counters["extra_ns_per_quad"] = (four - one) * 1e6 / kQuads;
+}
+BENCHMARK(BM_QuadsOneTextureAgainstFourPages)->Unit(benchmark::kMillisecond);
+
+// 50 text lines against one plain quad of one texture for each of their
+// glyphs; extra_ns_per_glyph is what drawing a glyph as text adds.
+void BM_TextAgainstPlainQuads(benchmark::State& state) {
+  Engine& e = TheEngine();
+  for (auto _ : state) e.TextFrame();
+  double text = 0, quads = 0;
+  SideBySide(&Engine::TextFrame, &Engine::GlyphQuadsFrame, 20, &text, &quads);
+  const double glyphs = double(e.glyphBoxes.size());
+  state.counters["text_ms"] = text;
+  state.counters["plain_quads_ms"] = quads;
+  state.counters["glyphs"] = glyphs;
+  state.counters["extra_ns_per_glyph"] = (text - quads) * 1e6 / glyphs;
+}
+BENCHMARK(BM_TextAgainstPlainQuads)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureText10000Strings(benchmark::State& state) {
   Engine& e = TheEngine();

@@ -545,6 +545,16 @@ std::u16string ToUpper(std::u16string_view s) { return FoldEach(s, [](char16_t c
 std::string ToLower(std::string_view s) { return FoldEach(s, [](char c) { return ToLower(c); }); }
 std::string ToUpper(std::string_view s) { return FoldEach(s, [](char c) { return ToUpper(c); }); }
 
+bool IsPlainName(std::string_view s, size_t maxLength) {
+  if (s.size() > maxLength) return false;
+  for (char c : s) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 template <class Char>
 static int CompareNoCaseImpl(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   size_t n = std::min(a.size(), b.size());

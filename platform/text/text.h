@@ -68,6 +68,12 @@ int CompareNoCase(std::string_view a, std::string_view b);
 inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }
 inline bool EqualNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
 
+// ---- names -----------------------------------------------------------------------
+// True when a name from data or script text may become part of a file name:
+// only ASCII letters, digits, '_' and '-' (no separators, dots or control
+// characters), and at most `maxLength` characters. The empty name passes.
+bool IsPlainName(std::string_view s, size_t maxLength);
+
 // ---- tokens --------------------------------------------------------------------
 // wcstok / strtok behaviour without hidden state: a run of separators counts as
 // one, leading separators are skipped, an empty input gives no token.

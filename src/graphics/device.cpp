@@ -54,6 +54,8 @@ bool cGraphicsDevice::CreateContext() {
     mContext = nullptr;
     return false;
   }
+  gl::vertexBgra = gl::VertexBgraSupported(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                                           reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
   // The program paces its own frames.
   SDL_GL_SetSwapInterval(0);
   gContextSerial = ++gNextContextSerial;
@@ -165,7 +167,10 @@ HRESULT cGraphicsDevice::CreateWithConfirm(void* window, int, ConfirmDevice conf
 }
 
 HRESULT cGraphicsDevice::CreateOn(SDL_Window* window, ConfirmDevice confirm, const ModeRequest* request) {
-  if (HasDevice()) Destroy();
+  // Whatever an earlier creation left (a device, or only the context of one
+  // that failed or lost its back buffer) goes: a context is made for this
+  // window and made current on it.
+  if (mContext || HasDevice()) Destroy();
   mWindow = window;
   ReadWindowRects();
   if (!SDL_WasInit(SDL_INIT_VIDEO) || !CreateContext()) {
@@ -179,8 +184,10 @@ HRESULT cGraphicsDevice::CreateOn(SDL_Window* window, ConfirmDevice confirm, con
     const int height = request->height == 0 ? mClientRect.bottom : request->height;
     // No fitting mode is no set-up failure: no message.
     if (width < 0 || height < 0 ||
-        !PickDisplayMode(unsigned(width), unsigned(height), request->bitsPerPixel, request->fullscreen))
+        !PickDisplayMode(unsigned(width), unsigned(height), request->bitsPerPixel, request->fullscreen)) {
+      DestroyContext();
       return E_FAIL;
+    }
   }
   if (hr >= 0) hr = CreateDeviceForCurrentMode();
   if (hr < 0) {
@@ -221,7 +228,9 @@ HRESULT cGraphicsDevice::BeginScene() {
 }
 
 HRESULT cGraphicsDevice::EndScene() {
-  mQueue.Flush();
+  // A frame that cannot be drawn (no device, or its back buffer gone with a
+  // failed reset) is dropped: the queue never carries frames over.
+  if (!mQueue.Flush()) mQueue.Clear();
   if (!HasDevice() || !mInScene) return D3DERR_INVALIDCALL;
   mInScene = false;
   return S_OK;
@@ -300,7 +309,9 @@ HRESULT cGraphicsDevice::Present() {
 }
 
 HRESULT cGraphicsDevice::CheckLostDevice() {
-  if (!HasDevice()) return S_OK;
+  // A failed reset may have freed the back buffer; the context stays and the
+  // status says "not reset", so every later check tries again.
+  if (!mContext) return S_OK;
   HRESULT hr = S_OK;
   switch (mStatus) {
     case DeviceStatus::NotReset:

@@ -7,7 +7,9 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -254,62 +256,67 @@ bool FontFace::Place(char32_t c, Glyph& g) {
   return true;
 }
 
-void FontFace::Draw(const TextRecord& t) {
-  if (t.text.empty() || gContextSerial == 0) return;
+bool FontFace::PlaceText(const std::u16string& text) {
+  if ((!mAtlas || !mAtlas->IsLive()) && !GrowAtlas()) return false;
+  const char16_t* end = text.data() + text.size();
+  for (const char16_t* p = text.data(); p < end;) {
+    const char32_t c = Next(p, end);
+    if (c >= 32 && !Place(c, Get(c))) return false;
+  }
+  return true;
+}
+
+bool FontFace::GrowAtlas() {
+  const int maxSize = int(std::min(4096u, Device().Caps().MaxTextureWidth));
+  const bool live = mAtlas && mAtlas->IsLive();
+  ResetAtlas(live ? std::min(mAtlasSize * 2, maxSize) : std::min(256, maxSize));
+  return bool(mAtlas);
+}
+
+size_t FontFace::AppendQuads(const TextRecord& t, QueueArray<ScreenVertex>& out, RECT* ink) {
+  *ink = RECT{0, 0, 0, 0};
+  if (t.text.empty() || !mAtlas) return 0;
   const char16_t* begin = t.text.data();
   const char16_t* end = begin + t.text.size();
-  if (!mAtlas || !mAtlas->IsLive()) ResetAtlas(256);
-  if (!mAtlas) return;
-
-  // Every glyph of the text goes into the atlas first; a full atlas grows
-  // (or starts over) and the text is placed again.
-  const int maxSize = int(std::min(4096u, Device().Caps().MaxTextureWidth));
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    bool fits = true;
-    for (const char16_t* p = begin; p < end && fits;) {
-      char32_t c = Next(p, end);
-      if (c >= 32) fits = Place(c, Get(c));
-    }
-    if (fits) break;
-    ResetAtlas(std::min(mAtlasSize * 2, maxSize));
-    if (!mAtlas) return;
-  }
-
-  const int bbHeight = Device().BackBufferHeight();
-  const int clipLeft = std::max(0, t.rect.left), clipTop = std::max(0, t.rect.top);
-  const int clipRight = std::min(Device().BackBufferWidth(), int(t.rect.right));
-  const int clipBottom = std::min(bbHeight, int(t.rect.bottom));
-  if (clipRight <= clipLeft || clipBottom <= clipTop) return;
-  glScissor(clipLeft, bbHeight - clipBottom, clipRight - clipLeft, clipBottom - clipTop);
-
-  std::vector<ScreenVertex> quads;
-  quads.reserve(t.text.size() * 4);
+  const size_t start = out.size();
+  ScreenVertex* v = out.extend(t.text.size() * 4);
   const float inv = 1.0f / float(mAtlasSize);
+  const ArgbColor color = t.color;
+  int inkLeft = INT32_MAX, inkTop = INT32_MAX, inkRight = INT32_MIN, inkBottom = INT32_MIN;
   int lineTop = t.rect.top;
   for (const char16_t* p = begin;;) {
     const char16_t* next;
     const char16_t* e = LineEnd(p, end, &next);
-    int lineWidth = 0;
-    for (const char16_t* q = p; q < e;) {
-      char32_t c = Next(q, e);
-      if (c >= 32) lineWidth += Advance(c);
-    }
     int pen = t.rect.left;
-    if (t.format & kDtRight) pen = t.rect.right - lineWidth;
-    else if (t.format & kDtCenter) pen = t.rect.left + (t.rect.right - t.rect.left - lineWidth) / 2;
+    if (t.format & (kDtRight | kDtCenter)) {
+      int lineWidth = 0;
+      for (const char16_t* q = p; q < e;) {
+        const char32_t c = Next(q, e);
+        if (c >= 32) lineWidth += Advance(c);
+      }
+      if (t.format & kDtRight) pen = t.rect.right - lineWidth;
+      else pen = t.rect.left + (t.rect.right - t.rect.left - lineWidth) / 2;
+    }
     const int baseline = lineTop + mAscent;
     while (p < e) {
-      char32_t c = Next(p, e);
+      const char32_t c = Next(p, e);
       if (c < 32) continue;
       const Glyph& g = Get(c);
       if (g.placed && g.width > 0 && g.height > 0) {
-        const float l = float(pen + g.left) - 0.5f, tp = float(baseline - g.top) - 0.5f;
+        // The glyph covers the pixels from (x0, y0) up to (x0 + width, y0 + height).
+        const int x0 = pen + g.left, y0 = baseline - g.top;
+        inkLeft = std::min(inkLeft, x0);
+        inkTop = std::min(inkTop, y0);
+        inkRight = std::max(inkRight, x0 + int(g.width));
+        inkBottom = std::max(inkBottom, y0 + int(g.height));
+        const float l = float(x0) - 0.5f, tp = float(y0) - 0.5f;
         const float r = l + g.width, b = tp + g.height;
         const float u0 = g.x * inv, v0 = g.y * inv, u1 = (g.x + g.width) * inv, v1 = (g.y + g.height) * inv;
-        quads.push_back({l, tp, 0, 1, t.color, u0, v0});
-        quads.push_back({r, tp, 0, 1, t.color, u1, v0});
-        quads.push_back({r, b, 0, 1, t.color, u1, v1});
-        quads.push_back({l, b, 0, 1, t.color, u0, v1});
+        v[0] = {l, tp, 0, 1, color, u0, v0};
+        v[1] = {r, tp, 0, 1, color, u1, v0};
+        v[2] = {r, b, 0, 1, color, u1, v1};
+        v[3] = {l, b, 0, 1, color, u0, v1};
+        v += 4;
       }
       pen += g.advance;
     }
@@ -317,14 +324,10 @@ void FontFace::Draw(const TextRecord& t) {
     if (next >= end) break;
     p = next;
   }
-  if (quads.empty()) return;
-  gl::fn.BindBuffer(GL_ARRAY_BUFFER, 0);
-  gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  mAtlas->Bind();
-  glVertexPointer(3, GL_FLOAT, sizeof(ScreenVertex), &quads[0].x);
-  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ScreenVertex), &quads[0].diffuse);
-  glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), &quads[0].u);
-  glDrawArrays(GL_QUADS, 0, GLsizei(quads.size()));
+  const size_t used = size_t(v - (out.data() + start));
+  out.truncate(start + used);
+  if (used > 0) *ink = RECT{inkLeft, inkTop, inkRight, inkBottom};
+  return used / 4;
 }
 
 }  // namespace quillonu

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "gl_texture.h"
+#include "render_queue.h"
 
 namespace quillonu {
-
-struct TextRecord;
 
 // A glyph as a coverage bitmap: width x height bytes, its top-left corner
 // left pixels right of the pen and top pixels above the baseline.
@@ -45,8 +44,20 @@ class FontFace {
   // Width of the widest line and height of all lines; {0, 0} for an empty text.
   // Lines end at CR, LF or CR LF.
   void Measure(const char16_t* text, size_t length, int* width, int* height);
-  // Draws a text record (called by the render queue in text state).
-  void Draw(const TextRecord& record);
+
+  // Drawing text records (by the render queue's flush): every glyph of the
+  // frame's texts is placed in the atlas first, then their quads are laid out
+  // against it. The atlas is made on first use.
+  // Puts every glyph of the text into the atlas; false when the atlas is full.
+  bool PlaceText(const std::u16string& text);
+  // Starts the atlas over at twice its size, at most the largest texture
+  // (at that size: empty again); false when no atlas can be made.
+  bool GrowAtlas();
+  GlTexture* Atlas() const { return mAtlas.get(); }
+  // Appends four vertices (top-left, top-right, bottom-right, bottom-left)
+  // for each placed glyph of the record, laid out and aligned as it asks, and
+  // returns their number of quads; *ink becomes the pixels they cover.
+  size_t AppendQuads(const TextRecord& record, QueueArray<ScreenVertex>& out, RECT* ink);
 
  private:
   struct Glyph {

@@ -2,9 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 namespace quillonu::gl {
 
 Functions fn;
+bool vertexBgra = true;
 
 namespace {
 template <typename T>
@@ -32,6 +37,31 @@ bool Load() {
   ok &= Get(fn.BufferData, "glBufferData");
   ok &= Get(fn.BufferSubData, "glBufferSubData");
   return ok;
+}
+
+bool VertexBgraSupported(const char* version, const char* extensions) {
+  if (version) {
+    char* end = nullptr;
+    const long major = std::strtol(version, &end, 10);
+    const long minor = end && *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+    if (major > 3 || (major == 3 && minor >= 2)) return true;
+  }
+  if (!extensions) return false;
+  // Whole names in the space-separated list only.
+  for (const char* name : {"GL_ARB_vertex_array_bgra", "GL_EXT_vertex_array_bgra"}) {
+    const size_t n = std::strlen(name);
+    for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + 1, name)) {
+      const bool starts = p == extensions || p[-1] == ' ';
+      const bool ends = p[n] == '\0' || p[n] == ' ';
+      if (starts && ends) return true;
+    }
+  }
+  return false;
+}
+
+void ColorPointer(GLsizei stride, const void* pointer) {
+  if (vertexBgra) glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, pointer);
+  else glColorPointer(4, GL_UNSIGNED_BYTE, stride, pointer);
 }
 
 }  // namespace quillonu::gl

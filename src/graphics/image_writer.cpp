@@ -273,8 +273,11 @@ bool WriteJpeg(const std::string& path, int w, int h, const std::vector<uint32_t
 }  // namespace
 
 std::string MimeTypeForPath(const std::u16string& path) {
+  // The extension of the file name itself: a dot in a folder name is none.
+  const size_t slash = path.find_last_of(u"/\\");
+  const size_t name = slash == std::u16string::npos ? 0 : slash + 1;
   const size_t dot = path.rfind(u'.');
-  if (dot == std::u16string::npos) return "image/bmp";
+  if (dot == std::u16string::npos || dot < name) return "image/bmp";
   std::string ext = txt::Utf16ToUtf8(txt::ToLower(path.substr(dot + 1)));
   if (ext == "jpg") ext = "jpeg";
   if (ext == "tif") ext = "tiff";

@@ -45,9 +45,13 @@ int ElementsFor(D3DPRIMITIVETYPE type, int primitiveCount) {
 void SetVertexPointers(size_t firstVertex) {
   const char* base = reinterpret_cast<const char*>(firstVertex * sizeof(ScreenVertex));
   glVertexPointer(3, GL_FLOAT, sizeof(ScreenVertex), base + offsetof(ScreenVertex, x));
-  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ScreenVertex), base + offsetof(ScreenVertex, diffuse));
+  gl::ColorPointer(sizeof(ScreenVertex), base + offsetof(ScreenVertex, diffuse));
   glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), base + offsetof(ScreenVertex, u));
 }
+
+// Tries to place every glyph of a frame's texts in one atlas before giving up
+// on the glyphs that do not fit.
+constexpr int kAtlasAttempts = 8;
 
 }  // namespace
 
@@ -115,6 +119,7 @@ void cRenderQueue::Clear() {
   for (TextRecord& t : mTexts) t.font->Release();
   mDraws.clear();
   mTexts.clear();
+  mTextRuns.clear();
   mVertices.clear();
   mBlendModes.clear();
   mCommands.clear();
@@ -172,14 +177,81 @@ void cRenderQueue::ReleaseBuffers() {
   mTexts = {};
 }
 
+void cRenderQueue::LayOutTexts() {
+  mTextRuns.clear();
+  if (mTexts.empty()) return;
+  // Every face's glyphs of the whole frame go into its atlas first: a full
+  // atlas grows (or starts over at its largest) and the frame is placed again,
+  // so that all quads laid out below refer to one state of each atlas.
+  std::vector<FontFace*> faces;
+  for (const TextRecord& t : mTexts)
+    if (std::find(faces.begin(), faces.end(), t.font) == faces.end()) faces.push_back(t.font);
+  for (FontFace* face : faces) {
+    for (int attempt = 0; attempt < kAtlasAttempts; ++attempt) {
+      bool fits = true;
+      for (const TextRecord& t : mTexts)
+        if (t.font == face && !(fits = face->PlaceText(t.text))) break;
+      if (fits || !face->GrowAtlas()) break;
+    }
+  }
+  const int width = Device().BackBufferWidth(), height = Device().BackBufferHeight();
+  mTextRuns.reserve(mTexts.size());
+  for (const TextRecord& t : mTexts) {
+    TextRun run{t.font->Atlas(), mVertices.size(), 0, false, {0, 0, 0, 0}};
+    // The text is cut to its rectangle; what lies outside the back buffer the
+    // viewport cuts anyway.
+    const int left = std::max(0, t.rect.left), top = std::max(0, t.rect.top);
+    const int right = std::min(width, int(t.rect.right)), bottom = std::min(height, int(t.rect.bottom));
+    if (run.atlas && right > left && bottom > top) {
+      RECT ink;
+      run.quads = t.font->AppendQuads(t, mVertices, &ink);
+      run.clip = (ink.left < left && left > 0) || (ink.top < top && top > 0) || (ink.right > right && right < width) ||
+                 (ink.bottom > bottom && bottom < height);
+      run.scissor = {left, height - bottom, right - left, bottom - top};
+    }
+    mTextRuns.push_back(run);
+  }
+}
+
+void cRenderQueue::EnsureQuadIndices(size_t quads) {
+  if (quads <= mQuadIndexQuads && mQuadIndexBuffer) return;
+  quads = std::max({quads, mQuadIndexQuads * 2, size_t(1024)});
+  std::vector<uint32_t> pattern(quads * 6);
+  for (size_t q = 0; q < quads; ++q) {
+    const uint32_t b = uint32_t(q * 4);
+    uint32_t* p = &pattern[q * 6];
+    p[0] = b;
+    p[1] = b + 1;
+    p[2] = b + 2;
+    p[3] = b;
+    p[4] = b + 2;
+    p[5] = b + 3;
+  }
+  if (!mQuadIndexBuffer) gl::fn.GenBuffers(1, &mQuadIndexBuffer);
+  gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
+  gl::fn.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
+                    GL_STATIC_DRAW);
+  mQuadIndexQuads = quads;
+}
+
 bool cRenderQueue::Flush() {
   if (!mVertexBuffer) return false;
+  // Glyph quads follow the draw commands' vertices; a flush that fails takes
+  // them back, so the queue stays as it was.
+  const size_t drawVertices = mVertices.size();
+  LayOutTexts();
   if (mVertices.size() > mVertexBufferSize || mIndices.size() > mIndexBufferSize) {
-    if (!CreateBuffers()) return false;
+    if (!CreateBuffers()) {
+      mVertices.truncate(drawVertices);
+      return false;
+    }
   }
   cStateCache& states = Device().States();
   GlTexture* white = Device().WhiteTexture();
+  EnsureQuadIndices(mVertices.size() / 4 + 1);
 
+  if (!gl::vertexBgra)
+    for (ScreenVertex& v : mVertices) v.diffuse = gl::VertexColor(v.diffuse);
   gl::fn.BindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
   gl::fn.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVertexBufferSize * sizeof(ScreenVertex)), nullptr, GL_STREAM_DRAW);
   if (!mVertices.empty())
@@ -193,17 +265,49 @@ bool cRenderQueue::Flush() {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  SetVertexPointers(0);
 
+  // What the device has bound; each is changed only when a draw needs
+  // something else.
+  FlushStats stats;
+  size_t base = 0;  // vertex the pointers start at
+  SetVertexPointers(0);
+  ++stats.pointerSetups;
+  GLuint elements = mIndexBuffer;
+  GlTexture* bound = nullptr;
+  bool boundKnown = false;
+
+  auto useTexture = [&](GlTexture* t) {
+    GlTexture* want = t && t->IsLive() ? t : white;
+    if (boundKnown && want == bound) return;
+    if (want) want->Bind();
+    ++stats.textureBinds;
+    bound = want;
+    boundKnown = true;
+  };
+  auto pointAt = [&](size_t first) {
+    if (first == base) return;
+    SetVertexPointers(first);
+    ++stats.pointerSetups;
+    base = first;
+  };
+  auto useElements = [&](GLuint buffer) {
+    if (buffer == elements) return;
+    gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    elements = buffer;
+  };
+  // quads quads of four vertices from first, as triangles through the pattern.
+  auto drawQuads = [&](size_t first, size_t quads) {
+    if (first < base || (first - base) % 4 != 0) pointAt(first);
+    useElements(mQuadIndexBuffer);
+    const size_t offset = (first - base) / 4 * 6 * sizeof(uint32_t);
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    ++stats.drawCalls;
+  };
   // Whether command (the draw-th draw when it is one) is a plain quad.
   auto isQuad = [&](size_t command, size_t draw) {
     if (mCommands[command] != kDraw) return false;
     const Draw& d = mDraws[draw];
     return d.type == D3DPT_TRIANGLEFAN && d.vertexCount == 4 && d.primitiveCount == 2;
-  };
-  auto bindTexture = [&](GlTexture* t) {
-    if (t && t->IsLive()) t->Bind();
-    else if (white) white->Bind();
   };
 
   size_t firstVertex = 0, firstIndex = 0, draw = 0, blend = 0, text = 0;
@@ -212,16 +316,14 @@ bool cRenderQueue::Flush() {
     const Kind kind = Kind(mCommands[c]);
     if (kind != kText && inText) {
       states.EndText();
-      gl::fn.BindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-      gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-      SetVertexPointers(0);
       inText = false;
+      boundKnown = false;  // the text state's end brings back the binding it began with
     }
     switch (kind) {
       case kBlend: Renderer().ApplyBlendState(mBlendModes[blend++]); break;
       case kDraw: {
         const Draw& d = mDraws[draw];
-        bindTexture(d.texture);
+        useTexture(d.texture);
         // A run of textured quads with one texture goes out as one triangle list.
         size_t run = 1;
         if (isQuad(c, draw)) {
@@ -229,31 +331,17 @@ bool cRenderQueue::Flush() {
             ++run;
         }
         if (run > 1) {
-          if (run > mQuadIndexQuads) {
-            size_t quads = std::max(run, mQuadIndexQuads * 2);
-            std::vector<uint32_t> pattern(quads * 6);
-            for (size_t q = 0; q < quads; ++q) {
-              uint32_t b = uint32_t(q * 4);
-              uint32_t* p = &pattern[q * 6];
-              p[0] = b; p[1] = b + 1; p[2] = b + 2; p[3] = b; p[4] = b + 2; p[5] = b + 3;
-            }
-            if (!mQuadIndexBuffer) gl::fn.GenBuffers(1, &mQuadIndexBuffer);
-            gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
-            gl::fn.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint32_t)), pattern.data(),
-                              GL_STATIC_DRAW);
-            mQuadIndexQuads = quads;
-          }
-          gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mQuadIndexBuffer);
-          SetVertexPointers(firstVertex);
-          glDrawElements(GL_TRIANGLES, GLsizei(run * 6), GL_UNSIGNED_INT, nullptr);
-          SetVertexPointers(0);
-          gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+          drawQuads(firstVertex, run);
           firstVertex += run * 4;
           draw += run;
           c += run - 1;
         } else {
-          int count = std::min(ElementsFor(d.type, d.primitiveCount), d.vertexCount);
-          if (count > 0) glDrawArrays(GlPrimitive(d.type), GLint(firstVertex), count);
+          const int count = std::min(ElementsFor(d.type, d.primitiveCount), d.vertexCount);
+          if (firstVertex < base) pointAt(firstVertex);
+          if (count > 0) {
+            glDrawArrays(GlPrimitive(d.type), GLint(firstVertex - base), count);
+            ++stats.drawCalls;
+          }
           firstVertex += size_t(d.vertexCount);
           ++draw;
         }
@@ -261,14 +349,15 @@ bool cRenderQueue::Flush() {
       }
       case kIndexedDraw: {
         const Draw& d = mDraws[draw++];
-        bindTexture(d.texture);
-        int count = std::min(ElementsFor(d.type, d.primitiveCount), d.indexCount);
+        useTexture(d.texture);
+        const int count = std::min(ElementsFor(d.type, d.primitiveCount), d.indexCount);
         if (count > 0) {
           // The command's first vertex is the base of its indices.
-          SetVertexPointers(firstVertex);
+          pointAt(firstVertex);
+          useElements(mIndexBuffer);
           glDrawElements(GlPrimitive(d.type), count, GL_UNSIGNED_SHORT,
                          reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
-          SetVertexPointers(0);
+          ++stats.drawCalls;
         }
         firstIndex += size_t(d.indexCount);
         firstVertex += size_t(d.vertexCount);
@@ -279,8 +368,31 @@ bool cRenderQueue::Flush() {
           states.BeginText();
           inText = true;
         }
-        const TextRecord& t = mTexts[text++];
-        t.font->Draw(t);
+        // Texts that follow each other with one atlas and stay inside their
+        // rectangles are drawn in one call; a text that reaches past its
+        // rectangle is drawn alone, cut by the scissor.
+        const TextRun& first = mTextRuns[text];
+        size_t count = 1, quads = first.quads;
+        if (!first.clip) {
+          while (c + count < mCommands.size() && mCommands[c + count] == kText) {
+            const TextRun& next = mTextRuns[text + count];
+            if (next.clip || next.atlas != first.atlas) break;
+            quads += next.quads;
+            ++count;
+          }
+        }
+        if (quads > 0) {
+          useTexture(first.atlas);
+          if (first.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(first.scissor.x, first.scissor.y, first.scissor.width, first.scissor.height);
+            ++stats.scissors;
+          }
+          drawQuads(first.firstVertex, quads);
+          if (first.clip) glDisable(GL_SCISSOR_TEST);
+        }
+        text += count;
+        c += count - 1;
         break;
       }
     }
@@ -293,6 +405,7 @@ bool cRenderQueue::Flush() {
   gl::fn.BindBuffer(GL_ARRAY_BUFFER, 0);
   gl::fn.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   Clear();
+  mLastFlush = stats;
   return true;
 }
 

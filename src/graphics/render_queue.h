@@ -52,6 +52,15 @@ class QueueArray {
     mSize += n;
   }
   void push_back(const T& item) { append(&item, 1); }
+  // n more items at the end, not yet set; truncate gives back what was not used.
+  T* extend(size_t n) {
+    Make(n);
+    mSize += n;
+    return data() + mSize - n;
+  }
+  void truncate(size_t n) {
+    if (n < mSize) mSize = n;
+  }
   void clear() { mSize = 0; }
   // Frees the slots (capacity 0).
   void release() {
@@ -96,6 +105,15 @@ class cRenderQueue {
   // Drops every queued command.
   void Clear();
 
+  // What the last successful flush asked of the device.
+  struct FlushStats {
+    int drawCalls = 0;
+    int textureBinds = 0;
+    int pointerSetups = 0;  // the vertex, colour and texture-coordinate arrays pointed anew
+    int scissors = 0;
+  };
+  const FlushStats& LastFlush() const { return mLastFlush; }
+
   size_t CommandCount() const { return mCommands.size(); }
   size_t VertexCount() const { return mVertices.size(); }
   size_t IndexCount() const { return mIndices.size(); }
@@ -110,10 +128,25 @@ class cRenderQueue {
     int vertexCount;
     int indexCount;  // 0 for plain draws
   };
+  // The glyph quads of one text command, laid out by Flush after the
+  // vertices of the draw commands.
+  struct TextRun {
+    GlTexture* atlas;
+    size_t firstVertex;
+    size_t quads;
+    bool clip;  // glyphs reach past its rectangle inside the back buffer
+    struct {
+      int x, y, width, height;  // its rectangle within the back buffer, in GL window coordinates
+    } scissor;
+  };
   enum Kind : uint8_t { kBlend = 0, kDraw = 1, kIndexedDraw = 2, kText = 3 };
 
   void ReserveInitial();
   void DeleteGlBuffers();
+  // Places the glyphs of every queued text and appends their quads.
+  void LayOutTexts();
+  // The quad index pattern covers at least quads quads.
+  void EnsureQuadIndices(size_t quads);
 
   QueueArray<ScreenVertex> mVertices;
   QueueArray<int> mBlendModes;
@@ -121,10 +154,14 @@ class cRenderQueue {
   QueueArray<Draw> mDraws;
   QueueArray<uint16_t> mIndices;
   std::vector<TextRecord> mTexts;
-  // Fans of four vertices that follow each other with one texture are drawn
-  // as one triangle list through this buffer of the pattern 0 1 2 0 2 3, 4 5 6 4 6 7, ...
+  std::vector<TextRun> mTextRuns;
+  // Fans of four vertices that follow each other with one texture, and glyph
+  // quads, are drawn as one triangle list through this buffer of the pattern
+  // 0 1 2 0 2 3, 4 5 6 4 6 7, ...
   GLuint mQuadIndexBuffer = 0;
   size_t mQuadIndexQuads = 0;
+
+  FlushStats mLastFlush;
 
   size_t mVertexBufferSize = 0;
   size_t mIndexBufferSize = 0;

@@ -210,17 +210,17 @@ void cTiledTexture::DrawFan(float left, float top, float right, float bottom, fl
                             const ArgbColor colors[4]) {
   const float z = gDepthZ;
   const ScreenVertex fan[4] = {
-      {left, top, z, 1, colors[0], 0, 0},
-      {right, top, z, 1, colors[1], u, 0},
-      {right, bottom, z, 1, colors[2], u, v},
-      {left, bottom, z, 1, colors[3], 0, v},
+      {left, top, z, 1, gl::VertexColor(colors[0]), 0, 0},
+      {right, top, z, 1, gl::VertexColor(colors[1]), u, 0},
+      {right, bottom, z, 1, gl::VertexColor(colors[2]), u, v},
+      {left, bottom, z, 1, gl::VertexColor(colors[3]), 0, v},
   };
   mTexture->Bind();
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glVertexPointer(3, GL_FLOAT, sizeof(ScreenVertex), &fan[0].x);
-  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ScreenVertex), &fan[0].diffuse);
+  gl::ColorPointer(sizeof(ScreenVertex), &fan[0].diffuse);
   glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), &fan[0].u);
   glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   glDisableClientState(GL_VERTEX_ARRAY);

@@ -112,6 +112,47 @@ TEST(DeviceCreate, WindowWithoutOpenGlFailsWithTheMessageAndAClose) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+TEST(DeviceCreate, CreateAfterAFailedCreationMakesItsOwnCurrentContext) {
+  // A creation that fails after its context was made (no display mode is
+  // -1 pixels wide) must leave nothing a later creation on another window
+  // would take over; with the first window gone or still there.
+  for (const bool destroyFirst : {true, false}) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window* first = SDL_CreateWindow("first", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* second = SDL_CreateWindow("second", 0, 0, 80, 60, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    iGraphicsDevice* device = nullptr;
+    iRenderer2D* renderer = nullptr;
+    InitEngine(kEngineInterfaceVersion, &device, &renderer);
+    EXPECT_EQ(device->Create(first, -1, 48, 32, false), E_FAIL);
+    EXPECT_FALSE(quillonu::Device().HasDevice());
+    if (destroyFirst) {
+      SDL_DestroyWindow(first);
+      first = nullptr;
+    }
+    ASSERT_EQ(device->Create(second, 80, 60, 32, false), S_OK) << "first window destroyed: " << destroyFirst;
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), second);
+    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    renderer->CreateBlendStates();
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0), S_OK);
+    ASSERT_EQ(device->BeginScene(), S_OK);
+    renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
+    renderer->SetTexture(nullptr);
+    renderer->SetColor(0xFF00FF00u);
+    RECT all{0, 0, 80, 60};
+    renderer->DrawTexture(nullptr, &all, nullptr, 0.0f);
+    ASSERT_EQ(device->EndScene(), S_OK);
+    EXPECT_EQ(device->Present(), S_OK);
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(quillonu::Device().ReadBackBuffer(RECT{70, 50, 71, 51}, pixels));
+    EXPECT_EQ(Hex(pixels[0]), "FF00FF00");
+    renderer->ReleaseBlendStates();
+    CloseEngine();
+    SDL_DestroyWindow(second);
+    if (first) SDL_DestroyWindow(first);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
 TEST(DeviceErrors, TextsOfTheCodesAndKinds) {
   using quillonu::cGraphicsDevice;
   struct Case {
@@ -245,6 +286,77 @@ TEST_F(DeviceTest, PresentRecoversButNeverRetriesForever) {
   EXPECT_EQ(device->Present(), D3DERR_DEVICELOST) << "gives up; CheckLostDevice takes over";
   EXPECT_EQ(log, "LaRaLaRaLaRa");
   quillonu::Device().RemoveListener(&a);
+}
+
+// A reset to a back buffer that cannot be made (larger than the largest
+// texture) frees the old one first: the device is left without a back buffer,
+// and the reset to the old parameters fails as well.
+TEST_F(DeviceTest, ResetThatFreedTheBackBufferIsRetriedUntilItSucceeds) {
+  auto& d = quillonu::Device();
+  auto& r = quillonu::Renderer();
+  const unsigned maxSize = d.Caps().MaxTextureWidth;
+  enum Way { ByReset, ByModeChange };
+  for (const Way way : {ByReset, ByModeChange}) {
+    std::string log;
+    Listener a(&log, 'a');
+    d.AddListener(&a);
+    d.SetMaxTextureSize(32);  // below the 64 x 48 back buffer and the 40 x 36 asked for
+    if (way == ByReset) {
+      D3DPRESENT_PARAMETERS p{};
+      device->GetPresentParameters(&p);
+      p.BackBufferWidth = 40;
+      p.BackBufferHeight = 36;
+      EXPECT_LT(device->Reset(&p), 0);
+    } else {
+      renderer->ReleaseBlendStates();
+      EXPECT_EQ(device->ChangeDisplayMode(40, 36, 32, 0, 0, false), E_FAIL);
+    }
+    ASSERT_FALSE(d.HasDevice()) << way;
+    // Every later check reports the failure and tries the reset again.
+    log.clear();
+    for (int check = 0; check < 3; ++check) EXPECT_LT(device->CheckLostDevice(), 0) << way << " check " << check;
+    EXPECT_EQ(log, "LaRaLaRaLaRa") << way;
+    // Frames drawn meanwhile (the program skips only on E_FAIL) go nowhere
+    // and are not kept.
+    for (int frame = 0; frame < 4; ++frame) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.0f, 0);
+      device->BeginScene();
+      renderer->SetBlendMode(frame % 2 ? BlendMode::Replace : BlendMode::AlphaBlendModulate);
+      renderer->SetTexture(nullptr);
+      renderer->SetColor(0xFFFF0000u);
+      RECT all{0, 0, kWidth, kHeight};
+      renderer->DrawTexture(nullptr, &all, nullptr, 0.0f);
+      const Vertex2D line[2] = {{0, 5}, {60, 5}};
+      renderer->DrawLines(line, 1, false);
+      device->EndScene();
+      EXPECT_EQ(d.Queue().CommandCount(), 0u) << way << " frame " << frame;
+      EXPECT_EQ(d.Queue().VertexCount(), 0u) << way << " frame " << frame;
+      device->Present();
+    }
+    // Once a reset can succeed, the next check brings everything back.
+    d.SetMaxTextureSize(maxSize);
+    log.clear();
+    EXPECT_EQ(device->CheckLostDevice(), S_OK) << way;
+    EXPECT_EQ(log, "LaRa") << way;
+    EXPECT_TRUE(d.HasDevice()) << way;
+    EXPECT_TRUE(r.HasBlendStates()) << way;
+    EXPECT_TRUE(d.Queue().HasBuffers()) << way;
+    log.clear();
+    EXPECT_EQ(device->CheckLostDevice(), S_OK) << way;
+    EXPECT_EQ(log, "") << way;
+    // The first frame shows itself only, nothing of the frames drawn while lost.
+    Frame(0xFF0000FFu, [] {});
+    EXPECT_EQ(Hex(Pixel(3, 3)), "FF0000FF") << way;
+    Frame(0xFF000000u, [&] {
+      renderer->SetBlendMode(BlendMode::AlphaBlendModulate);
+      renderer->SetTexture(nullptr);
+      renderer->SetColor(0xFF00FF00u);
+      RECT all{0, 0, kWidth, kHeight};
+      renderer->DrawTexture(nullptr, &all, nullptr, 0.0f);
+    });
+    EXPECT_EQ(Hex(Pixel(3, 3)), "FF00FF00") << way;
+    d.RemoveListener(&a);
+  }
 }
 
 TEST_F(DeviceTest, FontsRegisterAsListeners) {

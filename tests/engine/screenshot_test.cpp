@@ -2,6 +2,7 @@
 #include <stb_image.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -168,6 +169,25 @@ TEST_F(ScreenshotTest, FailuresLeaveNoFile) {
   EXPECT_FALSE(Exists(Path("outside.png")));
 }
 
+TEST_F(ScreenshotTest, FolderWithADotGivesNoFileType) {
+  // "shots.png/picture" is a file without an extension in a folder named like
+  // a PNG: written as a BMP file, the encoder for a path without a dot.
+  const std::string folder = Path("shots.png");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/picture";
+  std::remove(path.c_str());
+  ASSERT_EQ(device->SaveScreenshot(nullptr, nullptr, Wide(path).c_str(), D3DFMT_R8G8B8, 0), S_OK);
+  const std::vector<uint8_t> bytes = Bytes(path);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  int w = 0, h = 0;
+  const std::vector<uint32_t> px = Read(path, &w, &h);
+  ASSERT_EQ(w, kWidth);
+  EXPECT_EQ(Hex(px[40]), "FFFF0000") << "the red band of the back buffer";
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(ScreenshotTest, CaptureReplacesTheArrayAndAveragesWhenSmaller) {
   uint8_t* pixels = new uint8_t[4];  // a previous array, deleted by the capture
   RECT source{0, 0, kWidth, kHeight};
@@ -232,7 +252,10 @@ TEST(ImageWriter, MimeTypesByPathAndCode) {
     const char16_t* path;
     const char* mime;
   } cases[] = {{u"a.JPG", "image/jpeg"}, {u"a.b.tif", "image/tiff"}, {u"noext", "image/bmp"},
-               {u"x.Png", "image/png"},  {u"x.gif", "image/gif"},    {u"x.webp", "image/webp"}};
+               {u"x.Png", "image/png"},  {u"x.gif", "image/gif"},    {u"x.webp", "image/webp"},
+               // A dot in a folder name is no extension, with either separator.
+               {u"/tmp/shots.d/picture", "image/bmp"}, {u"C:\\my.pictures\\shot", "image/bmp"},
+               {u"user.d/save.v2/image_one.png", "image/png"}, {u"a.jpeg/b", "image/bmp"}};
   for (const Case& c : cases) EXPECT_EQ(quillonu::MimeTypeForPath(c.path), c.mime);
   EXPECT_FALSE(quillonu::HasEncoder("image/webp"));
   EXPECT_EQ(quillonu::MimeTypeForCode(3), "image/tiff");

@@ -129,3 +129,14 @@ TEST(Text, TokenizerCollapsesSeparatorRuns) {
   EXPECT_EQ(tok, "x");
   EXPECT_EQ(t.Rest(), "y;z");
 }
+
+TEST(Text, PlainNamesHoldNothingThatCouldLeaveAFolder) {
+  struct Case { std::string name; size_t max; bool plain; };
+  const Case cases[] = {
+      {"anna", 31, true}, {"Hero_2-b", 31, true}, {"", 31, true}, {std::string(31, 'a'), 31, true},
+      {std::string(32, 'a'), 31, false}, {"../x", 31, false}, {"a/b", 31, false}, {"a\\b", 31, false},
+      {"a.b", 31, false}, {"a b", 31, false}, {std::string("a\0b", 3), 31, false}, {"a\x01", 31, false},
+      {"\xC3\xA4", 31, false}, {"abc", 2, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlainName(c.name, c.max), c.plain) << c.name;
+}

@@ -509,6 +509,12 @@ Recipe LoadRecipe(const std::string& path) {
   return ParseRecipe(s.str(), path);
 }
 
+void DrawLines(const std::string& file, const std::vector<RecipeLine>& lines, Image& image, Fonts& fonts,
+               std::map<std::string, double>& vars) {
+  Canvas canvas(image);
+  Painter(file, canvas, fonts, vars).Run(lines);
+}
+
 std::vector<RenderedPicture> RenderRecipe(const Recipe& recipe, Fonts& fonts) {
   std::vector<RenderedPicture> out;
   for (const PictureSpec& p : recipe.pictures) {

@@ -66,4 +66,9 @@ Recipe LoadRecipe(const std::string& path);
 // Draws every picture of the recipe: one per size and frame.
 std::vector<RenderedPicture> RenderRecipe(const Recipe& recipe, Fonts& fonts);
 
+// Runs drawing commands (the body of a picture, `set` and `repeat` included)
+// on `image` with the variables given; `file` names the recipe in errors.
+void DrawLines(const std::string& file, const std::vector<RecipeLine>& lines, Image& image, Fonts& fonts,
+               std::map<std::string, double>& vars);
+
 }  // namespace imagekit
