@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/files/log.h"
+#include "platform/keep_drivers.h"
 #include "platform/text/text.h"
 #include "platform/video/video_player.h"
 
@@ -116,6 +117,7 @@ void Playback::OpenSound() {
     return;
   }
   mSound->store(device);
+  plat::KeepDriversLoaded();
 }
 
 bool Playback::GoFullScreen() {
@@ -125,6 +127,7 @@ bool Playback::GoFullScreen() {
   mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!mRenderer) mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
   if (!mRenderer) return false;
+  plat::KeepDriversLoaded();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   mTexture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, mPlayer->Width(),
                                mPlayer->Height());

@@ -19,7 +19,6 @@ fail() {
 }
 
 source "$(dirname "$0")/../xvfb.sh"
-export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 mkdir -p "$SHOTS"
 
 # The card: red, green, blue and yellow quarters, a white mark in the middle
