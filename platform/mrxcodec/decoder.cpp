@@ -100,7 +100,7 @@ _CODESTREAM* OpenCodeStream(const void* data, uint32_t size) {
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t at = s->offsets[i];
     const uint32_t next = s->offsets[i + 1];
-    if (next < at || next - at < format::kFrameHeaderSize) return nullptr;
+    if (next < at || next > size || next - at < format::kFrameHeaderSize) return nullptr;
     s->frames[i] = format::ReadFrameHeader(p + at);
     if (!format::IsValidFrame(s->frames[i], p[at + 3], next - at - format::kFrameHeaderSize)) return nullptr;
   }
