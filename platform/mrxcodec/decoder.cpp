@@ -25,7 +25,9 @@ int gDecoderCount = 0;
 
 class Inflater {
  public:
-  ~Inflater() { Release(); }
+  ~Inflater() {
+    if (mReady) inflateEnd(&mStream);
+  }
 
   // Inflates exactly `outSize` bytes from `in` into `out`; false for anything else.
   bool Inflate(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
@@ -49,21 +51,19 @@ class Inflater {
     return mScratch.data();
   }
 
-  void Release() {
-    if (mReady) inflateEnd(&mStream);
-    mReady = false;
-    std::vector<uint8_t>().swap(mScratch);
-  }
-
  private:
   z_stream mStream{};
   bool mReady = false;
   std::vector<uint8_t> mScratch;
 };
 
+// A plain pointer, so that a CloseDecoder run by a static object at exit
+// finds it whether or not the thread's other objects are gone already.
+thread_local Inflater* tInflater = nullptr;
+
 Inflater& ThreadInflater() {
-  thread_local Inflater inflater;
-  return inflater;
+  if (!tInflater) tInflater = new Inflater;
+  return *tInflater;
 }
 
 void ClearRect(uint8_t* dst, int pitch, int width, int height) {
@@ -76,7 +76,10 @@ int InitDecoder() { return ++gDecoderCount; }
 
 int CloseDecoder() {
   if (gDecoderCount > 0) --gDecoderCount;
-  if (gDecoderCount == 0) ThreadInflater().Release();
+  if (gDecoderCount == 0) {
+    delete tInflater;
+    tInflater = nullptr;
+  }
   return gDecoderCount;
 }
 
