@@ -1,5 +1,7 @@
 #include "app/shell/game_app.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +14,7 @@
 #include "app/files/log.h"
 #include "app/shell/vocabulary.h"
 #include "character/prototype_table.h"
+#include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "gui/page_manager.h"
@@ -167,6 +170,11 @@ bool cPPApp::Initialize() {
   GetFrameTimer().Reset();
   cFileManager& files = GetFileManager();
   std::u16string data = NormalizeFolderPath(CurrentFolder(), true) + u"data";
+  std::error_code missing;
+  if (!std::filesystem::is_directory(NativePath(data), missing)) {
+    ReportStartupFailure(u"the data folder " + data + u" is missing");
+    return false;
+  }
   files.AddSearchDirectory(data);
   files.AddSearchDirectory(data + u"/sound");
 
@@ -185,7 +193,7 @@ bool cPPApp::Initialize() {
   const int height = config.mIntro ? config.mScreenHeight : mDeviceHeight;
   HRESULT hr = gGraphicsDevice->Create(mWindow ? mWindow->GetSdlWindow() : nullptr, width, height, 32, true);
   if (hr < 0) {
-    GetLog().Error(u"FAILED: %s", EngineErrorText(hr));
+    ReportStartupFailure(std::u16string(u"FAILED: ") + EngineErrorText(hr));
     return false;
   }
   gRenderer2D->CreateBlendStates();
@@ -250,7 +258,7 @@ bool cPPApp::LoadGame() {
   }
 
   if (!GetCursor().Load()) {
-    GetLog().Error(u"Unable to load cursor list");
+    ReportStartupFailure(u"Unable to load cursor list");
     return false;
   }
 
@@ -370,6 +378,10 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
+  // The scene's pictures go before the engine that made them.
+  mGameState.GetLevel().ReleaseObjects();
+  mGameState.GetLevel().ClearLevelData();
+
   unsigned memory = gGraphicsDevice->GetTextureMemory();
   if (memory != 0) GetLog().Warning(u"Zombie size in GFX Engine: %iKB", int(memory >> 10));
   else GetLog().Write(u"No memory leaks in GFX sub-system :o)");
@@ -381,14 +393,7 @@ bool cPPApp::ShutDown() {
 bool cPPApp::RequestState(int which) {
   switch (which) {
     case 0: mPendingState = &mStateMenu; return true;
-    case 1:
-      if (!mStateGame) {
-        GetLog().Write(u"cPPApp::RequestState - the game state is not available yet");
-        mPendingState = nullptr;
-        return false;
-      }
-      mPendingState = mStateGame;
-      return true;
+    case 1: mPendingState = mStateGame; return true;
     case 2: mPendingState = &mStateExit; return true;
     default: mPendingState = nullptr; return false;
   }
@@ -452,7 +457,9 @@ bool cPPApp::ToggleOptions() {
 bool cPPApp::OpenPersonChoice() {
   cGameData& game = GetGameData();
   if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  return MenuMissing(u"OpenPersonChoice");
+  // Until the hero can be chosen, a new game goes straight to its start scene.
+  MenuMissing(u"OpenPersonChoice");
+  return StartNewGame();
 }
 
 bool cPPApp::EnterRequestedScene() {
