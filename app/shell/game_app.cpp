@@ -243,7 +243,11 @@ bool cPPApp::LoadGame() {
     GetConfig().mMute = 1;
   }
 
-  for (const FontSpec& f : kFonts) *f.font = gRenderer2D->CreateD3DXFont(u"calibri", f.size, f.style);
+  for (const FontSpec& f : kFonts) {
+    *f.font = gRenderer2D->CreateD3DXFont(u"calibri", f.size, f.style);
+    // Text in a size without a font is left out wherever it would be drawn.
+    if (!*f.font) GetLog().Error(u"Font calibri %d could not be created: its text is not shown", f.size);
+  }
 
   if (!GetCursor().Load()) {
     GetLog().Error(u"Unable to load cursor list");
