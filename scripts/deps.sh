@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang python3
   xvfb xauth xdotool x11-utils imagemagick ccache
   libgl1-mesa-dri libegl-mesa0
 )
