@@ -39,8 +39,9 @@ void cGameData::LoadMusicTable() {
   tables::ForEachRow(table, {0, true}, u"music.csv", [this](const cCsvTable& t) {
     std::string music = CheckedStem(t.GetCell(1), u"music.csv");
     if (music.empty()) music = "-";
-    mMusicTable.push_back(MusicRecord{t.GetInt(0), music, t.GetInt(2), t.GetInt(3), t.GetInt(4), t.GetInt(5),
-                                      t.GetCell(6), t.GetCell(7)});
+    mMusicTable.push_back(MusicRecord{t.GetInt(0), music, tables::Hour(t.GetInt(2)), tables::Minute(t.GetInt(3)),
+                                      tables::Hour(t.GetInt(4)), tables::Minute(t.GetInt(5)), t.GetCell(6),
+                                      t.GetCell(7)});
   });
 }
 

@@ -77,6 +77,11 @@ bool IsPlainName(std::string_view name);
 bool TruncatesTo(float value, int32_t cell);
 int32_t TruncCell(float value);
 
+// A time of day from a table, kept within the clock's range: hours 0..24 (24:00
+// ends a day), minutes 0..59.
+inline int Hour(int value) { return value < 0 ? 0 : (value > 24 ? 24 : value); }
+inline int Minute(int value) { return value < 0 ? 0 : (value > 59 ? 59 : value); }
+
 // ---- implementation -------------------------------------------------------------------
 
 void LogMissing(const Source& source);

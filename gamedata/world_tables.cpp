@@ -107,10 +107,10 @@ StudyRecord ReadStudy(const cCsvTable& t) {
   s.mName = t.GetCell(2);
   s.mValue = t.GetInt(1);
   for (int day = 1; day <= 7; ++day) s.mDays[size_t(day)] = t.GetInt(2 + day);
-  s.mStartHour = t.GetInt(10);
-  s.mStartMinute = t.GetInt(11);
-  s.mEndHour = t.GetInt(12);
-  s.mEndMinute = t.GetInt(13);
+  s.mStartHour = tables::Hour(t.GetInt(10));
+  s.mStartMinute = tables::Minute(t.GetInt(11));
+  s.mEndHour = tables::Hour(t.GetInt(12));
+  s.mEndMinute = tables::Minute(t.GetInt(13));
   s.mDuration = t.GetInt(14);
   // The minutes between start and end replace the duration unless the row
   // gives its own duration with both times at 00:00.

@@ -74,9 +74,12 @@ TEST_F(TableTest, SoundTableLoadsOnceWhateverTheCallsAndRefusesPaths) {
   EXPECT_EQ(g->GetSoundName(6), "");
   EXPECT_EQ(g->GetSoundName(9), "");
   EXPECT_EQ(LogCount("is refused"), 4);  // two rows, loaded twice
-  Write8("data/sound/music.csv", "101;../start;0;0;23;59;u;-\n101;start;0;0;23;59;u;-\n");
+  Write8("data/sound/music.csv", "101;../start;0;0;23;59;u;-\n101;start;0;0;23;59;u;-\n101;x;-9;-9;2147483647;99;u;-\n");
   g->LoadMusicTable();
-  ASSERT_EQ(g->mMusicTable.size(), 2u);
+  ASSERT_EQ(g->mMusicTable.size(), 3u);
+  const MusicRecord& m = g->mMusicTable[2];
+  EXPECT_EQ((std::vector<int>{m.mStartHour, m.mStartMinute, m.mEndHour, m.mEndMinute}),
+            (std::vector<int>{0, 0, 24, 59}));
   EXPECT_EQ(g->mMusicTable[0].mMusic, "-");
   EXPECT_EQ(g->mMusicTable[1].mMusic, "start");
 }

@@ -246,9 +246,15 @@ TEST_F(TableTest, StudyTimesGiveTheDuration) {
            ";lecture;102;study;18;7;20;boris;Mathematics;t23;2\n";
   };
   Write8("data/new_plans/studies_and_job.csv", "h1\nh2\n" + row("8;0;10;30", "0") + row("8;0;10;30", "45") +
-                                                   row("0;0;0;0", "90") + row("0;0;0;0", "0"));
+                                                   row("0;0;0;0", "90") + row("0;0;0;0", "0") +
+                                                   row("-5;-1;99999999999;75", "0"));
   g->LoadStudiesAndJobs();
-  ASSERT_EQ(g->mStudiesAndJobs.size(), 4u);
+  ASSERT_EQ(g->mStudiesAndJobs.size(), 5u);
+  // Times outside the clock are brought into it: 00:00 to 24:59.
+  EXPECT_EQ(g->mStudiesAndJobs[4].mStartHour, 0);
+  EXPECT_EQ(g->mStudiesAndJobs[4].mEndHour, 24);
+  EXPECT_EQ(g->mStudiesAndJobs[4].mEndMinute, 59);
+  EXPECT_EQ(g->mStudiesAndJobs[4].mDuration, 24 * 60 + 59);
   EXPECT_EQ(g->mStudiesAndJobs[0].mDuration, 150);
   EXPECT_EQ(g->mStudiesAndJobs[1].mDuration, 150);  // a time not at 00:00: computed
   EXPECT_EQ(g->mStudiesAndJobs[2].mDuration, 90);   // both 00:00: the row's own
