@@ -197,6 +197,11 @@ struct cGameData {
   std::array<int32_t, kRoutePoints> mRouteDir = {};
   int32_t mRouteCount = 0;
   std::array<std::u16string, kPersonSlots> mCharacterNames;  // display names by uid
+  // One more than the id of the last characters_name.csv row whose prototype exists.
+  int32_t mPersonNameCount = 1;
+  // The hero holds one of the items 65-68 / the laptop (item 108).
+  uint8_t mHasItem65 = 0;
+  uint8_t mHasLaptop = 0;
 
   // ---- data tables ------------------------------------------------------------------------
   std::vector<DialogRecord> mDialogs;

@@ -113,8 +113,9 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
     std::vector<std::string> entries;
   } cases[] = {
       {"data/language.pkg", "data/language",
-       {"eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "plan_vocabular.csv"}},
-      {"data/csv_files.pkg", "data/csv_files", {"countries.csv"}},
+       {"characters_name.csv", "eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "items_description.csv",
+        "plan_vocabular.csv"}},
+      {"data/csv_files.pkg", "data/csv_files", {"characters.csv", "countries.csv", "items.csv"}},
       {"data/sound/music.pkg", "data/sound", {"music.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
@@ -503,8 +504,9 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
     std::vector<std::string> entries;
   } cases[] = {
       {"data/language.pkg", "data/language",
-       {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt"}},
-      {"data/csv_files.pkg", "data/csv_files", {"countries.csv"}},
+       {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt", "characters_name.csv",
+        "items_description.csv"}},
+      {"data/csv_files.pkg", "data/csv_files", {"countries.csv", "characters.csv", "items.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_pack_" + std::to_string(getpid()));

@@ -1,0 +1,166 @@
+#include "character/path_finder.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+enum : uint8_t { kNoList = 0, kOpenList = 1, kClosedList = 2 };
+}
+
+// Cells fit in a byte per axis; open items are numbered from 1, at most one per
+// cell in one search.
+struct cPathFinder::Workspace {
+  uint8_t grid[kCells];
+  uint8_t list[kCells];
+  uint8_t parentX[kCells];
+  uint8_t parentY[kCells];
+  int32_t g[kCells];
+  int32_t heap[kCells + 1];  // 1-based binary min-heap of item ids
+  uint8_t itemX[kCells + 1];
+  uint8_t itemY[kCells + 1];
+  int32_t itemF[kCells + 1];
+  int32_t itemH[kCells + 1];
+  int32_t heapCount = 0;
+};
+
+cPathFinder::cPathFinder() : mWork(std::make_unique<Workspace>()) {
+  mGrid = mWork->grid;
+  FillGrid(0);
+}
+
+cPathFinder::~cPathFinder() = default;
+
+void cPathFinder::FillGrid(uint8_t value) { std::memset(mWork->grid, value, sizeof(mWork->grid)); }
+
+void cPathFinder::SinkFrom(int u) {
+  Workspace& w = *mWork;
+  while (true) {
+    int v = u;
+    const int left = 2 * u, right = 2 * u + 1;
+    if (right <= w.heapCount) {
+      if (w.itemF[w.heap[u]] >= w.itemF[w.heap[left]]) v = left;
+      if (w.itemF[w.heap[v]] >= w.itemF[w.heap[right]]) v = right;
+    } else if (left <= w.heapCount) {
+      if (w.itemF[w.heap[u]] >= w.itemF[w.heap[left]]) v = left;
+    }
+    if (v == u) return;
+    std::swap(w.heap[u], w.heap[v]);
+    u = v;
+  }
+}
+
+// A new item rises past parents of equal F; a re-parented one only past larger.
+void cPathFinder::RiseFrom(int m, bool ties) {
+  Workspace& w = *mWork;
+  while (m != 1) {
+    const int32_t mine = w.itemF[w.heap[m]], parent = w.itemF[w.heap[m / 2]];
+    if (ties ? mine > parent : mine >= parent) return;
+    std::swap(w.heap[m], w.heap[m / 2]);
+    m /= 2;
+  }
+}
+
+bool cPathFinder::FindPath(float startX, float startY, float targetX, float targetY, std::vector<float>& pathX,
+                           std::vector<float>& pathY) {
+  // Searches never nest: the workspace is shared.
+  assert(!mSearching);
+  if (!(startX >= 0.0f && startY >= 0.0f && targetX >= 0.0f && targetY >= 0.0f)) return false;
+  if (!(startX < kSize && startY < kSize && targetX < kSize && targetY < kSize)) return false;
+  const int sx = static_cast<int>(startX), sy = static_cast<int>(startY);
+  const int tx = static_cast<int>(targetX), ty = static_cast<int>(targetY);
+  mLastCost = 0;
+  if (sx == tx && sy == ty) return true;
+  if (IsBlocked(tx, ty)) return false;
+
+  mSearching = true;
+  Workspace& w = *mWork;
+  std::memset(w.list, kNoList, sizeof(w.list));
+  w.g[Index(sx, sy)] = 0;
+  int lastItem = 1;
+  w.heapCount = 1;
+  w.heap[1] = 1;
+  w.itemX[1] = static_cast<uint8_t>(sx);
+  w.itemY[1] = static_cast<uint8_t>(sy);
+  w.itemH[1] = kStraightCost * (std::abs(sx - tx) + std::abs(sy - ty));
+  w.itemF[1] = w.itemH[1];
+  w.list[Index(sx, sy)] = kOpenList;
+
+  bool found = false;
+  while (w.heapCount > 0) {
+    const int top = w.heap[1];
+    const int px = w.itemX[top], py = w.itemY[top];
+    w.list[Index(px, py)] = kClosedList;
+    w.heap[1] = w.heap[w.heapCount];
+    --w.heapCount;
+    SinkFrom(1);
+
+    const int32_t gHere = w.g[Index(px, py)];
+    for (int b = py - 1; b <= py + 1; ++b) {
+      for (int a = px - 1; a <= px + 1; ++a) {
+        if (!InBounds(a, b)) continue;
+        const int cell = Index(a, b);
+        if (w.list[cell] == kClosedList || w.grid[cell] == 1) continue;
+        const bool diagonal = a != px && b != py;
+        if (diagonal && (IsBlocked(a, py) || IsBlocked(px, b))) continue;
+        const int32_t cost = diagonal ? kDiagonalCost : kStraightCost;
+        if (w.list[cell] != kOpenList) {
+          const int item = ++lastItem;
+          ++w.heapCount;
+          w.heap[w.heapCount] = item;
+          w.itemX[item] = static_cast<uint8_t>(a);
+          w.itemY[item] = static_cast<uint8_t>(b);
+          w.g[cell] = gHere + cost;
+          w.itemH[item] = kStraightCost * (std::abs(a - tx) + std::abs(b - ty));
+          w.itemF[item] = w.g[cell] + w.itemH[item];
+          w.parentX[cell] = static_cast<uint8_t>(px);
+          w.parentY[cell] = static_cast<uint8_t>(py);
+          RiseFrom(w.heapCount, true);
+          w.list[cell] = kOpenList;
+        } else if (gHere + cost < w.g[cell]) {
+          w.parentX[cell] = static_cast<uint8_t>(px);
+          w.parentY[cell] = static_cast<uint8_t>(py);
+          w.g[cell] = gHere + cost;
+          for (int m = 1; m <= w.heapCount; ++m) {
+            const int item = w.heap[m];
+            if (w.itemX[item] == a && w.itemY[item] == b) {
+              w.itemF[item] = w.g[cell] + w.itemH[item];
+              RiseFrom(m, false);
+              break;
+            }
+          }
+        }
+      }
+    }
+    if (w.list[Index(tx, ty)] == kOpenList) {
+      found = true;
+      break;
+    }
+  }
+
+  if (found) {
+    mLastCost = w.g[Index(tx, ty)];
+    // From the target's parent back to the start's child; inside a straight
+    // run only the cells where the way turns are kept.
+    int x = w.parentX[Index(tx, ty)], y = w.parentY[Index(tx, ty)];
+    for (int steps = 0; !(x == sx && y == sy) && steps < kCells; ++steps) {
+      const int qx = w.parentX[Index(x, y)], qy = w.parentY[Index(x, y)];
+      const float lx = pathX.empty() ? -1.0f : pathX.back();
+      const float ly = pathY.empty() ? -1.0f : pathY.back();
+      const bool leaveOut = (static_cast<float>(x) == lx && qx != x) || (static_cast<float>(y) == ly && qy != y);
+      if (!leaveOut) {
+        pathX.push_back(static_cast<float>(x));
+        pathY.push_back(static_cast<float>(y));
+      }
+      x = qx;
+      y = qy;
+    }
+  }
+  mSearching = false;
+  return found;
+}
+
+cPathFinder& GetPathFinder() {
+  static cPathFinder finder;
+  return finder;
+}
