@@ -114,7 +114,7 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
   } cases[] = {
       {"data/language.pkg", "data/language",
        {"characters_name.csv", "eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "items_description.csv",
-        "plan_vocabular.csv"}},
+        "plan_vocabular.csv", "quests.csv"}},
       {"data/csv_files.pkg", "data/csv_files", {"characters.csv", "countries.csv", "items.csv"}},
       {"data/sound/music.pkg", "data/sound", {"music.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
