@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keep_drivers.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
 
@@ -152,6 +153,7 @@ std::unique_ptr<Window> Window::Create(std::u16string_view title, uint32_t windo
   const std::string utf8 = txt::Utf16ToUtf8(title);
   SDL_Window* sdl = SDL_CreateWindow(utf8.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
   if (!sdl) return nullptr;
+  KeepDriversLoaded();
   return std::unique_ptr<Window>(new Window(sdl, proc));
 }
 

@@ -1,13 +1,23 @@
 # Shared by the shell tests that run the real program on a virtual X server.
 # Source it after defining fail(); it sets up a scratch folder and removes it,
-# with the server and the program, when the test ends.
+# with the server and the program, when the test ends. Waiting goes through
+# wait.sh: poll for the condition, never sleep a fixed time.
 #   workdir  scratch folder of the test
 #   XPID     the server's process id (set by start_xvfb)
-#   VPID     the program's process id (set by the test once it starts one)
+#   VPID     the program's process id (set by start_velmora)
+#   WID      the program's window (set by wait_for_window)
+#   LOG      the program's log.xml, when the test sets it
+
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+# Leak detection stays on for the program, with the suppressions of every test:
+# a leak of our own makes it end with a non-zero status.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:intercept_tls_get_addr=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0"
 
 workdir=$(mktemp -d)
 XPID=""
 VPID=""
+WID=""
 cleanup() {
   [ -n "$VPID" ] && kill "$VPID" 2>/dev/null
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
@@ -22,12 +32,38 @@ trap cleanup EXIT
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
   XPID=$!
-  for _ in $(seq 1 100); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$XPID" 2>/dev/null || { cat "$workdir/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-  done
-  [ -s "$workdir/display" ] || fail "Xvfb gave no display number"
+  wait_until -p "$XPID" test -s "$workdir/display" || { cat "$workdir/xvfb.log"; fail "Xvfb gave no display number"; }
   export DISPLAY=":$(head -n1 "$workdir/display")"
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+}
+
+# start_velmora <program> [arguments]: starts the program in the background,
+# its standard output and error in $workdir/velmora.log.
+start_velmora() {
+  "$@" >"$workdir/velmora.log" 2>&1 &
+  VPID=$!
+}
+
+# wait_for_window: waits for a visible window of the program; sets WID.
+visible_window() {
+  WID=$(xdotool search --onlyvisible --pid "$VPID" 2>/dev/null | head -n1)
+  [ -n "$WID" ]
+}
+wait_for_window() {
+  wait_until -p "$VPID" visible_window || { cat "$workdir/velmora.log"; fail "no visible window of velmora appeared"; }
+}
+
+# The log's text with the XML escapes of its entries undone.
+log_text() { iconv -f UTF-16LE -t UTF-8 "$LOG" 2>/dev/null | tr -d '\r' | sed 's/&gt;/>/g; s/&lt;/</g; s/&amp;/\&/g'; }
+log_has() { log_text | grep -qF -- "$1"; }
+# wait_for_log <text>: waits until log.xml holds the text while the program runs.
+wait_for_log() { wait_until -p "$VPID" log_has "$1"; }
+
+# wait_for_velmora_exit: waits until the program has ended, then sets STATUS
+# to its exit status and forgets VPID. Fails the test if it still runs.
+wait_for_velmora_exit() {
+  wait_for_exit "$VPID" || fail "velmora still runs after ${WAIT_DEADLINE} s"
+  wait "$VPID"
+  STATUS=$?
+  VPID=""
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine_state.h"
+#include "platform/keep_drivers.h"
 #include "renderer.h"
 
 namespace quillonu {
@@ -54,6 +55,7 @@ bool cGraphicsDevice::CreateContext() {
     mContext = nullptr;
     return false;
   }
+  plat::KeepDriversLoaded();
   gl::vertexBgra = gl::VertexBgraSupported(reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                                            reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
   // The program paces its own frames.

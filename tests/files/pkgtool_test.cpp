@@ -81,6 +81,22 @@ TEST_F(PkgtoolTest, SameInputGivesTheSameBytes) {
   EXPECT_EQ(ReadBytes(Out("a.pkg")), ReadBytes(Out("b.pkg")));
 }
 
+TEST_F(PkgtoolTest, PrefixGoesBeforeEveryEntryName) {
+  // A scene's pictures are stored as "<scene>/<name>"; the prefix is lower-cased
+  // like the names.
+  ASSERT_EQ(Pkgtool("pack " + In() + " " + Out("p.pkg") + " --prefix 101/ --store").status, 0);
+  cArchive archive;
+  ASSERT_TRUE(archive.Open(txt::Utf8ToUtf16(Out("p.pkg"))));
+  EXPECT_EQ(archive.GetEntryNames(),
+            (std::vector<std::u16string>{u"101/center.csv", u"101/empty.txt", u"101/scene/level100.db"}));
+  EXPECT_EQ(Pkgtool("extract " + Out("p.pkg") + " 101/center.csv").out, "1;2;3\r\n");
+  ASSERT_EQ(Pkgtool("pack " + In() + " " + Out("q.pkg") + " --prefix Up/").status, 0);
+  ASSERT_TRUE(archive.Open(txt::Utf8ToUtf16(Out("q.pkg"))));
+  EXPECT_EQ(archive.GetEntryNames().front(), u"up/center.csv");
+  // A prefix needs its value.
+  EXPECT_EQ(Pkgtool("pack " + In() + " " + Out("r.pkg") + " --prefix").status, 2);
+}
+
 TEST_F(PkgtoolTest, ErrorsAndUsage) {
   EXPECT_EQ(Pkgtool("").status, 2);
   EXPECT_EQ(Pkgtool("pack " + In()).status, 2);

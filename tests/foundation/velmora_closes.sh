@@ -1,45 +1,35 @@
 #!/usr/bin/env bash
-# Runs the real program on a virtual X server, waits for its window, closes it
-# as a window manager would, and checks that the program ends with status 0.
+# Runs the real program on a virtual X server, waits for its window and for its
+# start-up to reach the input process, closes the window as a window manager
+# would, and checks that the program ends with status 0 (no leak reported).
 # usage: velmora_closes.sh <velmora> <x11_close_window>
 set -u
 VELMORA=$1
 CLOSER=$2
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"; exit 1; }
 
 source "$(dirname "$0")/../xvfb.sh"
 start_xvfb 1280x1024x24
-export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export XDG_DATA_HOME="$workdir/data"
+LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
 
-"$VELMORA" >"$workdir/velmora.log" 2>&1 &
-VPID=$!
-
-WID=$(timeout 60 xdotool search --sync --onlyvisible --pid "$VPID" 2>/dev/null | head -n1)
-[ -n "$WID" ] || { cat "$workdir/velmora.log"; fail "no visible window of velmora appeared"; }
+start_velmora "$VELMORA"
+wait_for_window
 echo "velmora window $WID on $DISPLAY"
 
 geometry=$(xdotool getwindowgeometry "$WID")
 echo "$geometry"
 echo "$geometry" | grep -q "Geometry: 1024x768" || fail "window is not 1024x768"
 
-# The program keeps running until it is told to close.
-sleep 1
-kill -0 "$VPID" 2>/dev/null || { cat "$workdir/velmora.log"; fail "velmora ended before its window was closed"; }
+# The program keeps running until it is told to close: it gets through its
+# start-up and is still there.
+wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
+kill -0 "$VPID" 2>/dev/null || fail "velmora ended before its window was closed"
 
 "$CLOSER" "$WID" || fail "could not send the close request"
 
-for _ in $(seq 1 300); do
-  kill -0 "$VPID" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$VPID" 2>/dev/null; then
-  fail "velmora still runs 30 s after its window was closed"
-fi
-wait "$VPID"
-status=$?
-VPID=""
+wait_for_velmora_exit
 cat "$workdir/velmora.log"
-[ "$status" -eq 0 ] || fail "velmora ended with status $status"
+[ "$STATUS" -eq 0 ] || fail "velmora ended with status $STATUS"
 echo "velmora ended with status 0"

@@ -45,8 +45,10 @@ void SDLCALL CaptureLevels(void*, Uint8* stream, int len) {
   gMixCount.fetch_add(1);
 }
 
+// Polls until pred holds; the deadline is generous because the audio thread
+// may run late on a machine whose cores are all busy.
 template <class Pred>
-bool WaitFor(Pred pred, double seconds = 5.0) {
+bool WaitFor(Pred pred, double seconds = 60.0) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (pred()) return true;

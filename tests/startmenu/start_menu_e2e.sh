@@ -7,6 +7,7 @@
 #          log.xml ends with the texture report and </log>.
 #   small: a 1000x800 screen. The desktop message shows and a click ends the
 #          program.
+# Every step waits for what it checks (tests/wait.sh), never a fixed time.
 # usage: start_menu_e2e.sh menu|small <velmora> <folder for screenshots>
 set -u
 MODE=$1
@@ -16,6 +17,7 @@ SHOTS=$3
 fail() {
   echo "FAIL: $*"
   [ -n "${LOG:-}" ] && [ -f "$LOG" ] && iconv -f UTF-16LE -t UTF-8 "$LOG" | tail -n 30
+  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
   exit 1
 }
 
@@ -23,29 +25,14 @@ source "$(dirname "$0")/../xvfb.sh"
 
 if [ "$MODE" = small ]; then SCREEN=1000x800x24; else SCREEN=1280x1024x24; fi
 start_xvfb "$SCREEN"
-export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export XDG_DATA_HOME="$workdir/data"
 LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
 mkdir -p "$SHOTS"
 
-# The log's text with the XML escapes of its entries undone.
-log_text() { iconv -f UTF-16LE -t UTF-8 "$LOG" 2>/dev/null | tr -d '\r' | sed 's/&gt;/>/g; s/&lt;/</g; s/&amp;/\&/g'; }
-wait_for_log() {  # text, seconds
-  for _ in $(seq 1 $(($2 * 10))); do
-    log_text | grep -qF -- "$1" && return 0
-    kill -0 "$VPID" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
-
-"$VELMORA" >"$workdir/velmora.log" 2>&1 &
-VPID=$!
-
-WID=$(timeout 60 xdotool search --sync --onlyvisible --pid "$VPID" 2>/dev/null | head -n1)
-[ -n "$WID" ] || { cat "$workdir/velmora.log"; fail "no visible window of velmora appeared"; }
+start_velmora "$VELMORA"
+wait_for_window
 echo "velmora window $WID on $DISPLAY"
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" 60 || fail "start-up did not reach the input process"
+wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
 
 # The start-up lines, in this order.
 expected=("COMMON DIR: $XDG_DATA_HOME/talvenco_velmora_eng" "desktop resolution" "game resolution 1024 x 768"
@@ -73,57 +60,64 @@ rmse() {  # shot picture w h x y px py
   compare -metric RMSE "$workdir/a.png" "$workdir/b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
 }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+shoot() { import -window root "$1" 2>/dev/null; }
+# changed <picture> <w> <h> <x> <y>: a new screenshot differs from the picture
+# in that part of the window.
+changed() {
+  shoot "$workdir/now.png" || return 1
+  local d
+  d=$(rmse "$workdir/now.png" "$1" "$2" "$3" "$4" "$5" $((WX + $4)) $((WY + $5)))
+  below 0.02 "$d"
+}
+# click_until_exit: clicks where the pointer is until the program ends.
+click_until_exit() {
+  ended_after_click() { xdotool click 1 2>/dev/null; wait_until -t 5 process_ended "$VPID"; }
+  wait_until ended_after_click || fail "velmora still runs after the click"
+}
 
 if [ "$MODE" = small ]; then
-  sleep 1
-  import -window root "$SHOTS/desktop_message.png" || fail "no screenshot"
   # White text at (350, 400) on black.
-  bright=$(convert "$SHOTS/desktop_message.png" -crop "300x30+$((WX + 350))+$((WY + 400))" -format "%[fx:maxima]" info:)
-  below 0.9 "$bright" || fail "no message text in the screenshot ($bright)"
-  for _ in 1 2 3 4 5; do
-    kill -0 "$VPID" 2>/dev/null || break
-    xdotool mousemove --window "$WID" 200 200 click 1
-    sleep 1
-  done
+  message_shown() {
+    shoot "$SHOTS/desktop_message.png" || return 1
+    bright=$(convert "$SHOTS/desktop_message.png" -crop "300x30+$((WX + 350))+$((WY + 400))" -format "%[fx:maxima]" info:)
+    below 0.9 "$bright"
+  }
+  wait_until -p "$VPID" message_shown || fail "no message text in the screenshot (${bright:-no screenshot})"
+  echo "the desktop message shows"
+  xdotool mousemove --window "$WID" 200 200
+  click_until_exit
 else
-  # The logos run first; Escape (held over a frame) skips them.
-  xdotool windowfocus --sync "$WID" 2>/dev/null
-  sleep 0.5
-  xdotool keydown Escape
-  sleep 0.3
-  xdotool keyup Escape
-  sleep 1
-  import -window root "$SHOTS/start_menu.png" || fail "no screenshot"
   images=$(dirname "$VELMORA")/data/gui/menu/images
   # (The game draws its cursor at the top-left corner until the mouse is taken.)
-  title=$(rmse "$SHOTS/start_menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-  below "$title" 0.02 || fail "the title picture is not on the screen (difference $title)"
-  panel=$(rmse "$SHOTS/start_menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
-  behind=$(rmse "$SHOTS/start_menu.png" "$images/quor1024.dds" 339 40 343 355 343 355)
-  below "$panel" 0.1 && below "$panel" "$behind" || fail "the panel is not on the screen (difference $panel, title $behind)"
+  menu_shown() {
+    shoot "$SHOTS/start_menu.png" || return 1
+    title=$(rmse "$SHOTS/start_menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+    panel=$(rmse "$SHOTS/start_menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
+    behind=$(rmse "$SHOTS/start_menu.png" "$images/quor1024.dds" 339 40 343 355 343 355)
+    below "$title" 0.02 && below "$panel" 0.1 && below "$panel" "$behind"
+  }
+  # The logos run first; Escape, held until the menu shows, skips them.
+  xdotool windowfocus --sync "$WID" 2>/dev/null
+  xdotool keydown Escape
+  wait_until -p "$VPID" menu_shown
+  shown=$?
+  xdotool keyup Escape
+  [ "$shown" -eq 0 ] || fail "the title picture and the panel are not on the screen (differences: title ${title:-?}, panel ${panel:-?}, title behind the panel ${behind:-?})"
   echo "screenshot shows the title picture and the panel"
-  # The first click hands the mouse to the game, whose pointer starts at the
-  # centre; the quit entry, the last of three, is 154 pixels below it.
+  # The first click hands the mouse to the game, whose pointer then shows at
+  # the centre; the quit entry, the last of three, is 154 pixels below it.
+  cp "$SHOTS/start_menu.png" "$workdir/menu.png"
   xdotool mousemove --window "$WID" 512 384 click 1
-  sleep 0.5
+  wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
+  shoot "$workdir/pointer.png"
   xdotool mousemove_relative -- 0 154
-  sleep 0.5
-  for _ in 1 2 3 4 5; do
-    kill -0 "$VPID" 2>/dev/null || break
-    xdotool click 1
-    sleep 1
-  done
+  wait_until -p "$VPID" changed "$workdir/pointer.png" 24 24 512 538 || fail "the game's pointer did not move onto the quit entry"
+  echo "the pointer is on the quit entry"
+  click_until_exit
 fi
 
-for _ in $(seq 1 300); do
-  kill -0 "$VPID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$VPID" 2>/dev/null && fail "velmora still runs after the click"
-wait "$VPID"
-status=$?
-VPID=""
-[ "$status" -eq 0 ] || { cat "$workdir/velmora.log"; fail "velmora ended with status $status"; }
+wait_for_velmora_exit
+[ "$STATUS" -eq 0 ] || fail "velmora ended with status $STATUS"
 echo "velmora ended with status 0"
 
 tail_lines=$(log_text | grep -v '^\s*$' | tail -n 2)

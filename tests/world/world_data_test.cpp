@@ -21,6 +21,8 @@
 #include "gamedata/game_data.h"
 #include "gui/page_descriptor.h"
 #include "platform/text/text.h"
+#include "scene/level_file.h"
+#include "scene/load_list.h"
 #include "world/decode.h"
 
 namespace fs = std::filesystem;
@@ -481,6 +483,9 @@ TEST_F(World, RecipesGiveTheSameBytesAgain) {
        {"quor1024.dds", "quor1440.dds", "menu_start.dds", "main2.dds"}},
       {WORLD_SHEETMAKER, "data/gui/menu/images/loading.sheet", "data/gui/menu/images", {"descriptor.xml", "page0.tga"}},
       {WORLD_SOUNDMAKER, "data/sound/wav/effects.snd", "data/sound/wav", {"click.wav", "step_heavy.wav"}},
+      {WORLD_PICMAKER, "data/graphics/s101.pic", "data/graphics", {"s101floor002.dds", "s101fount003.dds"}},
+      {WORLD_LEVELMAKER, "data/scene/101/level101.lvl", "data/scene/101", {"level101.db", "load_list_101"}},
+      {WORLD_LEVELMAKER, "data/scene/202/level202.lvl", "data/scene/202", {"level202.db", "load_list_202"}},
   };
   const std::string src = WORLD_SOURCE_DIR;
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_again_" + std::to_string(getpid()));
@@ -525,3 +530,54 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
   }
   fs::remove_all(tmp);
 }
+
+namespace {
+
+// Every scene of the world: its level file (in scene.pkg and loose) is accepted
+// by the game's level reader, every piece names an image of its image-group
+// list, and every image is there loose and in the scene's picture archive.
+TEST_F(World, EverySceneHasALevelAndItsPictures) {
+  for (int scene : {101, 102, 103, 158, 202}) {
+    SCOPED_TRACE(scene);
+    const std::string n = std::to_string(scene);
+    const std::string loose = "data/scene/" + n + "/" + Scene::LevelFileName(scene);
+    const std::vector<uint8_t> bytes = worldtest::ReadBytes(At(loose));
+    cArchive scenes;
+    ASSERT_TRUE(scenes.Open(u"data/scene.pkg"));
+    iFile* packed = scenes.OpenEntry(txt::Utf8ToUtf16(n + "/" + Scene::LevelFileName(scene)));
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(GetFileData(packed), GetFileData(packed) + packed->GetSize()), bytes);
+    scenes.CloseEntry(packed);
+
+    Scene::LevelData level;
+    Scene::LevelReport report;
+    ASSERT_TRUE(Scene::ReadLevelBytes(bytes.data(), bytes.size(), level, report)) << report.mError;
+    EXPECT_TRUE(report.mWarnings.empty());
+    const Scene::MapHeader& h = level.mHeader;
+    // The view has room on the largest screens (1440 wide, 1024 high).
+    EXPECT_GE((h.mRight + h.mBottom) - (h.mLeft + h.mTop), 2 * (1024 / 40) + 4);
+    EXPECT_GE((h.mRight - h.mBottom) - (h.mLeft - h.mTop), 1440 / 40);
+
+    const std::vector<uint8_t> listBytes = worldtest::ReadBytes(At("data/scene/" + n + "/load_list_" + n));
+    const Scene::LoadList list = Scene::ParseLoadList(std::string(listBytes.begin(), listBytes.end()));
+    EXPECT_TRUE(list.mSkipped.empty());
+    ASSERT_FALSE(list.mGroups.empty());
+    for (const Scene::TileInfo& piece : level.mInfos) EXPECT_LT(piece.mImageId, uint32_t(list.mTotal));
+
+    cArchive pictures;
+    ASSERT_TRUE(pictures.Open(txt::Utf8ToUtf16("data/graphics/" + n + ".pkg")));
+    for (const Scene::LoadListEntry& g : list.mGroups) {
+      // Pictures of a scene carry its number, so the one loose folder never mixes scenes.
+      EXPECT_EQ(g.mName.rfind("s" + n, 0), 0u) << g.mName;
+      for (int i = 0; i < g.mCount; ++i) {
+        const std::string file = Scene::ImageFileName(g, i);
+        EXPECT_TRUE(fs::exists(At("data/graphics/" + file))) << file;
+        iFile* f = pictures.OpenEntry(txt::Utf8ToUtf16(n + "/" + file));
+        EXPECT_NE(f, nullptr) << file;
+        if (f) pictures.CloseEntry(f);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -14,12 +14,14 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  pkgtool pack <folder> <out.pkg> [--store|--compress] [--plain|--encipher]\n"
+    "  pkgtool pack <folder> <out.pkg> [--store|--compress] [--plain|--encipher] [--prefix P]\n"
     "      Packs every file under <folder>; entries are named by their path\n"
     "      relative to it, lower-cased, with '/'. --compress (default) stores an\n"
     "      entry zlib-compressed when that makes it smaller; --store keeps every\n"
     "      entry as it is. --encipher (default) enciphers the directory; --plain\n"
-    "      leaves it readable. The output is written to <out.pkg>.tmp and renamed.\n"
+    "      leaves it readable. --prefix puts P before every entry name (a scene's\n"
+    "      pictures are stored as \"101/...\"). The output is written to\n"
+    "      <out.pkg>.tmp and renamed.\n"
     "  pkgtool list <pkg>\n"
     "      One line per entry: name, unpacked size, stored size, and \"stored\",\n"
     "      \"zlib\" or \"withheld\", separated by tabs.\n"
@@ -37,8 +39,10 @@ int Pack(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage();
   bool compress = true;
   bool encipher = true;
+  std::u16string prefix;
   for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--store") compress = false;
+    if (args[i] == "--prefix" && i + 1 < args.size()) prefix = txt::ToLower(txt::Utf8ToUtf16(args[++i]));
+    else if (args[i] == "--store") compress = false;
     else if (args[i] == "--compress") compress = true;
     else if (args[i] == "--plain") encipher = false;
     else if (args[i] == "--encipher") encipher = true;
@@ -49,8 +53,10 @@ int Pack(const std::vector<std::string>& args) {
   std::string bytes;
   pkg::Options options;
   options.encipher = encipher;
-  if (!pkg::CollectFolder(args[0], compress, entries, error) || !pkg::BuildArchive(entries, options, bytes, error) ||
-      !pkg::WriteFileAtomically(args[1], bytes, error)) {
+  bool ok = pkg::CollectFolder(args[0], compress, entries, error);
+  // The same prefix before every name keeps the entries sorted.
+  for (pkg::Entry& e : entries) e.name = prefix + e.name;
+  if (!ok || !pkg::BuildArchive(entries, options, bytes, error) || !pkg::WriteFileAtomically(args[1], bytes, error)) {
     std::fprintf(stderr, "pkgtool: %s\n", error.c_str());
     return 1;
   }
