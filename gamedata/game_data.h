@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/game_records.h"
@@ -392,9 +394,199 @@ struct cGameData {
   // and fade-out step of up to five logos.
   void LoadLogos();
 
+  // Story flags as the lookups see them (the story object answers and sets
+  // them); whether a person (by display name) carries an item.
+  using FlagTest = std::function<bool(const std::string&)>;
+  using FlagSetter = std::function<void(const std::string&)>;
+  using ItemTest = std::function<bool(const std::string&, int32_t)>;
+
+  // ---- world tables (8-bit, data/csv_files.pkg) -------------------------------------------------------
+  // Each loader empties its table and fills it from its file (archive first,
+  // then the loose copy); a missing file gives one error line and an empty
+  // table. See gamedata/world_tables.cpp for the files and their columns.
+  void LoadJumpPlaces();
+  void LoadCenters();
+  void LoadScenePlaces();
+  void LoadPaths();
+  void LoadExits();
+  void LoadVipPlaces();
+  void LoadLights();
+  void LoadExperiments();
+  void LoadTreasures();
+  void LoadAppointments();
+  void LoadLightPoints();
+  void LoadStudiesAndJobs();  // data/new_plans.pkg
+  void LoadPlaces();
+  void LoadCountries();
+  void LoadHiddenAreas();
+  void LoadQuestFlags();
+
+  // Lookups over the world tables; the current scene is mCurrentScene and the
+  // first matching row wins.
+  bool IsInCenterArea(int32_t x, int32_t y) const;
+  bool IsInHiddenArea(int32_t x, int32_t y) const;
+  // The value of the first light row with the name, of the current scene, with
+  // from <= x <= to; its from goes to `from`. -1 when none.
+  int32_t FindLight(const std::string& name, int32_t x, int32_t& from) const;
+  // 80 next to a light point of the current scene (a distance of 1 on an
+  // axis), 50 further within two cells, -1 when none is that near.
+  int8_t FindLightPointNear(int32_t x, int32_t y) const;
+  int32_t GetCountryField(int32_t key, const std::string& name) const;   // x, 0 when none
+  int32_t GetCountryField2(int32_t key, const std::string& name) const;  // y, 0 when none
+  std::string GetStudyName(int32_t science) const;                       // "-" when none
+  std::u16string GetCountryName(int32_t science) const;
+  int32_t FindStudyIndexByScience(int32_t science) const;
+  int32_t GetStudyByScience(int32_t science) const;
+  int32_t FindStudyByTypeAndName(const std::string& kind, const std::string& type) const;
+  int32_t FindStudyByCode(const std::string& kind, const std::string& code, int32_t startHour) const;
+  int32_t FindStudyByNameAndScience(const std::string& kind, int32_t science) const;
+  std::u16string GetScienceName(int32_t science) const;
+  std::u16string GetScienceNameW(int32_t science) const { return GetScienceName(science); }
+  // Uid of the first person whose display name is `name`; 0 when none.
+  int32_t FindCharacterUidByName(const std::string& name) const;
+  // True while fewer whole days than mRestDayLimit have passed since global timer 10.
+  bool IsBeforeDayLimit() const;
+  static std::string ToNarrow(std::u16string_view text);
+  static std::u16string ToWide(std::string_view text);
+  bool IsBenchPlace(int32_t index) const;
+  bool IsBedPlace(int32_t index) const;
+  bool IsBenchAt(int32_t x, int32_t y) const;
+  bool IsUKindPlaceAt(int32_t x, int32_t y) const;
+  bool IsBedAt(int32_t x, int32_t y) const;
+  bool IsWcAt(int32_t x, int32_t y) const;
+  // The first quest_flags.csv row of the story flag starts, else updates, else
+  // ends its quest.
+  void UpdateQuestFlag(const std::string& flag) const;
+
+  // ---- language tables (UTF-16, data/language.pkg) ------------------------------------------------------
+  // Each keeps the text of the configured language; a language a table has no
+  // column for reads the English column (one log line).
+  void LoadSceneNames();
+  void LoadQuestHelp();
+  void LoadNewsVocabulary();  // also empties the news queue
+  void LoadSmsVocabulary();   // rows naming a place also enter the SMS list
+  void LoadSpeechWords();
+  std::u16string GetQuestHelp(std::u16string_view key) const;  // "" when none
+  int32_t FindNewsText(std::u16string_view key) const;         // -1 when none
+  int32_t FindSmsText(int32_t id) const;                       // -1 when none
+  // Queues a news key with the clock's day, month, hour and minute.
+  void QueueNews(std::u16string_view key);
+  bool IsSmsListed(int32_t id) const;
+  // Lists the message at the place its record names, once per id.
+  void AddSmsToList(const SmsTextRecord& sms);
+  // The scene name of a scene; "" when none.
+  std::u16string GetSceneName(int32_t scene) const;
+
+  // ---- sound and music (data/sound/*.pkg) -------------------------------------------------------------
+  void LoadMusicTable();
+  // The music wanted now in the current scene ("-" none, "*" keep the current
+  // one); `flagSet` tells whether a story flag is set.
+  std::string GetSceneMusic(const FlagTest& flagSet) const;
+  std::string GetSceneMusic() const;  // with the story's flags
+  // Reads sound.csv; every row is a sound (no heading).
+  void LoadSounds();
+  std::string GetSoundName(int32_t id) const;  // "" when none
+  // Plays data/sound/wav/<name>.wav once at mEffectVolume unless muted.
+  void PlaySoundEffect(int32_t id);
+  // Pan and volume factor of a sound at cell (x, y) heard from the listener cell.
+  struct SoundPlacement {
+    float mPan = 0.0f;
+    float mFactor = 1.0f;
+  };
+  SoundPlacement PlacementOf(int32_t x, int32_t y) const;
+  void ComputeSoundPlacement(int32_t x, int32_t y);  // into mSoundPan, mSoundFactor
+  // Places and plays a positional sound (see sound_tables.cpp).
+  void PlaySoundAt(int32_t x, int32_t y, int32_t id, uint8_t loop);
+  void SetListenerCell(int32_t x, int32_t y);
+  void UpdatePositionalSounds();
+  void StopPositionalSounds();
+  // Rebuilds mPlaceSounds from the vip places of the current scene whose sound
+  // flag is set.
+  void CollectPlaceSounds(const FlagTest& flagSet);
+  void CollectPlaceSounds();  // with the story's flags
+  int32_t FindPlaceSound(int32_t x, int32_t y) const;  // -1 when none
+  void QueueSound(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+  void SetMusicChannelVolume(float volume);
+  static int32_t RegionOfScene(int32_t scene);
+
+  // ---- places (places.csv, vip_places.csv) --------------------------------------------------------------
+  static int32_t StringToInt(std::string_view text);  // first three characters
+  int32_t GetPlaceLeft(const std::string& name) const;
+  int32_t GetPlaceTop(const std::string& name) const;
+  int32_t GetPlaceRight(const std::string& name) const;
+  int32_t GetPlaceBottom(const std::string& name) const;
+  int32_t GetPlaceX(const std::string& name) const;
+  int32_t GetPlaceY(const std::string& name) const;
+  int32_t GetPlaceDirection(const std::string& name) const;
+  int32_t GetPlaceDirectionAt(int32_t scene, int32_t x, int32_t y) const;
+  int32_t GetPlaceOrVipDirectionAt(int32_t scene, int32_t x, int32_t y) const;
+  int32_t GetPlaceOrVipDirection(const std::string& name) const;  // -1 when none
+  bool IsPlaceAt(int32_t scene, int32_t x, int32_t y) const;
+  bool PlaceMatches(const std::string& name, int32_t scene, int32_t x, int32_t y) const;
+  bool IsKnownPlaceName(const std::string& name) const;
+  float GetCurrentPlaceX() const;
+  float GetCurrentPlaceY() const;
+  int32_t GetCurrentPlaceScene() const;
+  std::string GetCurrentPlaceType() const;
+  // Route of three points to the current place; false when no place has its name.
+  bool TargetCurrentPlace();
+  // Scene of the vip place with the name and user (else user "-"); its point
+  // goes to mVipPlaceX, mVipPlaceY. 0 (and a log line) when none.
+  int32_t GetVipPlace(const std::string& user, const std::string& name);
+  int32_t GetVipPlaceX(const std::string& name) const;
+  int32_t GetVipPlaceY(const std::string& name) const;
+  int32_t GetVipPlaceScene(const std::string& name) const;
+  int32_t GetVipPlaceDirection(const std::string& name) const;
+  int32_t GetVipPlaceDirectionAt(int32_t scene, int32_t x, int32_t y) const;
+  std::string GetVipPlaceFlag(const std::string& name) const;  // "" when none
+  std::string GetVipPlaceNameAt(int32_t x, int32_t y) const;   // current scene; "" when none
+  std::string GetVipPlaceKindAt(int32_t x, int32_t y) const;   // any scene; "s" when none
+  std::string GetVipPlaceAnimationAt(int32_t x, int32_t y) const;        // "" when none
+  std::string GetVipPlaceAnimationOrNoneAt(int32_t x, int32_t y) const;  // "-" when none
+  // Whether the person may use the vip place at (x, y); sets the item flags.
+  // `flagSet` tells whether a story flag is set, `hasItem` whether the person
+  // carries an item.
+  bool CanUseVipPlace(const std::string& person, const std::string& place, int32_t x, int32_t y,
+                      const FlagTest& flagSet, const ItemTest& hasItem);
+  void EnableVipPlace(const std::string& name);
+  void DisableVipPlace(const std::string& name);
+  bool AnySpeechWordActive() const;
+  void ActivateSpeechWord(std::u16string_view word);
+  void DeactivateSpeechWord(std::u16string_view word);
+  void DeactivateAllSpeechWords();
+
+  // ---- SMS list and dialog tables ----------------------------------------------------------------------
+  bool HasReceivedSms(int32_t id) const;
+  std::u16string GetSmsSceneName(int32_t id);
+  // The first message with the id counts as received and new, and its place's
+  // story flag (when it has one) is set through `setFlag`.
+  void ReceiveSms(int32_t id, const FlagSetter& setFlag);
+  void ReceiveSms(int32_t id);  // sets the flag in the story
+  // Marks a new message read (new 0, stamped now); false when none was new.
+  bool MarkSmsRead(int32_t id);
+  // The first listed message of the region of `heroScene` (RegionOfScene)
+  // that is neither new nor received becomes new; its id, or -1 when none.
+  int32_t TakeDueSms(int32_t heroScene);
+  void LoadDialogs();      // data/dialog/speech.pkg: speech/dialog.csv
+  void LoadNewsDialogs();  // data/dialog/speech.pkg: speech/news.csv
+
+  // ---- scene boxes, current place, timers and day timing -------------------------------------------------
+  // Moves the items of the current scene's box mSceneBox into mSceneBoxItems.
+  void CollectSceneBoxItems();
+  // Route from the current place's points (20 at most); false when unknown.
+  bool ResolveCurrentPlace();
+  // mGlobalTimers becomes 50 entries, each the clock's minute stamp.
+  void StampTimers();
+  // Sets day switch `weekday` (1..7) of every timing record named `name`.
+  void SetTimingDay(const std::string& name, int32_t weekday, int32_t value);
+  // Per game minute: the timing table is empty, so nothing is due.
+  void DispatchNews();
+  int32_t GetScreenWidth() const;
+
   // Writes the settings back to the user folder's config.cfg.
   void WriteConfig();
 };
 
 // The one game-state object, built on first use.
 cGameData& GetGameData();
+

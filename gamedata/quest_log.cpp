@@ -4,6 +4,7 @@
 #include "app/files/log.h"
 #include "app/shell/config.h"
 #include "gamedata/game_data.h"
+#include "gamedata/table_reader.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -18,14 +19,10 @@ void Notice(const std::string& quest, const char* kind, bool raise) {
 }  // namespace
 
 int QuestTextColumn(const std::u16string& language) {
-  static const std::pair<const char16_t*, int> kColumns[] = {
-      {u"rus", 2}, {u"eng", 3}, {u"usa", 3}, {u"esp", 4}, {u"fra", 5},
-      {u"ger", 6}, {u"por", 7}, {u"ita", 8}, {u"tur", 9},
-  };
-  for (const auto& [code, column] : kColumns) {
-    if (language == code) return column;
-  }
-  return 2;
+  // A language without a column of its own reads English (with a log line).
+  return tables::SelectLanguageColumn({{u"rus", 2}, {u"eng", 3}, {u"usa", 3}, {u"esp", 4}, {u"fra", 5}, {u"ger", 6},
+                                       {u"por", 7}, {u"ita", 8}, {u"tur", 9}},
+                                      language, u"quests.csv");
 }
 
 cQuestLog::cQuestLog() { LoadTexts(); }

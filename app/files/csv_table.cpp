@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
@@ -107,6 +108,14 @@ const typename cCsvTableT<Char>::String& cCsvTableT<Char>::GetCell(int i) const 
 template <class Char>
 int cCsvTableT<Char>::GetInt(int i) const {
   return txt::ParseInt(std::basic_string_view<Char>(GetCell(i)));
+}
+
+template <class Char>
+float cCsvTableT<Char>::GetFloat(int i) const {
+  const double v = txt::ParseDouble(std::basic_string_view<Char>(GetCell(i)));
+  // Beyond the range of a float the value stays at its largest.
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(v, -kMax, kMax));
 }
 
 template class cCsvTableT<char>;

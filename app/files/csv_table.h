@@ -32,6 +32,10 @@ class cCsvTableT {
   // Cell i of the current row; empty when there is no such cell or no row.
   const String& GetCell(int i) const;
   int GetInt(int i) const;
+  // Number of cells of the current row; 0 when there is no row.
+  int GetCellCount() const { return mValid ? static_cast<int>(mRows[mCurrent].size()) : 0; }
+  // The cell as a single-precision number; 0 for a missing cell or no number.
+  float GetFloat(int i) const;
   // True when the current row's line begins with the separator: a comment row
   // of the tables. (Its first cell cannot show it: leading separators give no
   // cell.)

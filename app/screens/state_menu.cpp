@@ -144,7 +144,7 @@ bool cStateMenu::Init(void* arg) {
   game.mAmbientFading = 0;
   game.mPersonChoiceRunning = 0;
   game.mPersonChoiceOpen = 1;
-  // The sound table (sound.csv) is read here once sound effects are in.
+  game.LoadSounds();
   return true;
 }
 
@@ -229,7 +229,7 @@ void cStateMenu::DrawPanel() {
     const bool hovered = box.left <= mx && mx <= box.right && box.top <= my && my <= box.bottom;
     if (hovered && game.mLeftClick) {
       game.mLeftClick = 0;
-      // (The button sound, effect 0, plays here once sound effects are in.)
+      game.PlaySoundEffect(0);
       game.mSystemMenuFromStart = 0;
       game.mPersonChoicePrepared = 0;
       RunAction(EntryAction(i, count));

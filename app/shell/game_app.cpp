@@ -251,6 +251,32 @@ bool cPPApp::LoadGame() {
 
   LoadVocabularies();
   Script::Initialize();
+  game.LoadCountries();
+  game.LoadStudiesAndJobs();
+  // The world tables, in the order the game has always read them.
+  game.LoadExits();
+  game.LoadPaths();
+  game.LoadScenePlaces();
+  game.LoadJumpPlaces();
+  game.LoadCenters();
+  game.LoadVipPlaces();
+  game.LoadLights();
+  game.LoadExperiments();
+  game.LoadTreasures();
+  game.LoadAppointments();
+  game.LoadQuestHelp();
+  game.LoadLightPoints();
+  game.LoadPlaces();
+  game.LoadHiddenAreas();
+  game.LoadNewsVocabulary();
+  game.LoadSmsVocabulary();
+  game.LoadSpeechWords();
+  game.LoadQuestFlags();
+  game.LoadMusicTable();
+  game.LoadSceneNames();
+  game.StampTimers();
+  game.LoadDialogs();
+  game.LoadNewsDialogs();
 
   game.mPersonChoiceOpen = 1;
   loadingPicture.Clear();

@@ -6,29 +6,12 @@
 #include "app/shell/config.h"
 #include "app/files/csv_table.h"
 #include "app/files/log.h"
+#include "gamedata/table_reader.h"
 
 char16_t gGuiText[kGuiTextCount][kGuiTextUnits];
 std::map<std::u16string, std::u16string> gPlanText;
 
 namespace {
-
-struct LanguageColumns {
-  const char16_t* code;
-  int gui;
-  int plan;
-};
-
-constexpr LanguageColumns kColumns[] = {
-    {u"rus", 2, 1}, {u"eng", 3, 2}, {u"usa", 3, 2}, {u"esp", 4, 3}, {u"fra", 5, 4},
-    {u"ger", 6, 5}, {u"por", 7, -1}, {u"bul", 8, 6}, {u"tur", 9, 7},
-};
-
-const LanguageColumns* FindLanguage(std::u16string_view language) {
-  for (const LanguageColumns& c : kColumns) {
-    if (language == c.code) return &c;
-  }
-  return nullptr;
-}
 
 // The archive entry first, then the loose file; logs when neither is there.
 bool LoadTable(cCsvTableW& table, const char16_t* name) {
@@ -49,13 +32,15 @@ char16_t Tag(const cCsvTableW& table) {
 }  // namespace
 
 int GuiTextColumn(std::u16string_view language) {
-  const LanguageColumns* c = FindLanguage(language);
-  return c ? c->gui : -1;
+  return tables::SelectLanguageColumn({{u"rus", 2}, {u"eng", 3}, {u"usa", 3}, {u"esp", 4}, {u"fra", 5}, {u"ger", 6},
+                                       {u"por", 7}, {u"bul", 8}, {u"tur", 9}},
+                                      language, u"gui_vocabular.csv");
 }
 
 int PlanTextColumn(std::u16string_view language) {
-  const LanguageColumns* c = FindLanguage(language);
-  return c ? c->plan : -1;
+  return tables::SelectLanguageColumn({{u"rus", 1}, {u"eng", 2}, {u"usa", 2}, {u"esp", 3}, {u"fra", 4}, {u"ger", 5},
+                                       {u"bul", 6}, {u"tur", 7}},
+                                      language, u"plan_vocabular.csv");
 }
 
 void LoadVocabularies() { LoadVocabularies(GetConfig().mLanguage); }

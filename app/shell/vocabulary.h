@@ -19,6 +19,7 @@ void LoadVocabularies();
 // Fills both tables in the given language (a code such as u"eng").
 void LoadVocabularies(std::u16string_view language);
 
-// Language columns of the two tables; -1 when the table has none for the code.
+// Language columns of the two tables. A language a table has no column for
+// reads the English column, with one log line.
 int GuiTextColumn(std::u16string_view language);
 int PlanTextColumn(std::u16string_view language);

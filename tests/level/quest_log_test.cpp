@@ -50,7 +50,7 @@ TEST_F(QuestLogTest, ReadsTheConfiguredLanguageColumnAndSkipsMarkedRows) {
   };
   const Case cases[] = {{u"rus", u"R find"}, {u"eng", u"E find"}, {u"usa", u"E find"}, {u"esp", u"S find"},
                         {u"fra", u"F find"}, {u"ger", u"G find"}, {u"por", u"P find"}, {u"ita", u"I find"},
-                        {u"tur", u"T find"}, {u"bul", u"R find"}};
+                        {u"tur", u"T find"}, {u"bul", u"E find"}};  // no Bulgarian column: English
   for (const Case& c : cases) {
     SCOPED_TRACE(txt::Utf16ToUtf8(c.language));
     GetConfig().mLanguage = c.language;

@@ -244,6 +244,27 @@ TEST_F(StateMenuTest, ClicksRunTheEntries) {
   EXPECT_EQ(int(mLog.Text().size()), before);
 }
 
+TEST_F(StateMenuTest, AClickedEntryPlaysTheEffectSoundCsvNames) {
+  // Init reads sound.csv; sound 0 is the button sound.
+  WriteBytes(mDir.Path() / "data/sound/sound.csv", "2;tick;1.0;0\r\n0;press;1.0;0\r\n");
+  GetGameData().mEffectVolume = 0.75f;
+  ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  RECT options = cStateMenu::EntryBox(1, 3, 1024, 768);
+  ASSERT_TRUE(Frame(options.left + 10, options.top + 10, false));  // hovering plays nothing
+  EXPECT_TRUE(mSound.mPlayed.empty());
+  ASSERT_TRUE(Frame(options.left + 10, options.top + 10, true));
+  ASSERT_EQ(mSound.mPlayed, (std::vector<std::string>{"data/sound/wav/press.wav"}));
+  EXPECT_FLOAT_EQ(mSound.mSounds.back()->mVolume, 0.75f);
+  ASSERT_TRUE(Frame(10, 10, true));  // a click beside the entries
+  EXPECT_EQ(mSound.mPlayed.size(), 1u);
+  // Starting again reads the table again without doubling it.
+  ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  EXPECT_EQ(GetGameData().mSounds.size(), 2u);
+  GetGameData().mEffect = nullptr;
+  GetGameData().mEffectVolume = 1.0f;
+  GetGameData().mSounds.clear();
+}
+
 TEST_F(StateMenuTest, DoubleClickChoosesNothing) {
   ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
   RECT quit = cStateMenu::EntryBox(2, 3, 1024, 768);

@@ -46,18 +46,23 @@ TEST_F(VocabularyTest, LanguageSelectsTheColumn) {
   struct Case {
     const char16_t* code;
     const char* gui;   // suffix of GUI text 0
-    const char* plan;  // suffix of the plan text, "" for none
+    const char* plan;  // suffix of the plan text
+    int fallbacks;     // tables without a column of their own for the language
   };
-  for (Case c : {Case{u"rus", "rus", "rus"}, Case{u"eng", "eng", "eng"}, Case{u"usa", "eng", "eng"},
-                 Case{u"esp", "esp", "esp"}, Case{u"fra", "fra", "fra"}, Case{u"ger", "ger", "ger"},
-                 Case{u"por", "por", ""}, Case{u"bul", "bul", "bul"}, Case{u"tur", "tur", "tur"},
-                 Case{u"ita", "", ""}, Case{u"xyz", "", ""}}) {
+  // A language a table has no column for reads English, and the log says so once per table.
+  for (Case c : {Case{u"rus", "rus", "rus", 0}, Case{u"eng", "eng", "eng", 0}, Case{u"usa", "eng", "eng", 0},
+                 Case{u"esp", "esp", "esp", 0}, Case{u"fra", "fra", "fra", 0}, Case{u"ger", "ger", "ger", 0},
+                 Case{u"por", "por", "eng", 1}, Case{u"bul", "bul", "bul", 0}, Case{u"tur", "tur", "tur", 0},
+                 Case{u"ita", "eng", "eng", 2}, Case{u"xyz", "eng", "eng", 2}}) {
     SCOPED_TRACE(txt::Utf16ToUtf8(c.code));
+    const int before = mLog.Count("the English text is used");
     LoadVocabularies(c.code);
-    EXPECT_EQ(Gui(0), *c.gui ? std::string("new-") + c.gui : "");
-    EXPECT_EQ(Gui(1), *c.gui ? std::string("load-") + c.gui : "");
-    EXPECT_EQ(Plan("study"), *c.plan ? std::string("Study-") + c.plan : "");
+    EXPECT_EQ(Gui(0), std::string("new-") + c.gui);
+    EXPECT_EQ(Gui(1), std::string("load-") + c.gui);
+    EXPECT_EQ(Plan("study"), std::string("Study-") + c.plan);
+    EXPECT_EQ(mLog.Count("the English text is used") - before, c.fallbacks);
   }
+  EXPECT_EQ(mLog.Count("plan_vocabular.csv has no column for the language \"por\""), 1);
 }
 
 TEST_F(VocabularyTest, CommentsAreNotCountedAndAStarEndsTheTable) {
@@ -128,9 +133,10 @@ TEST(VocabularyColumns, ByLanguageCode) {
     const char16_t* code;
     int gui, plan;
   };
+  // Codes without a column of their own read the English one.
   for (Case c : {Case{u"rus", 2, 1}, Case{u"eng", 3, 2}, Case{u"usa", 3, 2}, Case{u"esp", 4, 3}, Case{u"fra", 5, 4},
-                 Case{u"ger", 6, 5}, Case{u"por", 7, -1}, Case{u"bul", 8, 6}, Case{u"tur", 9, 7},
-                 Case{u"ita", -1, -1}, Case{u"ENG", -1, -1}}) {
+                 Case{u"ger", 6, 5}, Case{u"por", 7, 2}, Case{u"bul", 8, 6}, Case{u"tur", 9, 7},
+                 Case{u"ita", 3, 2}, Case{u"ENG", 3, 2}}) {
     EXPECT_EQ(GuiTextColumn(c.code), c.gui) << txt::Utf16ToUtf8(c.code);
     EXPECT_EQ(PlanTextColumn(c.code), c.plan) << txt::Utf16ToUtf8(c.code);
   }

@@ -174,11 +174,8 @@ TEST_F(World, TheGamesVocabularyLoaderFindsATextInEveryLanguage) {
     for (int n = 0; n < kGuiTextCount; ++n) EXPECT_NE(gGuiText[n][0], u'\0') << Narrow(code) << " text " << n;
     startEntry[code] = gGuiText[52];
     ASSERT_FALSE(gPlanText.empty()) << Narrow(code);
-    for (const auto& [key, text] : gPlanText) {
-      // The plan table has no Portuguese column: those texts are empty.
-      if (std::u16string_view(code) == u"por") EXPECT_TRUE(text.empty()) << Narrow(key);
-      else EXPECT_FALSE(text.empty()) << Narrow(code) << " " << Narrow(key);
-    }
+    // The plan table has no Portuguese column: Portuguese reads the English texts.
+    for (const auto& [key, text] : gPlanText) EXPECT_FALSE(text.empty()) << Narrow(code) << " " << Narrow(key);
   }
   EXPECT_EQ(startEntry[u"usa"], startEntry[u"eng"]);
   EXPECT_NE(startEntry[u"ger"], startEntry[u"eng"]);
