@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/config.h"
+#include "gamedata/game_data.h"
 
 cGameClock::cGameClock() {
   const cConfig& config = GetConfig();
@@ -45,4 +46,39 @@ double cGameClock::GetMinuteStamp() const {
 cGameClock& GetGameClock() {
   static cGameClock clock;
   return clock;
+}
+
+namespace {
+
+ArgbColor Pack(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+}  // namespace
+
+void cGameClock::SetDayAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b) {
+  mDayAmbient = Pack(a, r, g, b);
+  GetGameData().mNightLight = (mHour >= 21 || mHour < 5) ? 1 : 0;
+}
+
+void cGameClock::SetNightAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b) {
+  mNightAmbient = Pack(a, r, g, b);
+}
+
+ArgbColor cGameClock::GetAmbientColor() {
+  cGameData& data = GetGameData();
+  if (mDayAmbient.value == mNightAmbient.value) {
+    mCurrentAmbient = mDayAmbient;
+    data.mAmbientFading = 0;
+    return mCurrentAmbient;
+  }
+  data.mAmbientFading = 1;
+  unsigned channels[4];
+  for (int c = 0; c < 4; ++c) {
+    const int shift = 24 - 8 * c;
+    const double day = (mDayAmbient.value >> shift) & 0xFF;
+    const double night = (mNightAmbient.value >> shift) & 0xFF;
+    const int value = static_cast<int>(night + data.mAmbientLevel * ((day - night) / 15.0));
+    channels[c] = static_cast<unsigned>(std::clamp(value, 0, 255));
+  }
+  mCurrentAmbient = Pack(channels[0], channels[1], channels[2], channels[3]);
+  return mCurrentAmbient;
 }

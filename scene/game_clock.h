@@ -3,6 +3,8 @@
 // timers, messages and the news compare.
 #pragma once
 
+#include "quillonu/color.h"
+
 class cGameClock {
  public:
   // The current date starts at the configured start of a new game ("min",
@@ -45,7 +47,20 @@ class cGameClock {
   };
   const SavedDate& GetSavedDate() const { return mSaved; }
 
+  // Ambient colours for full light (day) and darkness (night). Setting the day
+  // colour also sets the night-light flag of the game data from the hour.
+  void SetDayAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b);
+  void SetNightAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b);
+  ArgbColor GetDayAmbient() const { return mDayAmbient; }
+  ArgbColor GetNightAmbient() const { return mNightAmbient; }
+  // The ambient colour for the game data's light level (0 night .. 15 day):
+  // each channel from the night colour toward the day colour in 15 steps.
+  ArgbColor GetAmbientColor();
+
  private:
+  ArgbColor mDayAmbient;
+  ArgbColor mNightAmbient;
+  ArgbColor mCurrentAmbient;
   int mMinute = 0;
   int mHour = 0;
   int mDay = 1;

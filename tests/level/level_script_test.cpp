@@ -10,6 +10,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/quest_log.h"
 #include "gamedata/story.h"
+#include "scene/game_clock.h"
 #include "platform/text/text.h"
 #include "level_fixture.h"
 #include "scene/map_scroller.h"
@@ -33,13 +34,27 @@ class ExposedLevel : public LevelTest {
   void SetUp() override {
     LevelTest::SetUp();
     GetStory() = Story();
-    GetGameData().mLastStoryFlag.clear();
+    cGameData& data = GetGameData();
+    data.mLastStoryFlag.clear();
+    // The tables the scripts read: the world's quest texts and one news text.
+    mFolder.Write("data/language/quests.csv",
+                  ReadSource(std::string(VELMORA_RUNTIME_DIR) + "/data/language/quests.csv"));
+    GetQuestLog().LoadTexts();
+    GetQuestLog().Clear();
+    NewsTextRecord welcome;
+    welcome.mKey = u"welcome";
+    welcome.mText = u"Welcome to the campus";
+    data.mNewsTexts = {welcome};
+    data.mGlobalTimers.assign(50, 0.0);
+    GetGameClock().SetDate(-1, -1, -1, 12, 0);  // midday
     ASSERT_TRUE(Script::ExposeMap(&mMap));
     ASSERT_TRUE(Script::ExposeMapScroller(&mScroller));
     ASSERT_TRUE(Script::ExposeStory(&GetStory()));
   }
   void TearDown() override {
     GetStory() = Story();
+    GetQuestLog().Clear();
+    GetGameData().mNewsTexts.clear();
     LevelTest::TearDown();
   }
   static std::vector<script_test::LogEntry> Problems(const LogWatch& log) {
