@@ -7,25 +7,28 @@
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
 # Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor
-# fuzz_dds fuzz_bitmap_font fuzz_level (default: all).
+# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip (default: all).
 # Seconds default to 60. The exit status is 0 only when no target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
-if [ ${#TARGETS[@]} -eq 0 ]; then TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_level); fi
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_level
+           fuzz_clip)
+fi
 
 BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker clipmaker >/dev/null
 
 # Seed inputs, made fresh each run (nothing binary is kept in the tree).
 CORPUS="$BUILD/corpus"
 SEEDS="$BUILD/seeds"
 rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" \
-  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level}
+  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip}
 printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
 printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
 : > "$SEEDS/folder/empty"
@@ -42,6 +45,16 @@ printf 'HEAD\030\000\000\000abcdefghijklmnopqrstuvwxINFO\003\000\000\000xyzBASE\
 printf 'scene 100\nsize 50 50\nbounds 1 21 48 28\ngroup g 2\npiece a g:0 0 0 79 39 0 49\npiece b g:1 0 0 79 59 0 29\nfloor 3 3 2 2 a\nstack 3 3 b elevation=1\nstack 3 3 - floor=a\n' \
   > "$SEEDS/level.lvl"
 "$BUILD/bin/levelmaker" "$SEEDS/level.lvl" "$CORPUS/fuzz_level"
+# Small clips: 16 and 8 directions, with sounds, an offset-free and a packed frame.
+cat > "$SEEDS/seed.clip" <<'RECIPE'
+clip a waitstand fps=8 frames=2 size=8x8 pivot=4x7
+circle 4 4 3 rgba(200,F*90,D*15,255)
+clip b gostand suffix=Book fps=4 frames=3 size=6x5 pivot=2x4 dirs=8
+sound frames=0,2 id=6
+sound frames=1 id=22
+rect 0 0 W-F H #336699
+RECIPE
+ASAN_OPTIONS=detect_leaks=0 "$BUILD/bin/clipmaker" "$SEEDS/seed.clip" "$CORPUS/fuzz_clip"
 
 printf '<?xml version="1.0"?>\r\n<page-descriptor>\r\n<info page-count="2" image-count="2" page-name="page" page-extension=".dds"><comment>sheet</comment></info>\r\n<image name="button" alias="b" width="10" height="8" parts="1"><part x="0" y="0" width="10" height="8" page="0" offset-x="0" offset-y="0"/></image>\r\n<image name="frame" alias="f" width="20" height="4" parts="2"><part x="0" y="0" width="10" height="4" page="1" offset-x="0" offset-y="0"/><part x="10" y="0" width="10" height="4" page="1" offset-x="10" offset-y="0"/></image>\r\n</page-descriptor>\r\n' |
   iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_page_descriptor/descriptor.xml"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/files/archive.h"
+#include "bench/ratio_reporter.h"
 #include "app/files/csv_table.h"
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
@@ -179,24 +180,6 @@ void BM_ByteScan2MB(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_ByteScan2MB)->Unit(benchmark::kMillisecond);
-
-// Prints the two ratios after the usual report.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* what, const std::string& a, const std::string& b) const {
-    auto ia = mTimes.find(a), ib = mTimes.find(b);
-    if (ia == mTimes.end() || ib == mTimes.end() || ib->second <= 0) return;
-    std::printf("%s: %.2f\n", what, ia->second / ib->second);
-  }
-
- private:
-  std::map<std::string, double> mTimes;
-};
 
 }  // namespace
 

@@ -25,7 +25,9 @@ int gDecoderCount = 0;
 
 class Inflater {
  public:
-  ~Inflater() { Release(); }
+  ~Inflater() {
+    if (mReady) inflateEnd(&mStream);
+  }
 
   // Inflates exactly `outSize` bytes from `in` into `out`; false for anything else.
   bool Inflate(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize) {
@@ -49,21 +51,19 @@ class Inflater {
     return mScratch.data();
   }
 
-  void Release() {
-    if (mReady) inflateEnd(&mStream);
-    mReady = false;
-    std::vector<uint8_t>().swap(mScratch);
-  }
-
  private:
   z_stream mStream{};
   bool mReady = false;
   std::vector<uint8_t> mScratch;
 };
 
+// A plain pointer, so that a CloseDecoder run by a static object at exit
+// finds it whether or not the thread's other objects are gone already.
+thread_local Inflater* tInflater = nullptr;
+
 Inflater& ThreadInflater() {
-  thread_local Inflater inflater;
-  return inflater;
+  if (!tInflater) tInflater = new Inflater;
+  return *tInflater;
 }
 
 void ClearRect(uint8_t* dst, int pitch, int width, int height) {
@@ -76,7 +76,10 @@ int InitDecoder() { return ++gDecoderCount; }
 
 int CloseDecoder() {
   if (gDecoderCount > 0) --gDecoderCount;
-  if (gDecoderCount == 0) ThreadInflater().Release();
+  if (gDecoderCount == 0) {
+    delete tInflater;
+    tInflater = nullptr;
+  }
   return gDecoderCount;
 }
 
@@ -100,7 +103,7 @@ _CODESTREAM* OpenCodeStream(const void* data, uint32_t size) {
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t at = s->offsets[i];
     const uint32_t next = s->offsets[i + 1];
-    if (next < at || next - at < format::kFrameHeaderSize) return nullptr;
+    if (next < at || next > size || next - at < format::kFrameHeaderSize) return nullptr;
     s->frames[i] = format::ReadFrameHeader(p + at);
     if (!format::IsValidFrame(s->frames[i], p[at + 3], next - at - format::kFrameHeaderSize)) return nullptr;
   }

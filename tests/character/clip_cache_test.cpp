@@ -74,6 +74,20 @@ TEST_F(ClipCache, NamesVariantsAndSuffixesMatchWithoutRegardToCase) {
   EXPECT_STREQ(h5.GetClip()->GetSuffix(), "");
 }
 
+TEST_F(ClipCache, AFileWhoseHeaderNamesAnotherClipIsStillLoadedOnce) {
+  // The request, not the header, decides the match.
+  clipfile::Clip c = Clip("walker", "gostand");
+  c.variant = "strolling";
+  sheet_test::WriteBytes(mModels / "walkergostand.mrx", clipfile::WriteClip(c));
+  ClipHandle a, b;
+  const int slot = mCache.Acquire(a, "walker", "gostand", "");
+  ASSERT_GE(slot, 0);
+  EXPECT_STREQ(a.GetClip()->GetVariant(), "strolling");
+  fs::remove(mModels / "walkergostand.mrx");
+  EXPECT_EQ(mCache.Acquire(b, "walker", "gostand", ""), slot);
+  EXPECT_EQ(b.GetClip(), a.GetClip());
+}
+
 TEST_F(ClipCache, SevenVariantsOfOneNameStayCachedAndDistinct) {
   const char* variants[] = {"waitstand", "gostand", "runstand", "takestand", "waitsitbench", "waitsittable", "sleeplaybed"};
   for (const char* v : variants) Write(Clip("boris", v));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,7 +151,10 @@ TEST_P(CodecRefuses, AStreamWhoseLayoutIsOutOfPlace) {
   std::vector<uint8_t> bytes = Encode({Smooth(16, 16, 1), Noise(4, 3, 2)});
   ASSERT_EQ(bytes[FrameAt(bytes, 1) + 2], Zel::kMethodStored);
   GetParam().spoil(bytes);
-  EXPECT_EQ(Zel::OpenCodeStream(bytes.data(), uint32_t(bytes.size())), nullptr);
+  // A block of exactly that size, so that the address checker sees any read past it.
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+  std::copy(bytes.begin(), bytes.end(), exact.get());
+  EXPECT_EQ(Zel::OpenCodeStream(exact.get(), uint32_t(bytes.size())), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,6 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenStream{"first offset", [](auto& b) { Put32(b, 8, Get32(b, 8) + 1); }},
         BrokenStream{"offsets run backwards", [](auto& b) { Put32(b, 12, Get32(b, 8) + 2); }},
         BrokenStream{"last offset past the end", [](auto& b) { Put32(b, 16, Get32(b, 16) + 1); }},
+        BrokenStream{"middle offset past the end",
+                     [](auto& b) {
+                       // Only the table is left; the last offset matches, the first frame would lie beyond.
+                       b.resize(20);
+                       Put32(b, 12, 100);
+                       Put32(b, 16, 20);
+                     }},
         BrokenStream{"a byte more than the table says", [](auto& b) { b.push_back(0); }},
         BrokenStream{"a byte less", [](auto& b) { b.pop_back(); }},
         BrokenStream{"width 0", [](auto& b) { b[FrameAt(b, 0)] = 0; }},

@@ -1,7 +1,6 @@
 #include "tools/clipmaker/clip_recipe.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -142,11 +141,7 @@ ClipRecipe ParseClipRecipe(const std::string& text, const std::string& fileName)
 }
 
 ClipRecipe LoadClipRecipe(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw RecipeError(path + ": cannot be read");
-  std::ostringstream s;
-  s << f.rdbuf();
-  return ParseClipRecipe(s.str(), path);
+  return ParseClipRecipe(imagekit::ReadRecipeFile(path), path);
 }
 
 clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipSpec& spec, imagekit::Fonts& fonts) {

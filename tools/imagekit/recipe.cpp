@@ -501,13 +501,15 @@ Recipe ParseRecipe(const std::string& text, const std::string& fileName) {
   return r;
 }
 
-Recipe LoadRecipe(const std::string& path) {
+std::string ReadRecipeFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) throw RecipeError(path + ": cannot be read");
   std::ostringstream s;
   s << f.rdbuf();
-  return ParseRecipe(s.str(), path);
+  return s.str();
 }
+
+Recipe LoadRecipe(const std::string& path) { return ParseRecipe(ReadRecipeFile(path), path); }
 
 void DrawLines(const std::string& file, const std::vector<RecipeLine>& lines, Image& image, Fonts& fonts,
                std::map<std::string, double>& vars) {

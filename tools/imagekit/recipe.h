@@ -62,6 +62,8 @@ double Evaluate(const std::string& expr, const std::map<std::string, double>& va
 
 Recipe ParseRecipe(const std::string& text, const std::string& fileName);
 Recipe LoadRecipe(const std::string& path);
+// The whole text of a recipe file; throws RecipeError when it cannot be read.
+std::string ReadRecipeFile(const std::string& path);
 
 // Draws every picture of the recipe: one per size and frame.
 std::vector<RenderedPicture> RenderRecipe(const Recipe& recipe, Fonts& fonts);
