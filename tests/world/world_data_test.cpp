@@ -507,7 +507,7 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
   } cases[] = {
       {"data/language.pkg", "data/language",
        {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt", "characters_name.csv",
-        "items_description.csv"}},
+        "items_description.csv", "quests.csv"}},
       {"data/csv_files.pkg", "data/csv_files", {"countries.csv", "characters.csv", "items.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
