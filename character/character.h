@@ -62,6 +62,118 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // Puts the person on (x, y): out of the occupant slots around its old cell,
   // into the slots of the new one.
   void PlaceAt(float x, float y);
+  // PlaceAt, then the standing pose.
+  void SetPlace(float x, float y);
+  // At the end of a walk to a seat: onto the walk target, turned to the
+  // place, seated and stopped.
+  void SitDownAtTarget();
+  // Direction the place tables give for the person's cell (0 when none).
+  int GetDirectionForPlace() const;
+  bool IsInShownScene() const;
+  int GetScene() const { return mScene; }
+  void SetScene(int scene) { mScene = scene; }
+  void SetLevelOfPerson(Scene::cMap* level) {
+    SetLevel(level);
+    mInventory->SetLevel(level);
+  }
+
+  // ---- poses and clips --------------------------------------------------------
+  // The standing (or seated) pose at rest: animation state 0, "waitstand" or
+  // "waitsit".
+  void UpdatePoseName();
+  // Names the clip of the animation state and pose and shows it.
+  void UpdatePose();
+  // Turns the clip name, costume and held item into a clip of the clip cache,
+  // falling back to more general clips, and gives it to the clip player.
+  void UpdateAnimation();
+  // The next clip frame is due (timer 20 against the clip's frame time).
+  bool IsFrameDue();
+  // The sound effect of a flagged frame for this person, or -1.
+  int GetStepSoundId(int flag) const;
+  void QuickStateType(int type);
+  void QuickDirection(int direction);
+  // The animation state 0..58 name prefix ("wait", "go", ...); "" beyond.
+  static const char* AnimationPrefix(int state);
+
+  // ---- stopping and walking ----------------------------------------------------
+  void ClearPath() { ClearPathPoints(); }
+  // A person of the shown scene stops where it is: no walk, no queued action.
+  void Stop();
+  // Drops the running plan and stops; ResetToIdle also asks for the next thing
+  // to do ("on_idle").
+  void SetIdle();
+  void ResetToIdle();
+  // Takes and starts the next queued action; false when nothing was started.
+  bool RunNextAction();
+  // Queues a walk ("run" runs) to (x, y); a point on a cell corner means the
+  // cell's centre; nothing when the person stands in that cell.
+  void MoveTo(const std::string& mode, float x, float y);
+  // Queues a wait of the given seconds.
+  void Wait(int seconds);
+  // The person's cell is the cell of (x, y).
+  bool Place(float x, float y) const;
+  // One frame of the person: clip frames, walking, the end of a walk.
+  void UpdateMovement();
+  bool IsMoveModeDone(int kind);
+  bool IsActionDone();
+  // A person on a seat stands up onto a neighbouring cell before walking.
+  void LeaveSeat();
+  // A person on a cell that cannot be walked on moves to the nearest free one.
+  void UnstickFromCell();
+  // The cell may not be a walk target for the person `uid`.
+  bool IsCellTakenFor(int x, int y, int uid);
+  // At the end of a walk on an exit point: the person takes that exit.
+  bool TakeExitAtWalkEnd();
+  void MoveToScene(int scene);
+
+  // ---- the hero's clicks --------------------------------------------------------
+  // 2 (run) after a double click, which it uses up; else 1 (walk).
+  static int WalkOrRunByClick();
+  void HeroClickWalk();
+  void HeroClickWalkToCell();
+  void HeroClickWalkAppend();
+
+  // ---- methods of the script class "Me" ---------------------------------------------
+  int UID() const { return mUid; }
+  std::string GetNameNarrow() const;
+  int GetLastScene() const { return mLastScene; }
+  void SetLastScene(int scene) { mLastScene = scene; }
+  void SetNextScene(int scene) { mNextScene = scene; }
+  int GetStateType() const { return mStateType; }
+  int GetAnimation() const { return mAnimationState; }
+  int GetFacing() const { return mDirection; }
+  // Queues an action of that type acting in place, taken `repeat` times (the
+  // way scripts play a pose); the type is a signed byte as scripts give it.
+  void SetAction(char type, int repeat) { QueueAction(static_cast<signed char>(type), repeat); }
+  bool IsUnderMouse() const { return mUnderMouse; }
+  void SetTrace(bool trace) { mTrace = trace; }
+  // Queues a turn to the direction (16 and above, or below 0: direction 0).
+  void QueueTurn(int direction);
+  // Queues an action of any type acting in place, taken `repeat` times.
+  void QueueAction(int type, int repeat);
+  void PutInSlot(int item);
+  void ClearSlot();
+  void QuickClearSlot();
+  bool InActSlot(int item) const;
+  void AllowTerrain(int index);
+  void ForbidTerrain(int index);
+  void ClearAllTerrain();
+  void SetAllTerrain();
+  // The terrain number of the person's cell equals the value.
+  bool IsOnTerrain(int value);
+  // "%03d_%03d_%03d" of the current scene and the person's cell.
+  std::string GetPlaceFlag() const;
+  void BreakPlan();
+  void QuickStopPlan();
+
+  // ---- the person's script --------------------------------------------------------
+  // Loads and runs the person's script (the heroes share "007_HERO") in a
+  // context of its own where the person is "Me"; once per scene.
+  void LoadScript(int ignored = 0);
+  bool HasScript() const;
+  // Raises an event: calls the script function of that name ("on_idle" asks
+  // for the next thing to do first).
+  void CallScriptEvent(const std::string& event);
 
   // ---- costumes ----------------------------------------------------------------
   // Adds a costume the person owns (once; at most kCostumes).
@@ -81,6 +193,8 @@ class Character : public CharacterPrototype, public CharacterMovement {
   bool GetTerrain(int index) const;
   void SetTerrain(int index, bool allowed);
   nUtil::cTimer* GetTimer(int index);
+
+  static constexpr int kCursorExit = 120;
 
   // ---- identity, scene presence and drawing state ----------------------------------
   int mFadeLevel = 16;

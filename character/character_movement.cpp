@@ -45,7 +45,12 @@ float GetDistance(float x1, float y1, float x2, float y2) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-CharacterMovement::CharacterMovement() { RefreshPixelOffset(); }
+CharacterMovement::CharacterMovement() : mClipPlayer(std::make_unique<cClipPlayer>()) { RefreshPixelOffset(); }
+
+ClipHandle& CharacterMovement::GetClipHandle(int state) {
+  if (state < 0 || state >= kClipStates) state = 0;
+  return mClipHandles[static_cast<size_t>(state)];
+}
 
 CharacterMovement::~CharacterMovement() = default;
 
@@ -63,7 +68,7 @@ void CharacterMovement::UpdateSpeed(int frameCount) {
 bool CharacterMovement::SetDirection(int direction) {
   if (direction < 0 || direction > 15) return false;
   mDirection = direction;
-  return true;
+  return mClipPlayer->SetSequence(direction);
 }
 
 void CharacterMovement::StartNextSegment() {

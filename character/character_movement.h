@@ -4,7 +4,13 @@
 // points whose last element is the next point to walk to.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "character/clips/clip_handle.h"
+#include "character/clips/clip_player.h"
 
 namespace Scene {
 class cMap;
@@ -51,7 +57,8 @@ class CharacterMovement {
   float GetSpeed() const { return mSpeed; }
 
   int GetDirection() const { return mDirection; }
-  // Stores a direction 0..15 (others are refused); false when refused.
+  // Stores a direction 0..15 (others are refused) and shows that sequence of
+  // the clip; false when refused or the clip has no such sequence.
   bool SetDirection(int direction);
   bool TurnToward(float x, float y) { return SetDirection(DirectionFromVector(x, y, mX, mY)); }
 
@@ -104,6 +111,15 @@ class CharacterMovement {
 
   void LogPathNotFound(float destX, float destY) const;
 
+  // ---- clips ------------------------------------------------------------------
+  static constexpr int kClipStates = 140;
+  cClipPlayer& GetClipPlayer() { return *mClipPlayer; }
+  const cClipPlayer& GetClipPlayer() const { return *mClipPlayer; }
+  // The clip handle of an animation state (states outside 0..139 share 0).
+  ClipHandle& GetClipHandle(int state);
+  ClipHandle* GetCurrentClipHandle() const { return mCurrentClip; }
+  const std::string& GetClipName() const { return mClipName; }
+
   // ---- data (the save game and the movement code of Character read them) ----
   Scene::cMap* mLevel = nullptr;  // not owned
   std::vector<float> mPathX, mPathY;
@@ -126,4 +142,10 @@ class CharacterMovement {
   int mStepCounter = 0;
   float mStepX = 0.0f, mStepY = 0.0f;
   bool mTrace = false;  // path requests make a straight path
+
+  std::unique_ptr<cClipPlayer> mClipPlayer;
+  std::array<ClipHandle, kClipStates> mClipHandles;
+  ClipHandle* mCurrentClip = nullptr;
+  std::string mClipName;          // the animation name of the moment, e.g. "waitstand"
+  std::string mPreviousClipName;  // the one before the last clip choice
 };

@@ -204,6 +204,12 @@ struct cGameData {
   // The hero holds one of the items 65-68 / the laptop (item 108).
   uint8_t mHasItem65 = 0;
   uint8_t mHasLaptop = 0;
+  // What the hover found under the mouse for the hero's click: the person, the
+  // object value and story flag of a hotspot; the flag key a hotspot action sets.
+  Character* mHoveredPerson = nullptr;
+  int32_t mActionObject = 0;
+  std::string mActionFlag;
+  std::string mHotspotFlagName;
 
   // ---- data tables ------------------------------------------------------------------------
   std::vector<DialogRecord> mDialogs;

@@ -18,6 +18,7 @@ class cMap;
 class cMapScroller;
 }  // namespace Scene
 class Story;
+class Character;
 
 namespace Script {
 
@@ -25,6 +26,7 @@ namespace Script {
 inline constexpr const char gMapName[] = "Map";
 inline constexpr const char gMapScrollerName[] = "MapScroller";
 inline constexpr const char gStoryName[] = "Story";
+inline constexpr const char gMeName[] = "Me";
 
 // Pushes the pointer held by the value onto the state's stack as an object of
 // its bound class.
@@ -90,6 +92,9 @@ bool ExposeLocal(T* object, const std::string& name) {
 bool ExposeMap(Scene::cMap* map);
 bool ExposeMapScroller(Scene::cMapScroller* scroller);
 bool ExposeStory(Story* story);
+// The person as the global `name` (the game passes "Me") of the current
+// context. False while there is no current state.
+bool ExposeCharacter(Character* person, const std::string& name);
 
 }  // namespace Script
 

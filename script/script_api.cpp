@@ -162,6 +162,8 @@ bool RegisterScriptAPI(lua_State* state) {
                     .def("JumpToCorner", &Scene::cMapScroller::JumpToCorner)
                     .def_readwrite("mLocked", &Scene::cMapScroller::mLocked)];
 
+  RegisterMeClass(state);
+
   module(state)[class_<Conditions::Behavior>("Behavior")];
 
   module(state)[class_<nUtil::cTimer>("Timer")

@@ -85,7 +85,11 @@ struct Engine {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  // Submitting a frame (from its clear to the end of EndScene, which flushes
+  // the render queue) is timed apart from presenting it and waiting for the
+  // rasterizer.
   void Begin() {
+    submitStart = std::chrono::steady_clock::now();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
     device->BeginScene();
     renderer->SetDepth(2.0f);
@@ -94,9 +98,12 @@ struct Engine {
   }
   void End() {
     device->EndScene();
+    submitMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - submitStart).count();
     device->Present();
     glFinish();
   }
+  std::chrono::steady_clock::time_point submitStart;
+  double submitMs = 0;
   static RECT QuadAt(int i) {
     const int x = (i * 37) % (kWidth - 80), y = (i * 53) % (kHeight - 40);
     return RECT{x, y, x + 80, y + 40};
@@ -153,21 +160,38 @@ Engine& TheEngine() {
   return engine;
 }
 
-double MillisecondsPerFrame(void (Engine::*frame)(), int frames) {
+// Milliseconds a frame: the whole frame, and its submission alone (what the
+// engine and the GL driver's front end cost the game's thread; the software
+// rasterizer's threads, which a busy machine slows down, are not in it).
+struct FrameCost {
+  double wall = 0;
+  double submit = 0;
+};
+
+FrameCost CostPerFrame(void (Engine::*frame)(), int frames) {
   Engine& e = TheEngine();
   (e.*frame)();
+  e.submitMs = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) (e.*frame)();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  FrameCost cost;
+  cost.submit = e.submitMs / frames;
+  cost.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  return cost;
 }
 
-// The lower of a few measurements of each frame, the two taken in turn, so
+double MillisecondsPerFrame(void (Engine::*frame)(), int frames) { return CostPerFrame(frame, frames).wall; }
+
+// The lower of several measurements of each frame, the two taken in turn, so
 // that a busy machine weighs on both alike.
-void SideBySide(void (Engine::*a)(), void (Engine::*b)(), int frames, double* msA, double* msB) {
-  *msA = *msB = 1e300;
-  for (int round = 0; round < 5; ++round) {
-    *msA = std::min(*msA, MillisecondsPerFrame(a, frames));
-    *msB = std::min(*msB, MillisecondsPerFrame(b, frames));
+void SideBySide(void (Engine::*a)(), void (Engine::*b)(), int frames, FrameCost* costA, FrameCost* costB) {
+  *costA = *costB = FrameCost{1e300, 1e300};
+  for (int round = 0; round < 9; ++round) {
+    const FrameCost ca = CostPerFrame(a, frames), cb = CostPerFrame(b, frames);
+    costA->wall = std::min(costA->wall, ca.wall);
+    costA->submit = std::min(costA->submit, ca.submit);
+    costB->wall = std::min(costB->wall, cb.wall);
+    costB->submit = std::min(costB->submit, cb.submit);
   }
 }
 
@@ -189,34 +213,42 @@ void BM_Frame3000QuadsAnd50TextLines(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame3000QuadsAnd50TextLines)->Unit(benchmark::kMillisecond);
 
+// Frames a (the reference) and b side by side: "<a>_submit_ms", "<b>_submit_ms",
+// "<a>_ms", "<b>_ms" and "extra_submit_ns_per_<unit>", what b's submission
+// costs more than a's for each of its units.
+void ReportSideBySide(benchmark::State& state, const std::string& a, void (Engine::*frameA)(), const std::string& b,
+                      void (Engine::*frameB)(), int frames, const std::string& unit, double units) {
+  FrameCost costA, costB;
+  SideBySide(frameA, frameB, frames, &costA, &costB);
+  state.counters[a + "_submit_ms"] = costA.submit;
+  state.counters[b + "_submit_ms"] = costB.submit;
+  state.counters[a + "_ms"] = costA.wall;
+  state.counters[b + "_ms"] = costB.wall;
+  state.counters["extra_submit_ns_per_" + unit] = (costB.submit - costA.submit) * 1e6 / units;
+}
+
 // 3,000 quads from one texture and from four pages interleaved as a scene
-// draws them; extra_ns_per_quad is what the page changes add to each quad.
+// draws them: what the page changes add to each quad on the game's thread.
 void BM_QuadsOneTextureAgainstFourPages(benchmark::State& state) {
   Engine& e = TheEngine();
   for (auto _ : state) e.FourPagesFrame();
-  double one = 0, four = 0;
-  SideBySide(&Engine::OneTextureFrame, &Engine::FourPagesFrame, 10, &one, &four);
   int changes = 0;
   for (size_t i = 1; i < e.quadPage.size(); ++i) changes += e.quadPage[i] != e.quadPage[i - 1];
-  state.counters["one_texture_ms"] = one;
-  state.counters["four_pages_ms"] = four;
   state.counters["page_changes"] = changes;
-  state.counters["extra_ns_per_quad"] = (four - one) * 1e6 / kQuads;
+  ReportSideBySide(state, "one_texture", &Engine::OneTextureFrame, "four_pages", &Engine::FourPagesFrame, 10, "quad",
+                   kQuads);
 }
 BENCHMARK(BM_QuadsOneTextureAgainstFourPages)->Unit(benchmark::kMillisecond);
 
 // 50 text lines against one plain quad of one texture for each of their
-// glyphs; extra_ns_per_glyph is what drawing a glyph as text adds.
+// glyphs (a glyph cell in size): what drawing a glyph as text adds on the
+// game's thread.
 void BM_TextAgainstPlainQuads(benchmark::State& state) {
   Engine& e = TheEngine();
   for (auto _ : state) e.TextFrame();
-  double text = 0, quads = 0;
-  SideBySide(&Engine::TextFrame, &Engine::GlyphQuadsFrame, 20, &text, &quads);
   const double glyphs = double(e.glyphBoxes.size());
-  state.counters["text_ms"] = text;
-  state.counters["plain_quads_ms"] = quads;
   state.counters["glyphs"] = glyphs;
-  state.counters["extra_ns_per_glyph"] = (text - quads) * 1e6 / glyphs;
+  ReportSideBySide(state, "plain_quads", &Engine::GlyphQuadsFrame, "text", &Engine::TextFrame, 20, "glyph", glyphs);
 }
 BENCHMARK(BM_TextAgainstPlainQuads)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,58 @@
+// The script class "Me": a person as its own script sees it.
+#include <luabind/luabind.hpp>
+
+#include "character/character.h"
+#include "script/registry.h"
+#include "script/script_api.h"
+
+void RegisterMeClass(lua_State* state) {
+  using namespace luabind;
+  module(state)[class_<Character>(Script::gMeName)
+                    // identity and scenes
+                    .def("UID", &Character::UID)
+                    .def("GetName", &Character::GetNameNarrow)
+                    .def("ModelName", &Character::GetModelNameNarrow)
+                    .def("Scene", &Character::GetScene)
+                    .def("SetScene", &Character::SetScene)
+                    .def("LastScene", &Character::GetLastScene)
+                    .def("SetLastScene", &Character::SetLastScene)
+                    .def("SetNextScene", &Character::SetNextScene)
+                    .def("UnderMouse", &Character::IsUnderMouse)
+                    // walking and placing
+                    .def("MoveTo", &Character::MoveTo)
+                    .def("Wait", &Character::Wait)
+                    .def("Place", &Character::Place)
+                    .def("SetPlace", &Character::SetPlace)
+                    .def("SetTrace", &Character::SetTrace)
+                    .def("Stop", &Character::Stop)
+                    .def("ClearPlan", &Character::ClearPlan)
+                    .def("BreakPlan", &Character::BreakPlan)
+                    .def("QuickStopPlan", &Character::QuickStopPlan)
+                    .def("GetAction", &Character::GetAction)
+                    .def("SetAction", &Character::SetAction)
+                    // directions, poses and places
+                    .def("GetDirection", &Character::GetFacing)
+                    .def("SetDirection", &Character::QueueTurn)
+                    .def("QuickDirection", &Character::QuickDirection)
+                    .def("GetDirectionForPlace", &Character::GetDirectionForPlace)
+                    .def("GetStateType", &Character::GetStateType)
+                    .def("QuickStateType", &Character::QuickStateType)
+                    .def("GetAnimation", &Character::GetAnimation)
+                    .def("GetPlaceFlag", &Character::GetPlaceFlag)
+                    // slots and terrain
+                    .def("PutInSlot", &Character::PutInSlot)
+                    .def("ClearSlot", &Character::ClearSlot)
+                    .def("QuickClearSlot", &Character::QuickClearSlot)
+                    .def("InActSlot", &Character::InActSlot)
+                    .def("SetTerrain", &Character::AllowTerrain)
+                    .def("DeleteTerrain", &Character::ForbidTerrain)
+                    .def("ClearAllTerrain", &Character::ClearAllTerrain)
+                    .def("SetAllTerrain", &Character::SetAllTerrain)
+                    .def("Terrain", &Character::IsOnTerrain)];
+}
+
+namespace Script {
+
+bool ExposeCharacter(Character* person, const std::string& name) { return ExposeLocal(person, name); }
+
+}  // namespace Script

@@ -1,0 +1,267 @@
+// Persons walking frame by frame on a small level with the world's clips and a
+// script of their own: the hero's click-walk and run, the end of a walk and its
+// event, a person sitting down on a bench, and the action queue at work.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "../level/level_fixture.h"
+#include "app/shell/cursor.h"
+#include "app/shell/process.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "character/clips/clip_cache.h"
+#include "gamedata/game_data.h"
+#include "gamedata/story.h"
+#include "platform/clock.h"
+#include "platform/text/text.h"
+#include "script/script_fixture.h"
+
+namespace {
+
+using script_test::LogWatch;
+
+constexpr const char* kHeroScript =
+    "ended = 0\n"
+    "idles = 0\n"
+    "function on_end_path() ended = ended + 1 end\n"
+    "function DoIdle() idles = idles + 1 end\n"
+    "function OnSit() end\n";
+
+class PersonWalkTest : public script_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    GetFrameTimer().Reset();
+    const char* runtime = std::getenv("VELMORA_RUNTIME_DIR");
+    GetClipCache().SetBaseFolder((std::string(runtime ? runtime : ".") + "/data/models").c_str());
+    GetCharacterRegistry().DeleteAll();
+    cGameData& game = GetGameData();
+    game.mHero = nullptr;
+    game.mDoubleClick = 0;
+    game.mInterfaceLocked = 0;
+    game.mVipPlaces.clear();
+    game.mScriptSlotOfPerson = cGameData::kNoScripts;
+    game.mScriptContextOfPerson = cGameData::kNoScripts;
+    // 16 x 10 cells; a wall down column 6 from row 0 to row 6.
+    level_test::BuildLevel(mMap, 16, 10);
+    for (int y = 0; y <= 6; ++y) mMap.GetCell(6, y)->mWalk = 0;
+    mMap.mLevelNumber = 101;
+    game.mCurrentScene = 101;
+    mFolder.Write("data/script/person/007_hero.lua", kHeroScript);
+    mFolder.Write("data/script/person/anna.lua", "function DoIdle() end\nfunction on_end_path() end\n");
+  }
+  void TearDown() override {
+    GetGameData().mHero = nullptr;
+    GetGameData().mScriptSlotOfPerson = cGameData::kNoScripts;
+    GetGameData().mScriptContextOfPerson = cGameData::kNoScripts;
+    GetCharacterRegistry().DeleteAll();
+    GetClipCache().ReleaseAll();
+    HostTest::TearDown();
+  }
+  Character& Person(int uid, const char* model, float x, float y) {
+    auto p = std::make_unique<Character>(uid, uid);
+    Character* raw = p.get();
+    EXPECT_TRUE(GetCharacterRegistry().Add(uid, p));
+    raw->SetModelName(txt::Utf8ToUtf16(model));
+    raw->SetClipBaseName(model);
+    raw->mClipSwitchFlag = "-";
+    raw->mSex = "f";
+    raw->mScene = 101;
+    raw->SetLevelOfPerson(&mMap);
+    raw->SetPlace(x, y);
+    raw->LoadScript(0);
+    raw->Stop();
+    return *raw;
+  }
+  Character& Hero(float x, float y) {
+    Character& hero = Person(130, "hero", x, y);
+    GetGameData().mHero = &hero;
+    return hero;
+  }
+  void Click(float x, float y, bool twice = false) {
+    GetCursor().SetCell(x, y);
+    GetCursor().SetActionCode(103);
+    GetGameData().mDoubleClick = twice ? 1 : 0;
+  }
+  // One frame at 60 frames a second.
+  void Frame(Character& person) {
+    mClock.Advance(1000.0 / 60.0);
+    GetFrameTimer().Tick();
+    person.UpdateMovement();
+  }
+  std::string HeroGlobal(const char* name) {
+    return Global(StateOf(GetGameData().mScriptContextOfPerson[130]), name);
+  }
+
+  plat::cFakeClock mClock{1000.0};
+  plat::cScopedClock mClockScope{&mClock};
+  Scene::cMap mMap;
+};
+
+TEST_F(PersonWalkTest, AClickSendsTheHeroAroundTheWallToTheExactPointAndEndsWithOnEndPath) {
+  Character& hero = Hero(2.5f, 2.5f);
+  EXPECT_EQ(hero.GetClipName(), "waitstand");
+  Click(10.3f, 2.8f);
+  hero.HeroClickWalk();
+  ASSERT_EQ(hero.GetActions().GetCount(), 1);
+  ASSERT_TRUE(hero.RunNextAction());
+  EXPECT_EQ(hero.GetAnimation(), 1);
+  EXPECT_EQ(hero.GetClipName(), "gostand");
+  EXPECT_EQ(hero.GetClipPlayer().GetFrameCount(), 4);  // the world's walking clip
+
+  std::vector<std::pair<int, int>> cells;
+  std::set<std::string> clips;
+  int frames = 0;
+  while (hero.IsWalking() && frames < 3000) {
+    Frame(hero);
+    ++frames;
+    const std::pair<int, int> cell{int(hero.GetX()), int(hero.GetY())};
+    if (cells.empty() || cells.back() != cell) cells.push_back(cell);
+    if (hero.IsWalking()) clips.insert(hero.GetClipName());
+  }
+  ASSERT_LT(frames, 3000);
+  for (const auto& [x, y] : cells) EXPECT_FALSE(x == 6 && y <= 6) << x << "," << y;  // never through the wall
+  bool passedBelow = false;
+  for (const auto& [x, y] : cells) passedBelow = passedBelow || (x == 6 && y >= 7);
+  EXPECT_TRUE(passedBelow);
+  EXPECT_EQ(clips, std::set<std::string>{"gostand"});
+  // Stopped on the exact point, standing, the event raised once.
+  EXPECT_FLOAT_EQ(hero.GetX(), 10.3f);
+  EXPECT_FLOAT_EQ(hero.GetY(), 2.8f);
+  EXPECT_EQ(hero.GetAnimation(), 0);
+  EXPECT_EQ(hero.GetClipName(), "waitstand");
+  EXPECT_EQ(HeroGlobal("ended"), "1");
+  EXPECT_EQ(mMap.GetCell(10, 2)->mOccupants[0], 130);
+}
+
+TEST_F(PersonWalkTest, ADoubleClickRunsWithTheRunningClipAndIsUsedUp) {
+  Character& hero = Hero(2.5f, 8.5f);
+  Click(12.5f, 8.5f, true);
+  hero.HeroClickWalk();
+  EXPECT_EQ(GetGameData().mDoubleClick, 0);
+  ASSERT_TRUE(hero.RunNextAction());
+  EXPECT_EQ(hero.GetAnimation(), 2);
+  EXPECT_EQ(hero.GetClipName(), "runstand");
+  EXPECT_FLOAT_EQ(hero.GetSpeed(), 1.8f / 4.0f);
+  int frames = 0;
+  while (hero.IsWalking() && frames < 3000) Frame(hero), ++frames;
+  EXPECT_FLOAT_EQ(hero.GetX(), 12.5f);
+  // The next single click walks again.
+  Click(4.5f, 8.5f);
+  hero.HeroClickWalk();
+  ASSERT_TRUE(hero.RunNextAction());
+  EXPECT_EQ(hero.GetAnimation(), 1);
+}
+
+TEST_F(PersonWalkTest, AClickOnTheHerosOwnCellQueuesNothingAndRaisesOnEndPathAtOnce) {
+  Character& hero = Hero(4.5f, 4.5f);
+  Click(4.9f, 4.1f);
+  hero.HeroClickWalk();
+  EXPECT_EQ(hero.GetActions().GetCount(), 0);
+  EXPECT_EQ(HeroGlobal("ended"), "1");
+}
+
+TEST_F(PersonWalkTest, ALockedInterfaceIgnoresClicks) {
+  Character& hero = Hero(4.5f, 4.5f);
+  GetGameData().mInterfaceLocked = 1;
+  Click(9.5f, 8.5f);
+  hero.HeroClickWalk();
+  EXPECT_EQ(hero.GetActions().GetCount(), 0);
+  EXPECT_EQ(HeroGlobal("ended"), "0");
+}
+
+TEST_F(PersonWalkTest, APersonSentToABenchSitsDownOnIt) {
+  VipPlaceRecord bench;
+  bench.mScene = 101;
+  bench.mKind = "s";
+  bench.mAnimation = "bench";
+  bench.mPointX = 12.5f;
+  bench.mPointY = 5.5f;
+  bench.mDirection = 6;
+  GetGameData().mVipPlaces.push_back(bench);
+  Character& anna = Person(3, "anna", 2.5f, 8.5f);
+  anna.MoveTo("walk", 12.5f, 5.5f);
+  ASSERT_TRUE(anna.RunNextAction());
+  int frames = 0;
+  while (anna.mStateType != 1 && frames < 3000) Frame(anna), ++frames;
+  ASSERT_LT(frames, 3000);
+  EXPECT_FLOAT_EQ(anna.GetX(), 12.5f);
+  EXPECT_FLOAT_EQ(anna.GetY(), 5.5f);
+  EXPECT_EQ(anna.GetFacing(), 6);
+  EXPECT_FALSE(anna.IsWalking());
+  EXPECT_EQ(anna.GetClipName(), "waitsitbench");
+  EXPECT_EQ(anna.GetClipPlayer().GetFrameCount(), 2);
+}
+
+TEST_F(PersonWalkTest, QueuedFlagsRunOnceEachAndThePoseAfterThemStarts) {
+  Character& anna = Person(3, "anna", 2.5f, 8.5f);
+  for (const char* name : {"a", "b"}) {
+    ActionRecord flag;
+    flag.mType = kActionSetFlag;
+    flag.mName = name;
+    flag.mMoveMode = kMoveAtOnce;
+    anna.GetActions().Push(flag);
+  }
+  anna.SetAction(4, 2);
+  Story& story = GetStory();
+  story.ClearFlags();
+  while (story.HasFlagEvents()) story.PopFlagEvent();
+  EXPECT_TRUE(anna.RunNextAction());
+  EXPECT_TRUE(story.FlagPresent("a"));
+  EXPECT_TRUE(story.FlagPresent("b"));
+  int events = 0;
+  while (story.HasFlagEvents()) story.PopFlagEvent(), ++events;
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(anna.GetAnimation(), kActionPose);
+  EXPECT_EQ(anna.GetClipName(), "waitstand");  // state 4 is a waiting pose
+  // The pose is taken once more, then nothing is left.
+  EXPECT_TRUE(anna.RunNextAction());
+  EXPECT_FALSE(anna.RunNextAction());
+}
+
+TEST_F(PersonWalkTest, TheLastFlagActionOfAQueueIsCarriedOutOnce) {
+  Character& anna = Person(3, "anna", 2.5f, 8.5f);
+  ActionRecord flag;
+  flag.mType = kActionSetFlag;
+  flag.mName = "once";
+  anna.GetActions().Push(flag);
+  Story& story = GetStory();
+  story.ClearFlags();
+  while (story.HasFlagEvents()) story.PopFlagEvent();
+  EXPECT_FALSE(anna.RunNextAction());
+  int events = 0;
+  while (story.HasFlagEvents()) story.PopFlagEvent(), ++events;
+  EXPECT_EQ(events, 1);
+}
+
+TEST_F(PersonWalkTest, AWalkWithoutAWayGoesStraightOnToTheNextAction) {
+  Character& anna = Person(3, "anna", 2.5f, 2.5f);
+  anna.MoveTo("walk", 6.5f, 3.5f);  // a wall cell
+  anna.QueueTurn(10);
+  EXPECT_TRUE(anna.RunNextAction());
+  EXPECT_FALSE(anna.IsWalking());
+  EXPECT_EQ(anna.GetFacing(), 10);
+  EXPECT_EQ(anna.GetActions().GetCount(), 0);
+}
+
+TEST_F(PersonWalkTest, MoveToUsesCellCentresForWholePointsAndIgnoresTheOwnCell) {
+  Character& anna = Person(3, "anna", 2.5f, 2.5f);
+  anna.MoveTo("walk", 2.9f, 2.1f);
+  EXPECT_EQ(anna.GetActions().GetCount(), 0);
+  anna.MoveTo("walk", 12.0f, 7.0f);
+  anna.MoveTo("run", 12.25f, 7.0f);
+  ASSERT_EQ(anna.GetActions().GetCount(), 2);
+  EXPECT_EQ(anna.GetActions().Get(0).mTargetX, 12.5f);
+  EXPECT_EQ(anna.GetActions().Get(0).mTargetY, 7.5f);
+  EXPECT_EQ(anna.GetActions().Get(0).mType, kActionWalk);
+  EXPECT_EQ(anna.GetActions().Get(1).mTargetX, 12.25f);
+  EXPECT_EQ(anna.GetActions().Get(1).mTargetY, 7.0f);
+  EXPECT_EQ(anna.GetActions().Get(1).mType, kActionRun);
+}
+
+}  // namespace
