@@ -165,6 +165,13 @@ class Character : public CharacterPrototype, public CharacterMovement {
   std::string GetPlaceFlag() const;
   void BreakPlan();
   void QuickStopPlan();
+  // The cell of the point is an exit's point or lies in an exit's rectangle.
+  bool IsPointInExit(float x, float y) const;
+  // A bench place of the current scene lies on the cell.
+  bool IsBenchAtCell(int x, int y) const;
+  // Queues a walk ("run" runs) to a random reachable cell 2 .. range + 1 cells
+  // away on each axis; after 128 tries, to the centre of its own cell.
+  void MoveToRandom(const std::string& mode, int range);
 
   // ---- the person's script --------------------------------------------------------
   // Loads and runs the person's script (the heroes share "007_HERO") in a

@@ -60,43 +60,14 @@ ActionRecord WalkAction(int type, float x, float y) {
 
 constexpr int kExitsExamined = 20;
 
-// Place lookups of the game data the persons read (vip places of the current
-// scene by their point's cell, places by their cell, centre areas).
-const VipPlaceRecord* VipAt(const cGameData& game, int scene, int x, int y) {
-  for (const VipPlaceRecord& v : game.mVipPlaces) {
-    if (v.mScene == scene && static_cast<int>(v.mPointX) == x && static_cast<int>(v.mPointY) == y) return &v;
-  }
-  return nullptr;
-}
-bool IsBenchAt(const cGameData& game, int x, int y) {
-  const VipPlaceRecord* v = VipAt(game, game.GetCurrentScene(), x, y);
-  return v && (v->mKind == "s" || v->mKind == "u" || v->mKind == "p");
-}
-std::string VipAnimationAt(const cGameData& game, int x, int y, const char* none) {
-  const VipPlaceRecord* v = VipAt(game, game.GetCurrentScene(), x, y);
-  return v ? v->mAnimation : none;
-}
-int PlaceOrVipDirectionAt(const cGameData& game, int scene, int x, int y) {
-  for (const PlaceRecord& p : game.mPlaces) {
-    if (p.mScene == scene && p.mX == x && p.mY == y) return p.mDirection;
-  }
-  const VipPlaceRecord* v = VipAt(game, scene, x, y);
-  return v ? v->mDirection : 0;
-}
-bool IsInCenterArea(const cGameData& game, int x, int y) {
-  for (const CenterRecord& c : game.mCenters) {
-    if (c.mScene == game.GetCurrentScene() && c.mLeft <= x && x <= c.mRight && c.mTop <= y && y <= c.mBottom)
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 const char* Character::AnimationPrefix(int state) {
   if (state < 0 || state >= kPrefixCount) return "";
   return kAnimationPrefixes[state];
 }
+
+bool Character::IsBenchAtCell(int x, int y) const { return GetGameData().IsBenchAt(x, y); }
 
 bool Character::IsInShownScene() const { return mScene == GetGameData().GetCurrentScene(); }
 
@@ -108,7 +79,7 @@ void Character::SetPlace(float x, float y) {
 }
 
 int Character::GetDirectionForPlace() const {
-  return PlaceOrVipDirectionAt(GetGameData(), mScene, static_cast<int>(mX), static_cast<int>(mY));
+  return GetGameData().GetPlaceOrVipDirectionAt(mScene, static_cast<int>(mX), static_cast<int>(mY));
 }
 
 void Character::SitDownAtTarget() {
@@ -133,7 +104,7 @@ void Character::QuickDirection(int direction) {
 
 void Character::UpdatePoseName() {
   mAnimationState = 0;
-  if (IsBenchAt(GetGameData(), static_cast<int>(mX), static_cast<int>(mY))) mStateType = 1;
+  if (GetGameData().IsBenchAt(static_cast<int>(mX), static_cast<int>(mY))) mStateType = 1;
   mCurrentClip = &GetClipHandle(0);
   if (mStateType == 0) mClipName = "waitstand";
   if (mStateType == 1) mClipName = "waitsit";
@@ -158,7 +129,7 @@ void Character::UpdatePose() {
       mClipName = prefix() + "sit";
       if (txt::EqualNoCase(mClipName, std::string_view("sitsit"))) mClipName = "waitsit";
       if (mSex == "f" || mSex == "m") {
-        const std::string place = VipAnimationAt(game, cx, cy, "");
+        const std::string place = game.GetVipPlaceAnimationAt(cx, cy);
         if (!place.empty() && place != "-") mClipName += place;
       }
       break;
@@ -166,7 +137,7 @@ void Character::UpdatePose() {
     case 2: {
       mAnimationState = 20;
       mClipName = "sleeplay";
-      const std::string place = VipAnimationAt(game, cx, cy, "");
+      const std::string place = game.GetVipPlaceAnimationAt(cx, cy);
       if (!place.empty() && place != "-") mClipName += place;
       QuickDirection(GetDirectionForPlace());
       break;
@@ -345,6 +316,9 @@ bool Character::RunNextAction() {
       UpdatePose();
     }
 
+    // A wait counts from the moment it is taken.
+    if (mMotionMode == kMoveWait) mTimers[kWaitTimer].Restart();
+
     switch (type) {
       case kActionHotspotFlag:
         GetGameData().mHotspotFlagName = mCurrentAction.mEventName;
@@ -440,7 +414,7 @@ bool Character::Place(float x, float y) const {
 void Character::LeaveSeat() {
   if (!mLevel) return;
   const int cx = static_cast<int>(mX), cy = static_cast<int>(mY);
-  const std::string kind = VipAnimationAt(GetGameData(), cx, cy, "-");
+  const std::string kind = GetGameData().GetVipPlaceAnimationOrNoneAt(cx, cy);
   auto walkable = [this](int x, int y) {
     const Scene::MapTile* cell = mLevel->GetCell(x, y);
     return cell && cell->mWalk != 0;
@@ -604,7 +578,7 @@ void Character::UpdateMovement() {
   bool ended = StepAlongPath(mUid);
   if (mUid != 62 && mMotionMode != kMoveNearDialogPerson) {
     const int sx = static_cast<int>(GetSavedX()), sy = static_cast<int>(GetSavedY());
-    if (IsBenchAt(GetGameData(), sx, sy)) {
+    if (GetGameData().IsBenchAt(sx, sy)) {
       if (IsCellTakenFor(sx, sy, mUid)) {
         ended = true;
         ClearPath();
@@ -649,7 +623,7 @@ void Character::HeroClickWalk() {
   cGameData& game = GetGameData();
   if (game.IsInterfaceLocked()) return;
   float x = GetCursor().GetX(), y = GetCursor().GetY();
-  if (IsInCenterArea(game, static_cast<int>(x), static_cast<int>(y))) {
+  if (game.IsInCenterArea(static_cast<int>(x), static_cast<int>(y))) {
     x = static_cast<int>(x) + 0.5f;
     y = static_cast<int>(y) + 0.5f;
   }

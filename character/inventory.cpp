@@ -5,6 +5,7 @@
 #include "character/character.h"
 #include "character/prototype_table.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ bool cInventory::AddItem(int item, int) {
     cGameData& game = GetGameData();
     game.mHeldItem = -1;
     game.mMixedItem = result;
+    GetStory().SetFlag("new item by mixed");
     return true;
   }
   Append(item);

@@ -9,6 +9,7 @@
 #include "quillonu/renderer.h"
 
 void DrawCenteredText(bool, const char16_t* text, int32_t x, int32_t y, int32_t width, iFont* font) {
+  if (!font) return;
   int size[2] = {0, 0};
   font->MeasureText(text, size);
   gRenderer2D->DrawFontText(font, x + width / 2 - size[0] / 2, y, text, TextAlign::Left);

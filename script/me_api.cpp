@@ -24,6 +24,7 @@ void RegisterMeClass(lua_State* state) {
                     .def("Place", &Character::Place)
                     .def("SetPlace", &Character::SetPlace)
                     .def("SetTrace", &Character::SetTrace)
+                    .def("MoveToRandom", &Character::MoveToRandom)
                     .def("Stop", &Character::Stop)
                     .def("ClearPlan", &Character::ClearPlan)
                     .def("BreakPlan", &Character::BreakPlan)

@@ -208,6 +208,7 @@ void cLoadingScreen::DrawPlain() {
   const int fill = percent * 659 / 100;
   if (iTexture* bar = mBarFill.Get()) DrawWhole(bar, barX, barY, fill, 63);
 
+  if (!gFont16Bold) return;  // the bar without its percentage
   std::u16string text = txt::FormatW(u"%s: %3d%%", mCaption.c_str(), percent);
   int size[2] = {0, 0};
   gFont16Bold->MeasureText(text.c_str(), size);

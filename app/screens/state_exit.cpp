@@ -146,7 +146,8 @@ bool cStateExit::DrawCredits() {
   }
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   gRenderer2D->SetColor(gTextColors->Color(cTextColors::kCredits));
-  for (size_t i = 0; i < mLines.size(); ++i) {
+  // Without its font the credits roll as empty lines.
+  for (size_t i = 0; gFont16Bold && i < mLines.size(); ++i) {
     const std::u16string& line = mLines[i];
     int size[2] = {0, 0};
     gFont16Bold->MeasureText(line.c_str(), size);

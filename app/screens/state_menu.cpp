@@ -334,7 +334,8 @@ bool cStateMenu::Update(void*) {
   // 9. A desktop smaller than the game: a message, and a click ends the program.
   if (game.mDesktopTooSmall) {
     gRenderer2D->SetColor(0xFFFFFFFFu);
-    gRenderer2D->DrawFontText(gFont16Bold, game.mDesktopWidth / 2 - 150, game.mDesktopHeight / 2,
+    if (gFont16Bold)
+      gRenderer2D->DrawFontText(gFont16Bold, game.mDesktopWidth / 2 - 150, game.mDesktopHeight / 2,
                               u"The desktop resolution must be at least 1024x768", TextAlign::Left);
     GetCursor().Draw(16);
     gGraphicsDevice->EndScene();

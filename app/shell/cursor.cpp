@@ -140,6 +140,7 @@ void CCursor::DrawExitArrow(int32_t x, int32_t y, int32_t alpha, int32_t directi
 }
 
 void CCursor::DrawHint(const char16_t* text, int32_t maxWidth) {
+  if (!gFont10Bold) return;  // no font: no hint
   cGameData& game = GetGameData();
   int32_t x = mMouseX + 30;
   WrapText(game, false, text, maxWidth, gFont10Bold);

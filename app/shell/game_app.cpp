@@ -11,6 +11,7 @@
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
 #include "app/shell/vocabulary.h"
+#include "character/prototype_table.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "gui/page_manager.h"
@@ -242,7 +243,11 @@ bool cPPApp::LoadGame() {
     GetConfig().mMute = 1;
   }
 
-  for (const FontSpec& f : kFonts) *f.font = gRenderer2D->CreateD3DXFont(u"calibri", f.size, f.style);
+  for (const FontSpec& f : kFonts) {
+    *f.font = gRenderer2D->CreateD3DXFont(u"calibri", f.size, f.style);
+    // Text in a size without a font is left out wherever it would be drawn.
+    if (!*f.font) GetLog().Error(u"Font calibri %d could not be created: its text is not shown", f.size);
+  }
 
   if (!GetCursor().Load()) {
     GetLog().Error(u"Unable to load cursor list");
@@ -277,6 +282,11 @@ bool cPPApp::LoadGame() {
   game.StampTimers();
   game.LoadDialogs();
   game.LoadNewsDialogs();
+  // The things and persons of the world, and their names.
+  LoadItemPrototypes();
+  LoadCharacterPrototypes();
+  LoadCharacterNames();
+  LoadItemDescriptions();
 
   game.mPersonChoiceOpen = 1;
   loadingPicture.Clear();

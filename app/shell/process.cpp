@@ -1,5 +1,7 @@
 #include "app/shell/process.h"
 
+#include <algorithm>
+
 #include "app/files/log.h"
 #include "platform/clock.h"
 #include "platform/text/text.h"
@@ -74,6 +76,7 @@ bool cProcessManager::Register(iProcess* process, void* arg, double interval) {
   // A new process carries the time of the last update as its elapsed time, so
   // one registered before the first Update is due at that Update.
   mElapsed.push_back(mLastUpdate);
+  mIds.push_back(++mLastId);
   return true;
 }
 
@@ -86,6 +89,7 @@ bool cProcessManager::PopFront(void* arg) {
   mProcesses.pop_front();
   mIntervals.pop_front();
   mElapsed.pop_front();
+  mIds.pop_front();
   return true;
 }
 
@@ -95,6 +99,7 @@ void cProcessManager::RemoveAt(size_t index, void* arg) {
   mProcesses.erase(mProcesses.begin() + static_cast<std::ptrdiff_t>(index));
   mIntervals.erase(mIntervals.begin() + static_cast<std::ptrdiff_t>(index));
   mElapsed.erase(mElapsed.begin() + static_cast<std::ptrdiff_t>(index));
+  mIds.erase(mIds.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 bool cProcessManager::RemoveByName(const std::u16string& name, void* arg) {
@@ -121,26 +126,39 @@ void cProcessManager::Clear(void* arg) {
   mClearing = 0;
 }
 
+size_t cProcessManager::FirstAfter(uint64_t id) const {
+  return size_t(std::upper_bound(mIds.begin(), mIds.end(), id) - mIds.begin());
+}
+
 bool cProcessManager::Update(void* arg) {
   if (mProcesses.empty()) return false;
   const double now = ClockSeconds();
   const double dt = now - mLastUpdate;
   mLastUpdate = now;
 
-  // The size is read on every pass: an Update may register further processes.
-  std::vector<size_t> finished;
-  for (size_t i = 0; i < mProcesses.size(); ++i) {
+  // A process's Update may register or remove processes, itself included, so
+  // the entries are followed by their ids (which grow in queue order), not by
+  // their positions: each pass takes the first entry after the one run last,
+  // and after an Update the entry is looked up again. Processes registered
+  // during the pass are run in it.
+  std::vector<uint64_t> finished;
+  uint64_t last = 0;
+  for (size_t i = FirstAfter(last); i < mProcesses.size(); i = FirstAfter(last)) {
+    last = mIds[i];
     mElapsed[i] += dt;
     if (mElapsed[i] < mIntervals[i]) continue;
-    if (mProcesses[i]->Update(arg))
-      mElapsed[i] = 0.0;
+    const bool keep = mProcesses[i]->Update(arg);
+    const size_t at = FirstAfter(last - 1);
+    if (at >= mIds.size() || mIds[at] != last) continue;  // removed during its Update
+    if (keep)
+      mElapsed[at] = 0.0;
     else
-      finished.push_back(i);
+      finished.push_back(last);
   }
-  // Highest index first, so the lower recorded indices stay valid.
-  while (!finished.empty()) {
-    RemoveAt(finished.back(), arg);
-    finished.pop_back();
+  // The later ones leave first.
+  for (auto id = finished.rbegin(); id != finished.rend(); ++id) {
+    const size_t at = FirstAfter(*id - 1);
+    if (at < mIds.size() && mIds[at] == *id) RemoveAt(at, arg);
   }
   return true;
 }

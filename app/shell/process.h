@@ -81,7 +81,13 @@ class cProcessManager {
   std::deque<iProcess*> mProcesses;
   std::deque<double> mIntervals;
   std::deque<double> mElapsed;
+  // A number given at registration, growing in queue order.
+  std::deque<uint64_t> mIds;
+  uint64_t mLastId = 0;
   double mLastUpdate = 0.0;
+
+  // Index of the first entry whose id is greater than id.
+  size_t FirstAfter(uint64_t id) const;
 };
 
 // The frame clock every time-dependent part reads: seconds advanced by Tick,

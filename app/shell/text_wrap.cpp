@@ -15,7 +15,7 @@ constexpr size_t kMaxLineUnits = 499;
 
 int Width(iFont* font, const std::u16string& text) {
   int size[2] = {0, 0};
-  font->MeasureText(text.c_str(), size);
+  if (font) font->MeasureText(text.c_str(), size);
   return size[0];
 }
 

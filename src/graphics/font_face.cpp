@@ -10,6 +10,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <map>
 #include <tuple>
 
@@ -26,6 +28,13 @@ FT_Library gLibrary = nullptr;
 int gLibraryUsers = 0;
 
 FT_Face AsFace(void* f) { return static_cast<FT_Face>(f); }
+
+// A font that cannot be made is said once, on the engine's error stream, when
+// its creation fails; the caller gets no font.
+void ReportNoFont(const std::u16string& name, int pixelHeight, bool bold, bool italic, const std::string& why) {
+  std::fprintf(stderr, "Quillon DLL: font \"%s\" %d px%s%s cannot be created: %s\n", txt::Utf16ToUtf8(name).c_str(),
+               pixelHeight, bold ? " bold" : "", italic ? " italic" : "", why.c_str());
+}
 
 struct FontFile {
   std::string path;
@@ -77,11 +86,18 @@ bool FindFontFile(const std::u16string& name, bool bold, bool italic, FontFile* 
 }  // namespace
 
 FontFace* FontFace::Create(const std::u16string& name, int pixelHeight, bool bold, bool italic) {
-  if (pixelHeight <= 0) return nullptr;
+  if (pixelHeight <= 0) {
+    ReportNoFont(name, pixelHeight, bold, italic, "the size is not positive");
+    return nullptr;
+  }
   FontFile file;
-  if (!FindFontFile(name, bold, italic, &file)) return nullptr;
+  if (!FindFontFile(name, bold, italic, &file)) {
+    ReportNoFont(name, pixelHeight, bold, italic, "no font matched");
+    return nullptr;
+  }
   if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) {
     gLibrary = nullptr;
+    ReportNoFont(name, pixelHeight, bold, italic, "FreeType could not start");
     return nullptr;
   }
   FT_Face face = nullptr;
@@ -90,6 +106,7 @@ FontFace* FontFace::Create(const std::u16string& name, int pixelHeight, bool bol
       FT_Done_FreeType(gLibrary);
       gLibrary = nullptr;
     }
+    ReportNoFont(name, pixelHeight, bold, italic, "FreeType could not read " + file.path);
     return nullptr;
   }
   ++gLibraryUsers;

@@ -10,6 +10,7 @@
 #include "character/character_registry.h"
 #include "character/prototype_table.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "menu_env.h"
 
 namespace {
@@ -24,6 +25,7 @@ class CharacterTest : public menu_test::ProgramFolderTest {
     game.mHasItem65 = game.mHasLaptop = 0;
     game.mMixedItem = 0;
     game.mHeldItem = 5;
+    GetStory().ClearFlags();
   }
   void TearDown() override {
     GetGameData().mHero = nullptr;
@@ -209,6 +211,7 @@ TEST_F(CharacterTest, AnItemMixesWithItsPartnerIntoTheResult) {
   EXPECT_EQ(items.GetSelected(), 0);  // the partner was selected
   EXPECT_EQ(GetGameData().mMixedItem, 3);
   EXPECT_EQ(GetGameData().mHeldItem, -1);
+  EXPECT_TRUE(GetStory().FlagPresent("new item by mixed"));
 }
 
 TEST_F(CharacterTest, WithoutItsPartnerOrARuleAnItemIsKept) {
@@ -219,6 +222,7 @@ TEST_F(CharacterTest, WithoutItsPartnerOrARuleAnItemIsKept) {
   EXPECT_EQ(items.GetItems(), (std::vector<int>{1, 4, 0, -3, 99}));
   EXPECT_EQ(GetGameData().mMixedItem, 0);
   EXPECT_EQ(GetGameData().mHeldItem, 5);
+  EXPECT_FALSE(GetStory().FlagPresent("new item by mixed"));
 }
 
 TEST_F(CharacterTest, RestoredItemsNeverMix) {

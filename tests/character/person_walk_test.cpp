@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "platform/clock.h"
+#include "platform/random.h"
 #include "platform/text/text.h"
 #include "script/script_fixture.h"
 
@@ -262,6 +265,103 @@ TEST_F(PersonWalkTest, MoveToUsesCellCentresForWholePointsAndIgnoresTheOwnCell) 
   EXPECT_EQ(anna.GetActions().Get(1).mTargetX, 12.25f);
   EXPECT_EQ(anna.GetActions().Get(1).mTargetY, 7.0f);
   EXPECT_EQ(anna.GetActions().Get(1).mType, kActionRun);
+}
+
+TEST_F(PersonWalkTest, ARandomWalkWithRangeOneGoesTwoCellsAwayDiagonally) {
+  plat::cScopedRandomSeed seed(42);
+  Character& anna = Person(3, "anna", 9.5f, 5.5f);
+  std::set<std::pair<float, float>> targets;
+  for (int i = 0; i < 40; ++i) {
+    anna.ClearPlan();
+    anna.MoveToRandom("walk", 1);
+    ASSERT_EQ(anna.GetActions().GetCount(), 1);
+    const ActionRecord& a = anna.GetActions().Get(0);
+    EXPECT_EQ(a.mType, kActionWalk);
+    EXPECT_EQ(a.mMoveMode, kMoveUntilWalkEnd);
+    EXPECT_EQ(anna.GetSavedX(), a.mTargetX);
+    targets.insert({a.mTargetX, a.mTargetY});
+  }
+  EXPECT_EQ(targets, (std::set<std::pair<float, float>>{{7.5f, 3.5f}, {7.5f, 7.5f}, {11.5f, 3.5f}, {11.5f, 7.5f}}));
+  anna.ClearPlan();
+  anna.MoveToRandom("run", 3);
+  EXPECT_EQ(anna.GetActions().Get(0).mType, kActionRun);
+}
+
+TEST_F(PersonWalkTest, ARandomWalkNeverTargetsWallsBenchesOrForeignTerrain) {
+  plat::cScopedRandomSeed seed(7);
+  VipPlaceRecord bench;
+  bench.mScene = 101;
+  bench.mKind = "s";
+  bench.mPointX = 11.5f;
+  bench.mPointY = 7.5f;
+  GetGameData().mVipPlaces.push_back(bench);
+  mMap.GetCell(11, 3)->mTerrain = 4;
+  Character& anna = Person(3, "anna", 9.5f, 5.5f);
+  anna.ForbidTerrain(4);
+  for (int i = 0; i < 40; ++i) {
+    anna.ClearPlan();
+    anna.MoveToRandom("walk", 1);
+    const ActionRecord& a = anna.GetActions().Get(0);
+    EXPECT_EQ(a.mTargetX, 7.5f) << a.mTargetY;  // only the left diagonal points remain
+  }
+}
+
+TEST_F(PersonWalkTest, ABoxedInPersonWalksToItsOwnCellCentre) {
+  plat::cScopedRandomSeed seed(1);
+  Character& anna = Person(3, "anna", 9.2f, 5.7f);
+  for (int x = 7; x <= 11; ++x)
+    for (int y = 3; y <= 8; ++y)
+      if (!(x == 9 && y == 5)) mMap.GetCell(x, y)->mWalk = 0;
+  LogWatch log;
+  anna.MoveToRandom("walk", 0);  // a range below 1 is taken as 1
+  ASSERT_EQ(anna.GetActions().GetCount(), 1);
+  EXPECT_EQ(anna.GetActions().Get(0).mTargetX, 9.5f);
+  EXPECT_EQ(anna.GetActions().Get(0).mTargetY, 5.5f);
+  EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+TEST_F(PersonWalkTest, AWaitLastsItsSecondsFromTheMomentItIsTaken) {
+  Character& anna = Person(3, "anna", 2.5f, 8.5f);
+  mClock.Advance(60000.0);  // long after the person was made
+  GetFrameTimer().Tick();
+  anna.Wait(5);
+  ASSERT_TRUE(anna.RunNextAction());
+  EXPECT_FALSE(anna.IsMoveModeDone(kMoveWait));
+  mClock.Advance(4900.0);
+  GetFrameTimer().Tick();
+  EXPECT_FALSE(anna.IsMoveModeDone(kMoveWait));
+  mClock.Advance(200.0);
+  GetFrameTimer().Tick();
+  EXPECT_TRUE(anna.IsMoveModeDone(kMoveWait));
+}
+
+TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
+  const char* runtime = std::getenv("VELMORA_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  for (const char* name : {"007_hero", "anna", "boris", "doc", "walker"}) {
+    const std::string path = std::string(runtime) + "/data/script/person/" + name + ".lua";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mFolder.Write(std::string("data/script/person/") + name + ".lua", text);
+  }
+  LogWatch log;
+  Character& hero = Hero(2.5f, 2.5f);
+  Character& anna = Person(3, "anna", 9.5f, 8.5f);
+  Character& walker = Person(6, "walker", 12.5f, 8.5f);
+  Character& boris = Person(4, "boris", 3.5f, 8.5f);
+  Character& doc = Person(5, "doc", 4.5f, 8.5f);
+  for (Character* p : {&hero, &anna, &walker, &boris, &doc}) {
+    ASSERT_TRUE(p->HasScript()) << p->GetModelNameNarrow();
+    p->CallScriptEvent("on_init");
+    p->CallScriptEvent("on_idle");
+    p->CallScriptEvent("on_end_path");
+  }
+  for (const auto& e : log.Entries()) ADD_FAILURE() << txt::Utf16ToUtf8(e.text);
+  // The idle ones found something to do.
+  EXPECT_GT(anna.GetActions().GetCount(), 0);
+  EXPECT_GT(walker.GetActions().GetCount(), 0);
+  EXPECT_EQ(hero.GetActions().GetCount(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // Outline fonts: measuring, alignment and clipping of queued text, order and
 // depth of text in the frame, glyph-atlas fonts.
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "device.h"
 #include "engine_fixture.h"
@@ -230,6 +237,53 @@ TEST_F(FontTest, ManyGlyphsOutgrowTheGlyphAtlas) {
   });
   EXPECT_FALSE(Ink(0xFF000000u).empty());
   delete big;
+}
+
+// With no font installed (a fontconfig configuration that names no folder),
+// creation gives no font and says why on the engine's error stream.
+class FontWithoutFontsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    mConf = std::filesystem::temp_directory_path() / ("velmora_no_fonts_" + std::to_string(getpid()) + ".conf");
+    std::ofstream(mConf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    if (const char* old = std::getenv("FONTCONFIG_FILE")) mOld = old;
+    setenv("FONTCONFIG_FILE", mConf.c_str(), 1);
+    ASSERT_TRUE(FcInitReinitialize());
+  }
+  void TearDown() override {
+    if (mOld.empty())
+      unsetenv("FONTCONFIG_FILE");
+    else
+      setenv("FONTCONFIG_FILE", mOld.c_str(), 1);
+    FcInitReinitialize();
+    std::filesystem::remove(mConf);
+    EngineTest::TearDown();
+  }
+  std::filesystem::path mConf;
+  std::string mOld;
+};
+
+TEST_F(FontWithoutFontsTest, CreationFailsAndIsReported) {
+  struct Case {
+    const char16_t* face;
+    int points;
+    int style;
+    const char* said;
+  };
+  // The face names are used nowhere else: a match found earlier is kept.
+  for (const Case& c : {Case{u"no-such-face", 12, 0, "font \"no-such-face\" 16 px cannot be created: no font matched"},
+                        Case{u"no-such-face", 12, 3, "font \"no-such-face\" 16 px bold italic cannot be created: no font matched"},
+                        Case{u"zero-face", 0, 0, "font \"zero-face\" 0 px cannot be created: the size is not positive"}}) {
+    testing::internal::CaptureStderr();
+    iFont* plain = renderer->CreateD3DXFont(c.face, c.points, c.style);
+    iFont* atlas = renderer->CreateAtlasFont(c.face, c.points, c.style);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(plain, nullptr) << c.said;
+    EXPECT_EQ(atlas, nullptr) << c.said;
+    EXPECT_NE(said.find(std::string("Quillon DLL: ") + c.said), std::string::npos) << said;
+  }
+  EXPECT_EQ(quillonu::Device().ListenerCount(), 0u);
 }
 
 TEST(FontWithoutDevice, CreationFailsAndLeavesNoListener) {

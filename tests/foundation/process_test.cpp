@@ -274,6 +274,99 @@ TEST_F(ProcessTest, ProcessRegisteredFromUpdateJoinsTheQueue) {
   EXPECT_GE(child.mUpdates, 1);
 }
 
+// A process whose Update changes the queue it runs in: queue a, m, c, d, where
+// m acts on its first Update, c waits (interval 1 s) and the others run at every Update.
+enum class QueueChange { RemoveSelf, RemoveFirst, RemoveLast, Clear, RegisterNew };
+struct QueueChangeCase {
+  const char* name;
+  QueueChange change;
+  bool result;  // what m's Update returns
+  Journal journal;
+  std::vector<std::string> left;
+};
+
+void PrintTo(const QueueChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ProcessQueueChangeTest : public ProcessTest, public ::testing::WithParamInterface<QueueChangeCase> {};
+
+TEST_P(ProcessQueueChangeTest, LeavesTheQueueSound) {
+  const QueueChangeCase& tc = GetParam();
+  cRecorder a("a", &mJournal), c("c", &mJournal), d("d", &mJournal), n("n", &mJournal);
+  struct cMeddler : cRecorder {
+    using cRecorder::cRecorder;
+    bool Update(void* arg) override {
+      cRecorder::Update(arg);
+      if (mUpdates > 1) return true;  // it acts once
+      switch (mChange) {
+        case QueueChange::RemoveSelf: mQueue->RemoveByName(u"m", arg); break;
+        case QueueChange::RemoveFirst: mQueue->RemoveAt(0, arg); break;
+        case QueueChange::RemoveLast: mQueue->RemoveAt(mQueue->GetCount() - 1, arg); break;
+        case QueueChange::Clear: mQueue->Clear(arg); break;
+        case QueueChange::RegisterNew: mQueue->Register(mNew, arg, 0.0); break;
+      }
+      return mResult;
+    }
+    cProcessManager* mQueue = nullptr;
+    iProcess* mNew = nullptr;
+    QueueChange mChange = QueueChange::RemoveSelf;
+    bool mResult = true;
+  } m("m", &mJournal);
+  cProcessManager processes;
+  m.mQueue = &processes;
+  m.mNew = &n;
+  m.mChange = tc.change;
+  m.mResult = tc.result;
+  processes.Register(&a, kApp, 0.0);
+  processes.Register(&m, kApp, 0.0);
+  processes.Register(&c, kApp, 1.0);
+  processes.Register(&d, kApp, 0.0);
+  mJournal.clear();
+
+  mClock.Advance(100.0);
+  EXPECT_TRUE(processes.Update(kApp));
+  EXPECT_EQ(mJournal, tc.journal);
+  std::vector<std::string> left;
+  for (size_t i = 0; i < processes.GetCount(); ++i) {
+    left.push_back(static_cast<cRecorder*>(processes.GetAt(i))->mTag);
+    // Whatever ran has its time reset; c, which waits, keeps the 0.1 s it had.
+    const double expected = left.back() == "c" ? 0.1 : 0.0;
+    EXPECT_DOUBLE_EQ(processes.GetElapsedAt(i), expected) << left.back();
+  }
+  EXPECT_EQ(left, tc.left);
+  for (cRecorder* p : {&a, &c, &d, &n, static_cast<cRecorder*>(&m)}) EXPECT_LE(p->mExits, 1) << p->mTag;
+
+  // The next Update runs what is left, once each (c still waits).
+  mJournal.clear();
+  processes.Update(kApp);
+  Journal again;
+  for (const std::string& name : tc.left)
+    if (name != "c") again.push_back(name + ".update");
+  EXPECT_EQ(mJournal, again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessQueueChangeTest,
+    ::testing::Values(
+        QueueChangeCase{"RemovesItselfAndGoesOn", QueueChange::RemoveSelf, true,
+                        {"a.update", "m.update", "m.exit", "d.update"}, {"a", "c", "d"}},
+        // Removed already: it is not removed a second time, nor is its neighbour.
+        QueueChangeCase{"RemovesItselfAndEnds", QueueChange::RemoveSelf, false,
+                        {"a.update", "m.update", "m.exit", "d.update"}, {"a", "c", "d"}},
+        // The queue shifts under it: the next process still runs, c keeps its time.
+        QueueChangeCase{"RemovesAnEarlierOneAndGoesOn", QueueChange::RemoveFirst, true,
+                        {"a.update", "m.update", "a.exit", "d.update"}, {"m", "c", "d"}},
+        QueueChangeCase{"RemovesAnEarlierOneAndEnds", QueueChange::RemoveFirst, false,
+                        {"a.update", "m.update", "a.exit", "d.update", "m.exit"}, {"c", "d"}},
+        QueueChangeCase{"RemovesALaterOne", QueueChange::RemoveLast, true,
+                        {"a.update", "m.update", "d.exit"}, {"a", "m", "c"}},
+        QueueChangeCase{"ClearsTheQueue", QueueChange::Clear, true,
+                        {"a.update", "m.update", "a.exit", "m.exit", "c.exit", "d.exit"}, {}},
+        // What it registers runs in the same pass, after the others.
+        QueueChangeCase{"RegistersOneAndEnds", QueueChange::RegisterNew, false,
+                        {"a.update", "m.update", "n.init", "d.update", "n.update", "m.exit"},
+                        {"a", "c", "d", "n"}}),
+    [](const ::testing::TestParamInfo<QueueChangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ProcessTest, ProcessRegisteredFromInitIsQueuedAheadOfItsRegistrar) {
   // Init runs before the process is queued, so what it registers comes first.
   cRecorder helper("helper", &mJournal);

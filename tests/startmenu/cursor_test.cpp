@@ -267,3 +267,19 @@ TEST_F(CursorTest, ReleaseFreesTheSheetAndTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CursorTest, WithoutItsFontNoHintIsDrawn) {
+  gFont10Bold = nullptr;
+  CCursor cursor;
+  ASSERT_TRUE(cursor.Load());
+  mEngine.mMouse.mX = 100;
+  mEngine.mMouse.mY = 300;
+  cursor.Update();
+  mEngine.mRenderer.mDraws.clear();
+  cursor.DrawHint(u"Open the door", 250);
+  EXPECT_TRUE(mEngine.mRenderer.mDraws.empty());
+}
+
+}  // namespace

@@ -230,3 +230,18 @@ TEST_F(LoadingScreenTest, PicturesFollowTheFormAndAreReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadingScreenTest, WithoutItsFontTheBarShowsWithoutItsPercentage) {
+  gFont16Bold = nullptr;
+  cLoadingScreen screen(-1);
+  screen.SetCaption(u"Loading");
+  screen.SetTotal(4);
+  mEngine.mRenderer.mDraws.clear();
+  screen.SetProgress(1);
+  EXPECT_EQ(DrawsOf("menu_loading_balken2.dds").size(), 1u);
+  EXPECT_TRUE(mEngine.mRenderer.TextDraws().empty());
+}
+
+}  // namespace

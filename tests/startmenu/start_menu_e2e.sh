@@ -5,10 +5,13 @@
 #          the logos are skipped a screenshot shows the title picture and the
 #          panel; a click on the quit entry ends the program with status 0 and
 #          log.xml ends with the texture report and </log>.
+#   nofonts: the menu run with no font installed (a fontconfig configuration
+#          naming no folder): the failed fonts are logged, the menu shows
+#          without its text and the quit entry still ends the program.
 #   small: a 1000x800 screen. The desktop message shows and a click ends the
 #          program.
 # Every step waits for what it checks (tests/wait.sh), never a fixed time.
-# usage: start_menu_e2e.sh menu|small <velmora> <folder for screenshots>
+# usage: start_menu_e2e.sh menu|nofonts|small <velmora> <folder for screenshots>
 set -u
 MODE=$1
 VELMORA=$2
@@ -28,6 +31,10 @@ start_xvfb "$SCREEN"
 export XDG_DATA_HOME="$workdir/data"
 LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
 mkdir -p "$SHOTS"
+if [ "$MODE" = nofonts ]; then
+  printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$workdir/no_fonts.conf"
+  export FONTCONFIG_FILE="$workdir/no_fonts.conf"
+fi
 
 start_velmora "$VELMORA"
 wait_for_window
@@ -46,6 +53,12 @@ for text in "${expected[@]}"; do
   line=$found
 done
 echo "start-up lines in order"
+if [ "$MODE" = nofonts ]; then
+  log_has "Font calibri 16 could not be created: its text is not shown" || fail "log.xml does not name the missing font"
+  grep -qF 'Quillon DLL: font "calibri" 21 px bold cannot be created: no font matched' "$workdir/velmora.log" ||
+    fail "the engine did not say why the font is missing"
+  echo "the missing fonts are logged"
+fi
 
 pos=$(xdotool getwindowgeometry "$WID" | grep Position | awk '{print $2}')
 WX=${pos%,*}
@@ -90,10 +103,10 @@ else
   images=$(dirname "$VELMORA")/data/gui/menu/images
   # (The game draws its cursor at the top-left corner until the mouse is taken.)
   menu_shown() {
-    shoot "$SHOTS/start_menu.png" || return 1
-    title=$(rmse "$SHOTS/start_menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-    panel=$(rmse "$SHOTS/start_menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
-    behind=$(rmse "$SHOTS/start_menu.png" "$images/quor1024.dds" 339 40 343 355 343 355)
+    shoot "$SHOTS/start_menu_$MODE.png" || return 1
+    title=$(rmse "$SHOTS/start_menu_$MODE.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+    panel=$(rmse "$SHOTS/start_menu_$MODE.png" "$images/menu_start.dds" 339 40 343 355 0 0)
+    behind=$(rmse "$SHOTS/start_menu_$MODE.png" "$images/quor1024.dds" 339 40 343 355 343 355)
     below "$title" 0.02 && below "$panel" 0.1 && below "$panel" "$behind"
   }
   # The logos run first; Escape, held until the menu shows, skips them.
@@ -106,7 +119,7 @@ else
   echo "screenshot shows the title picture and the panel"
   # The first click hands the mouse to the game, whose pointer then shows at
   # the centre; the quit entry, the last of three, is 154 pixels below it.
-  cp "$SHOTS/start_menu.png" "$workdir/menu.png"
+  cp "$SHOTS/start_menu_$MODE.png" "$workdir/menu.png"
   xdotool mousemove --window "$WID" 512 384 click 1
   wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
   shoot "$workdir/pointer.png"

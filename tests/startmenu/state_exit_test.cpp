@@ -165,3 +165,20 @@ TEST_F(StateExitTest, LinesBeyondTheLimitsAreDroppedWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StateExitTest, WithoutItsFontTheCreditsRollWithoutText) {
+  gFont16Bold = nullptr;
+  WriteCredits("Director\r\n Ann Example\r\nMusic\r\n Bob\r\n");
+  cStateExit state;
+  ASSERT_TRUE(state.Update(&mApp));
+  ASSERT_TRUE(state.IsLoaded());
+  EXPECT_TRUE(mEngine.mRenderer.TextDraws().empty());
+  EXPECT_FALSE(mEngine.mRenderer.Of(fake::Draw::kTexture).empty());
+  // The roll still takes its time and ends.
+  EXPECT_GT(RunToEnd(state, 1000), 0);
+  state.Exit(&mApp);
+}
+
+}  // namespace

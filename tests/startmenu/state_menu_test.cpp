@@ -522,3 +522,18 @@ TEST(LogoList, AtMostFiveLogosAreReadAndMoreAreReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StateMenuTest, WithoutFontsTheMenuShowsAndWorksWithoutText) {
+  for (iFont** f : {&gFont15Bold, &gFont16BoldB, &gFont16Bold, &gFont10Bold}) *f = nullptr;
+  ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  // Over an entry (the hover draws its label in the other font) and elsewhere.
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{512, 384}, std::pair{512, 500}}) {
+    ASSERT_TRUE(Frame(x, y)) << x << "," << y;
+    EXPECT_TRUE(mEngine.mRenderer.TextDraws().empty());
+    EXPECT_FALSE(mEngine.mRenderer.Of(fake::Draw::kTexture).empty());
+  }
+}
+
+}  // namespace

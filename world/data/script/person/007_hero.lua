@@ -1,0 +1,19 @@
+-- The hero: persons 129 and 130 share this script. The game calls its
+-- functions by name in the hero's own context, where the hero is "Me".
+
+function on_init()
+  -- The hero may walk on every kind of ground.
+  Me:SetAllTerrain()
+end
+
+-- The hero has arrived where the player clicked.
+function on_end_path()
+  DebugPrint("hero arrived at " .. Me:GetPlaceFlag())
+end
+
+-- Nothing planned: the hero waits for the player.
+function DoIdle()
+end
+
+function OnSit()
+end

@@ -1,0 +1,11 @@
+-- Doc, who runs the cafe.
+
+function on_init()
+  Me:SetAllTerrain()
+end
+
+function on_end_path()
+end
+
+function DoIdle()
+end

@@ -1,0 +1,13 @@
+-- A passer-by who never talks and keeps walking about.
+
+function on_init()
+  Me:SetAllTerrain()
+end
+
+function on_end_path()
+  Me:Wait(2)
+end
+
+function DoIdle()
+  Me:MoveToRandom("walk", 6)
+end
