@@ -11,6 +11,7 @@
 
 #include "app/shell/process.h"
 #include "quillonu/color.h"
+#include "scene/level_macro.h"
 #include "scene/map_types.h"
 
 class iTexture;
@@ -222,6 +223,7 @@ class cMap {
   int32_t mExitCount = -1;  // one more than the highest slot filled
   int32_t mCurrentExit = -1;
   int32_t mScriptExit = -1;  // exit chosen by the script; read by nothing
+  LevelMacros mMacros;  // animation macros 1..9 (macros.csv)
   std::array<LevelAnimation, kMaxAnimations> mAnimations;
   int32_t mAnimationCount = 0;
   std::array<LevelFlag, kMaxLevelFlags> mLevelFlags;

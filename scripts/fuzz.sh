@@ -7,7 +7,7 @@
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
 # Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor
-# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip (default: all).
+# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip fuzz_tables (default: all).
 # Seconds default to 60. The exit status is 0 only when no target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_level
-           fuzz_clip)
+           fuzz_clip fuzz_tables)
 fi
 
 BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
@@ -28,7 +28,7 @@ cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker 
 CORPUS="$BUILD/corpus"
 SEEDS="$BUILD/seeds"
 rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" \
-  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip}
+  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip,fuzz_tables}
 printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
 printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
 : > "$SEEDS/folder/empty"
@@ -55,6 +55,11 @@ sound frames=1 id=22
 rect 0 0 W-F H #336699
 RECIPE
 ASAN_OPTIONS=detect_leaks=0 "$BUILD/bin/clipmaker" "$SEEDS/seed.clip" "$CORPUS/fuzz_clip"
+# The world's own tables, 8-bit as they are and the language tables in UTF-16.
+for t in places vip_places; do cp "world/data/csv_files/$t.csv" "$CORPUS/fuzz_tables/$t.csv"; done
+cp world/data/new_plans/studies_and_job.csv "$CORPUS/fuzz_tables/studies_and_job.csv"
+iconv -f UTF-8 -t UTF-16 world/data/language/sms_vocabular.csv > "$CORPUS/fuzz_tables/sms_vocabular.csv"
+iconv -f UTF-8 -t UTF-16 world/data/dialog/speech/dialog.csv > "$CORPUS/fuzz_tables/dialog.csv"
 
 printf '<?xml version="1.0"?>\r\n<page-descriptor>\r\n<info page-count="2" image-count="2" page-name="page" page-extension=".dds"><comment>sheet</comment></info>\r\n<image name="button" alias="b" width="10" height="8" parts="1"><part x="0" y="0" width="10" height="8" page="0" offset-x="0" offset-y="0"/></image>\r\n<image name="frame" alias="f" width="20" height="4" parts="2"><part x="0" y="0" width="10" height="4" page="1" offset-x="0" offset-y="0"/><part x="10" y="0" width="10" height="4" page="1" offset-x="10" offset-y="0"/></image>\r\n</page-descriptor>\r\n' |
   iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_page_descriptor/descriptor.xml"

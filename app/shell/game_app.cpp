@@ -370,6 +370,10 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
+  // The scene's pictures go before the engine that made them.
+  mGameState.GetLevel().ReleaseObjects();
+  mGameState.GetLevel().ClearLevelData();
+
   unsigned memory = gGraphicsDevice->GetTextureMemory();
   if (memory != 0) GetLog().Warning(u"Zombie size in GFX Engine: %iKB", int(memory >> 10));
   else GetLog().Write(u"No memory leaks in GFX sub-system :o)");
@@ -381,14 +385,7 @@ bool cPPApp::ShutDown() {
 bool cPPApp::RequestState(int which) {
   switch (which) {
     case 0: mPendingState = &mStateMenu; return true;
-    case 1:
-      if (!mStateGame) {
-        GetLog().Write(u"cPPApp::RequestState - the game state is not available yet");
-        mPendingState = nullptr;
-        return false;
-      }
-      mPendingState = mStateGame;
-      return true;
+    case 1: mPendingState = mStateGame; return true;
     case 2: mPendingState = &mStateExit; return true;
     default: mPendingState = nullptr; return false;
   }
@@ -452,7 +449,9 @@ bool cPPApp::ToggleOptions() {
 bool cPPApp::OpenPersonChoice() {
   cGameData& game = GetGameData();
   if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  return MenuMissing(u"OpenPersonChoice");
+  // Until the hero can be chosen, a new game goes straight to its start scene.
+  MenuMissing(u"OpenPersonChoice");
+  return StartNewGame();
 }
 
 bool cPPApp::EnterRequestedScene() {

@@ -14,6 +14,7 @@
 #include "app/screens/state_exit.h"
 #include "app/screens/state_menu.h"
 #include "quillonu/types.h"
+#include "scene/state_game.h"
 
 class iFont;
 class iTexture;
@@ -65,6 +66,7 @@ class cPPApp : public cApplication {
 
   iProcess* GetPendingState() const { return mPendingState; }
   cStateMenu& GetStateMenu() { return mStateMenu; }
+  Scene::cStateGame& GetStateGame() { return mGameState; }
   cStateExit& GetStateExit() { return mStateExit; }
   cInputProcess& GetInputProcess() { return mInputProcess; }
 
@@ -77,7 +79,8 @@ class cPPApp : public cApplication {
 
   cStateMenu mStateMenu;
   // The in-game state arrives with the scenes; until then state 1 is refused.
-  iProcess* mStateGame = nullptr;
+  Scene::cStateGame mGameState;
+  iProcess* mStateGame = &mGameState;
   cStateExit mStateExit;
   cInputProcess mInputProcess;
   cIntroScreen mIntroScreen;

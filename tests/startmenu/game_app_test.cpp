@@ -62,8 +62,7 @@ TEST_F(GameAppTest, RequestStateSetsThePendingState) {
   };
   const Case cases[] = {
       {0, true, &mApp.GetStateMenu()}, {2, true, &mApp.GetStateExit()}, {7, false, nullptr}, {-1, false, nullptr},
-      // The in-game state comes with the scenes: asking for it is refused and logged.
-      {1, false, nullptr},
+      {1, true, &mApp.GetStateGame()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.which);
@@ -71,7 +70,6 @@ TEST_F(GameAppTest, RequestStateSetsThePendingState) {
     EXPECT_EQ(mApp.RequestState(c.which), c.result);
     EXPECT_EQ(mApp.GetPendingState(), c.pending);
   }
-  EXPECT_EQ(mLog.Count("cPPApp::RequestState - the game state is not available yet"), 1);
 }
 
 TEST_F(GameAppTest, PendingStateReplacesTheTopAtTheEndOfTheFrame) {

@@ -17,10 +17,12 @@
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
 #include "app/files/property_file.h"
+#include "app/shell/config.h"
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
 #include "gui/page_descriptor.h"
 #include "platform/text/text.h"
+#include "scene/game_clock.h"
 #include "scene/level_file.h"
 #include "scene/load_list.h"
 #include "world/decode.h"
@@ -116,8 +118,14 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
   } cases[] = {
       {"data/language.pkg", "data/language",
        {"characters_name.csv", "eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "items_description.csv",
-        "plan_vocabular.csv", "quests.csv"}},
-      {"data/csv_files.pkg", "data/csv_files", {"characters.csv", "countries.csv", "items.csv"}},
+        "news_vocabular.csv", "plan_vocabular.csv", "quests.csv", "quests_help.csv", "scene_names.csv", "sms_vocabular.csv",
+        "speech_word.csv"}},
+      {"data/csv_files.pkg", "data/csv_files",
+       {"center.csv", "characters.csv", "countries.csv", "exit.csv", "experiment.csv", "find_place_after_jump.csv",
+        "find_place_in_scene.csv", "items.csv", "klad.csv", "light.csv", "light_point.csv", "no_visible.csv",
+        "path.csv", "places.csv", "quest_flags.csv", "termine.csv", "vip_places.csv"}},
+      {"data/new_plans.pkg", "data/new_plans", {"studies_and_job.csv"}},
+      {"data/dialog/speech.pkg", "data/dialog", {"speech/dialog.csv", "speech/news.csv"}},
       {"data/sound/music.pkg", "data/sound", {"music.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
@@ -431,6 +439,114 @@ TEST_F(World, CursorHasAFrameSetAndHotSpotForEveryKind) {
     EXPECT_TRUE(s.images.count(arrow)) << arrow;
 }
 
+TEST_F(World, TheGameDataLoadsEveryTableWithRowsForEveryScene) {
+  const std::set<int> scenes = {101, 102, 103, 158, 202};
+  const std::set<int> persons = {3, 4, 5, 6, 129, 130};
+  for (const char16_t* language : {u"eng", u"ger", u"ita"}) {
+    SCOPED_TRACE(Narrow(language));
+    const std::u16string before = GetConfig().mLanguage;
+    GetConfig().mLanguage = language;
+    auto g = std::make_unique<cGameData>();
+    for (auto load : {&cGameData::LoadCountries, &cGameData::LoadStudiesAndJobs, &cGameData::LoadExits,
+                      &cGameData::LoadPaths, &cGameData::LoadScenePlaces, &cGameData::LoadJumpPlaces,
+                      &cGameData::LoadCenters, &cGameData::LoadVipPlaces, &cGameData::LoadLights,
+                      &cGameData::LoadExperiments, &cGameData::LoadTreasures, &cGameData::LoadAppointments,
+                      &cGameData::LoadQuestHelp, &cGameData::LoadLightPoints, &cGameData::LoadPlaces,
+                      &cGameData::LoadHiddenAreas, &cGameData::LoadNewsVocabulary, &cGameData::LoadSmsVocabulary,
+                      &cGameData::LoadSpeechWords, &cGameData::LoadQuestFlags, &cGameData::LoadMusicTable,
+                      &cGameData::LoadSceneNames, &cGameData::LoadDialogs, &cGameData::LoadNewsDialogs,
+                      &cGameData::LoadSounds})
+      (g.get()->*load)();
+    GetConfig().mLanguage = before;
+    for (size_t n : {g->mCountries.size(), g->mStudiesAndJobs.size(), g->mExits.size(), g->mPaths.size(),
+                     g->mScenePlaces.size(), g->mJumpPlaces.size(), g->mCenters.size(), g->mVipPlaces.size(),
+                     g->mLights.size(), g->mExperiments.size(), g->mTreasures.size(), g->mAppointments.size(),
+                     g->mQuestHelp.size(), g->mLightPoints.size(), g->mPlaces.size(), g->mHiddenAreas.size(),
+                     g->mNewsTexts.size(), g->mSmsTexts.size(), g->mSpeechWords.size(), g->mQuestFlags.size(),
+                     g->mMusicTable.size(), g->mSceneNames.size(), g->mDialogs.size(), g->mNewsDialogs.size(),
+                     g->mSounds.size()})
+      EXPECT_GT(n, 0u);
+
+    // Every scene has a name, a middle, a place to enter, music and an exit; exits lead to world scenes.
+    for (int scene : scenes) {
+      EXPECT_FALSE(g->GetSceneName(scene).empty()) << scene;
+      g->mCurrentScene = scene;
+      auto has = [scene](const auto& table) {
+        return std::any_of(table.begin(), table.end(), [scene](const auto& r) { return r.mScene == scene; });
+      };
+      EXPECT_TRUE(has(g->mCenters)) << scene;
+      EXPECT_TRUE(has(g->mScenePlaces)) << scene;
+      EXPECT_TRUE(has(g->mMusicTable)) << scene;
+      EXPECT_TRUE(std::any_of(g->mExits.begin(), g->mExits.end(), [scene](const ExitRecord& e) { return e.mSet == scene; }))
+          << scene;
+    }
+    for (const ExitRecord& e : g->mExits) {
+      EXPECT_TRUE(scenes.count(e.mSet) && scenes.count(e.mTarget)) << e.mSet << " -> " << e.mTarget;
+      // The way back is known to the jump table.
+      EXPECT_TRUE(std::any_of(g->mJumpPlaces.begin(), g->mJumpPlaces.end(), [&](const JumpPlaceRecord& j) {
+        return j.mSceneLeft == e.mSet && j.mSceneEntered == e.mTarget;
+      })) << e.mSet << " -> " << e.mTarget;
+    }
+    for (const PathRecord& p : g->mPaths) {
+      EXPECT_TRUE(scenes.count(p.mFrom) && scenes.count(p.mTo) && scenes.count(p.mNext)) << p.mFrom << " " << p.mTo;
+    }
+    for (const VipPlaceRecord& v : g->mVipPlaces) {
+      EXPECT_TRUE(scenes.count(v.mScene)) << v.mName;
+      EXPECT_TRUE(v.mUser == "-" || v.mUser == "anna" || v.mUser == "boris" || v.mUser == "doc") << v.mName;
+      // A place sound is a sound of sound.csv.
+      if (v.mKind != "k" && v.mNumber != 0) {
+        EXPECT_FALSE(g->GetSoundName(v.mNumber).empty()) << v.mName;
+      }
+    }
+    for (const PlaceRecord& p : g->mPlaces) {
+      EXPECT_TRUE(scenes.count(p.mScene)) << p.mName;
+      EXPECT_GT(p.mExtraCount, 0) << p.mName;
+    }
+    // Messages bound to a place are listed at a vip place of the world.
+    ASSERT_FALSE(g->mSmsList.empty());
+    for (const SmsListRecord& r : g->mSmsList) EXPECT_TRUE(scenes.count(r.mScene)) << r.mPlace;
+    for (const SmsTextRecord& t : g->mSmsTexts) EXPECT_FALSE(t.mText.empty()) << t.mId;
+    for (const DialogRecord& d : g->mDialogs) {
+      EXPECT_TRUE(persons.count(d.mNumber1)) << Narrow(d.mText2);
+      EXPECT_EQ(Narrow(d.mText2).rfind(Narrow(d.mText1) + "__", 0), 0u) << Narrow(d.mText2);
+      EXPECT_FALSE(d.mLanguageText.empty()) << Narrow(d.mText2);
+    }
+    for (const DialogRecord& d : g->mNewsDialogs) {
+      EXPECT_TRUE(d.mNumber1 == 0 || persons.count(d.mNumber1));
+      EXPECT_FALSE(d.mLanguageText.empty());
+    }
+    for (const StudyRecord& s : g->mStudiesAndJobs) {
+      EXPECT_TRUE(scenes.count(s.mNumber)) << s.mName;
+      EXPECT_GT(s.mDuration, 0) << s.mName;
+    }
+    EXPECT_GE(g->FindStudyByNameAndScience("study", 1), 0);
+    for (const QuestFlagRecord& q : g->mQuestFlags) {
+      if (q.mStartQuest != "-") {
+        EXPECT_FALSE(g->GetQuestHelp(txt::Utf8ToUtf16(q.mStartQuest)).empty()) << q.mFlag;
+      }
+      if (q.mUpdateQuest != "-") {
+        EXPECT_FALSE(g->GetQuestHelp(txt::Utf8ToUtf16(q.mUpdateText)).empty()) << q.mFlag;
+      }
+    }
+    for (const SpeechWordRecord& w : g->mSpeechWords) EXPECT_FALSE(w.mText.empty()) << Narrow(w.mWord);
+    for (const NewsTextRecord& n : g->mNewsTexts) EXPECT_FALSE(n.mText.empty()) << Narrow(n.mKey);
+    // The day music of the courtyard and the fountain's sound by day.
+    g->mCurrentScene = 101;
+    auto none = [](const std::string&) { return false; };
+    GetGameClock().SetDate(9, 3, 1, 8, 0);
+    EXPECT_EQ(g->GetSceneMusic(none), "campus");
+    GetGameClock().SetDate(9, 3, 1, 23, 0);
+    EXPECT_EQ(g->GetSceneMusic(none), "night");
+    g->mCurrentScene = 202;
+    EXPECT_EQ(g->GetSceneMusic(none), "airport");
+    EXPECT_EQ(g->GetSceneMusic([](const std::string& f) { return f == "hero_japan"; }), "abroad");
+    g->mCurrentScene = 101;
+    g->CollectPlaceSounds([](const std::string& f) { return f == "day"; });
+    EXPECT_EQ(g->FindPlaceSound(12, 10), 3);
+    EXPECT_EQ(g->GetSoundName(0), "click");  // the start menu's button sound
+  }
+}
+
 TEST_F(World, MusicAndEffectsArePlayable) {
   cCsvTable music;
   ASSERT_TRUE(music.LoadPacked(u"data/sound/music.pkg", u"music.csv"));
@@ -462,7 +578,7 @@ TEST_F(World, MusicAndEffectsArePlayable) {
         << sounds.GetCell(1);
     EXPECT_GT(wav.samples.size(), 0u);
   }
-  for (int played : {0, 2, 4, 5, 6, 8, 9, 13, 14, 22, 28}) EXPECT_TRUE(ids.count(played)) << "sound " << played;
+  for (int played : {0, 2, 3, 4, 5, 6, 8, 9, 13, 14, 22, 28}) EXPECT_TRUE(ids.count(played)) << "sound " << played;
 }
 
 TEST_F(World, RecipesGiveTheSameBytesAgain) {
@@ -475,7 +591,7 @@ TEST_F(World, RecipesGiveTheSameBytesAgain) {
   } cases[] = {
       {WORLD_PICMAKER, "data/logos/logos.pic", "data/logos", {"velmora_team.png", "quillonu_engine.png"}},
       {WORLD_SHEETMAKER, "data/gui/cursor/cursor.sheet", "data/gui/cursor", {"descriptor.xml", "page0.png"}},
-      {WORLD_SOUNDMAKER, "data/sound/music/music.snd", "data/sound/music", {"start.ogg"}},
+      {WORLD_SOUNDMAKER, "data/sound/music/music.snd", "data/sound/music", {"start.ogg", "campus.ogg", "abroad.ogg"}},
       {WORLD_PICMAKER, "data/gui/menu/images/menu.pic", "data/gui/menu/images",
        {"quor1024.dds", "quor1440.dds", "menu_start.dds", "main2.dds"}},
       {WORLD_SHEETMAKER, "data/gui/menu/images/loading.sheet", "data/gui/menu/images", {"descriptor.xml", "page0.tga"}},
@@ -507,8 +623,14 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
   } cases[] = {
       {"data/language.pkg", "data/language",
        {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt", "characters_name.csv",
-        "items_description.csv", "quests.csv"}},
-      {"data/csv_files.pkg", "data/csv_files", {"countries.csv", "characters.csv", "items.csv"}},
+        "items_description.csv", "scene_names.csv", "quests_help.csv", "news_vocabular.csv", "sms_vocabular.csv",
+        "speech_word.csv", "quests.csv"}},
+      {"data/csv_files.pkg", "data/csv_files",
+       {"countries.csv", "exit.csv", "find_place_in_scene.csv", "find_place_after_jump.csv", "center.csv",
+        "no_visible.csv", "path.csv", "light.csv", "light_point.csv", "experiment.csv", "klad.csv", "termine.csv",
+        "vip_places.csv", "places.csv", "quest_flags.csv", "characters.csv", "items.csv"}},
+      {"data/new_plans.pkg", "data/new_plans", {"studies_and_job.csv"}},
+      {"data/dialog/speech.pkg", "data/dialog", {"speech/dialog.csv", "speech/news.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_pack_" + std::to_string(getpid()));

@@ -1,0 +1,45 @@
+// The in-game state: the scene being played. Entering it loads the scene
+// (level, pictures, animation tables), runs the level script's "on_init" and
+// puts the view on the scene; every frame it scrolls the view at the screen
+// edges and draws the scene. A scene that cannot be loaded sends the game back
+// to the start menu with a log line.
+#pragma once
+
+#include "app/shell/process.h"
+#include "scene/game_logic.h"
+#include "scene/map.h"
+#include "scene/map_loader.h"
+#include "scene/map_scroller.h"
+
+namespace Scene {
+
+class cStateGame : public iProcess {
+ public:
+  cStateGame();
+  ~cStateGame() = default;
+
+  bool Init(void* arg) override;
+  bool Update(void* arg) override;
+  void Exit(void* arg) override;
+
+  // Loads the requested scene; false (and back to the start menu) when it fails.
+  bool EnterScene();
+  // Scrolls the view while the mouse stands at an edge of the screen.
+  void EdgeScroll();
+  void DrawFrame();
+
+  cMap& GetLevel() { return mLevel; }
+  cMapScroller& GetView() { return mView; }
+  cGameLogic& GetLogic() { return mLogic; }
+  bool IsSceneLoaded() const { return mSceneLoaded; }
+
+ private:
+  cMapScroller mView;
+  cGameLogic mLogic;
+  cMap mLevel;
+  cMapLoader mLoader{&mLevel, &mView};
+  bool mEndFlag = false;
+  bool mSceneLoaded = false;
+};
+
+}  // namespace Scene
