@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/files/log.h"
 #include "app/shell/config.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 
 cGameClock::cGameClock() {
   const cConfig& config = GetConfig();
@@ -43,42 +45,189 @@ double cGameClock::GetMinuteStamp() const {
   return double(days) * 1440.0 + double(mHour * 60 + mMinute);
 }
 
-cGameClock& GetGameClock() {
-  static cGameClock clock;
-  return clock;
+// ---- running the clock --------------------------------------------------------------
+
+void cGameClock::Init() {
+  mCurrentAmbient = 0xFFFFFFFFu;
+  const cConfig& config = GetConfig();
+  mYear = config.mYear;
+  if (GetGameData().mNewGameStart) {
+    SetDate(config.mMonth, config.mWeekday, config.mDay, config.mHour, config.mMinute);
+  } else if (mSaved.mMonth != 0) {
+    SetDate(mSaved.mMonth, mSaved.mWeekday, mSaved.mDay, mSaved.mHour, mSaved.mMinute);
+  }
+  mSpeedTimeRunning = false;
+  mMinuteTimer.Restart();
+  mFrameTimer.Restart();
+  mTickTimer.Restart();
+  SetLightLevel();
+}
+
+void cGameClock::SetPlayTime(int hours, int minutes) {
+  mPlayHours = std::max(hours, 0);
+  mPlayMinutes = std::clamp(minutes, 0, 59);
+  mPlaySeconds = 0.0;
+  mFrameTimer.Restart();
+}
+
+int cGameClock::GetDaysInRememberedMonth() const { return DaysInMonth(GetGameData().mRememberedMonth, mYear); }
+
+void cGameClock::NextDay() {
+  ++mDay;
+  if (++mWeekday > 7) mWeekday = 1;
+  if (mDay > DaysInMonth(mMonth, mYear)) {
+    mDay = 1;
+    if (++mMonth > 12) {
+      mMonth = 1;
+      ++mYear;
+    }
+  }
+}
+
+void cGameClock::SetDayNightFlags() {
+  cGameData& game = GetGameData();
+  Story& story = GetStory();
+  if (IsNightHour(mHour)) {
+    game.mNightLight = game.mAmbientFading;
+    if (story.FlagPresent("day")) story.RemoveFlag("day");
+    if (!story.FlagPresent("night")) story.SetFlag("night");
+  } else {
+    game.mNightLight = game.mAmbientFading ? 0 : 1;
+    if (story.FlagPresent("night")) story.RemoveFlag("night");
+    if (!story.FlagPresent("day")) story.SetFlag("day");
+  }
+}
+
+int cGameClock::LightLevel(int hour, int minute, bool fading) {
+  const bool dark = hour >= 22 || hour < 5;
+  if (fading) return dark ? 0 : 16;
+  if (hour == 22) return 16 - minute * 16 / 60;
+  if (dark) return 0;
+  if (hour == 5) return std::min(minute * 16 / 60, 16);
+  return 16;
+}
+
+void cGameClock::SetLightLevel() {
+  cGameData& game = GetGameData();
+  game.mAmbientLevel = LightLevel(mHour, mMinute, game.mDayFlag || game.mNightFlag);
+}
+
+void cGameClock::NextMinute() {
+  cGameData& game = GetGameData();
+  Story& story = GetStory();
+  game.mClockFlag = 0;  // the person tick
+  if (mTickTimer.TimeSinceStart() > 0.5) {
+    mTickTimer.Restart();
+    game.mClockFlag = 1;
+  }
+  mMinuteTimer.Restart();
+  ++mMinute;
+  story.SetFlag("new_minute");
+  if (mMinute >= 60) {
+    mMinute = 0;
+    ++mHour;
+    if (mHour != 1 && mHour != 2) story.RemoveFlag("royalty");
+    story.SetFlag("start next hour");
+    if (mHour >= 24) {
+      mHour = 0;
+      NextDay();
+    }
+  }
+  SetDayNightFlags();
+  SetLightLevel();
+  if (!game.mNewsPending) {
+    story.NextNews();
+    game.DispatchNews();
+  }
+  mSaved = {mMinute, mHour, mDay, mMonth, mWeekday};
+}
+
+void cGameClock::Update() {
+  cGameData& game = GetGameData();
+  Story& story = GetStory();
+  if (story.FlagPresent("monch")) return;
+  // A fast-forward ends after the minutes it asked for have passed, counted
+  // one by one (a stamp difference can jump past the length).
+  const bool speeding = story.FlagPresent("SPEED TIME");
+  if (!speeding) mSpeedTimeRunning = false;
+  if (speeding && !mSpeedTimeRunning) {
+    mSpeedTimeRunning = true;
+    mSpeedTimeElapsed = 0;
+  }
+  if (speeding && mSpeedTimeElapsed >= game.mSpeedTimeLength) {
+    story.RemoveFlag("SPEED TIME");
+    mSpeedTimeRunning = false;
+  }
+  // Play time.
+  if (mFrameTimer.TimeSinceStart() > 60.0) mFrameTimer.Restart();
+  mPlaySeconds += mFrameTimer.TimeSinceStart();
+  if (mPlaySeconds > 60.0) {
+    mPlaySeconds = 0.0;
+    if (++mPlayMinutes >= 60) {
+      mPlayMinutes = 0;
+      ++mPlayHours;
+    }
+    if (mPlayMinutes % 10 == 0) GetLog().Write(u"------> game time: [%02d:%02d}", mPlayHours, mPlayMinutes);
+  }
+  mFrameTimer.Restart();
+  // The game minute.
+  if (mSpeedTimeRunning) {
+    ++mSpeedTimeElapsed;
+  } else if (mMinuteTimer.TimeSinceStart() < game.mClockRate) {
+    return;
+  }
+  NextMinute();
+}
+
+void cGameClock::AddHours(int hours) {
+  if (hours == 24) {
+    NextDay();
+  } else {
+    mHour += hours;
+    if (mHour >= 24) {
+      mHour -= 24;
+      NextDay();
+    }
+  }
+  SetDayNightFlags();
+  SetLightLevel();
 }
 
 namespace {
-
-ArgbColor Pack(unsigned a, unsigned r, unsigned g, unsigned b) { return (a << 24) | (r << 16) | (g << 8) | b; }
-
+uint32_t Pack(int a, int r, int g, int b) {
+  auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
+  return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
 }  // namespace
 
-void cGameClock::SetDayAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b) {
+void cGameClock::SetDayAmbient(int a, int r, int g, int b) {
   mDayAmbient = Pack(a, r, g, b);
   GetGameData().mNightLight = (mHour >= 21 || mHour < 5) ? 1 : 0;
 }
 
-void cGameClock::SetNightAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b) {
-  mNightAmbient = Pack(a, r, g, b);
-}
+void cGameClock::SetNightAmbient(int a, int r, int g, int b) { mNightAmbient = Pack(a, r, g, b); }
 
-ArgbColor cGameClock::GetAmbientColor() {
-  cGameData& data = GetGameData();
-  if (mDayAmbient.value == mNightAmbient.value) {
+uint32_t cGameClock::GetAmbientColor() {
+  cGameData& game = GetGameData();
+  if (mDayAmbient == mNightAmbient) {
     mCurrentAmbient = mDayAmbient;
-    data.mAmbientFading = 0;
+    game.mAmbientFading = 0;
     return mCurrentAmbient;
   }
-  data.mAmbientFading = 1;
-  unsigned channels[4];
-  for (int c = 0; c < 4; ++c) {
-    const int shift = 24 - 8 * c;
-    const double day = (mDayAmbient.value >> shift) & 0xFF;
-    const double night = (mNightAmbient.value >> shift) & 0xFF;
-    const int value = static_cast<int>(night + data.mAmbientLevel * ((day - night) / 15.0));
-    channels[c] = static_cast<unsigned>(std::clamp(value, 0, 255));
+  game.mAmbientFading = 1;
+  // Night colour at level 0, day colour from level 15 on (level 16 is full light).
+  const int level = std::clamp(int(game.mAmbientLevel), 0, 15);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int day = int((mDayAmbient >> shift) & 0xFF), night = int((mNightAmbient >> shift) & 0xFF);
+    const int v = night + int(double(level) * double(day - night) / 15.0);
+    out |= uint32_t(std::clamp(v, 0, 255)) << shift;
   }
-  mCurrentAmbient = Pack(channels[0], channels[1], channels[2], channels[3]);
-  return mCurrentAmbient;
+  mCurrentAmbient = out;
+  return out;
+}
+
+cGameClock& GetGameClock() {
+  static cGameClock clock;
+  return clock;
 }

@@ -3,7 +3,9 @@
 // timers, messages and the news compare.
 #pragma once
 
-#include "quillonu/color.h"
+#include <cstdint>
+
+#include "app/shell/process.h"
 
 class cGameClock {
  public:
@@ -47,20 +49,51 @@ class cGameClock {
   };
   const SavedDate& GetSavedDate() const { return mSaved; }
 
-  // Ambient colours for full light (day) and darkness (night). Setting the day
-  // colour also sets the night-light flag of the game data from the hour.
-  void SetDayAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b);
-  void SetNightAmbient(unsigned char a, unsigned char r, unsigned char g, unsigned char b);
-  ArgbColor GetDayAmbient() const { return mDayAmbient; }
-  ArgbColor GetNightAmbient() const { return mNightAmbient; }
-  // The ambient colour for the game data's light level (0 night .. 15 day):
-  // each channel from the night colour toward the day colour in 15 steps.
-  ArgbColor GetAmbientColor();
+  // ---- running the clock ------------------------------------------------------
+  // Start of play in the in-game state: a new game starts at the configured
+  // date, a scene change resumes from the saved date; the year is the
+  // configured one. The ambient colour is white until the next computation.
+  void Init();
+  // Once per frame while the game runs: play time, the game minute when due
+  // (every frame while "SPEED TIME" is set), hours, days, day and night flags
+  // and the light level.
+  void Update();
+  // Jumps the clock forward by 1 to 24 hours.
+  void AddHours(int hours);
+
+  // The ambient colour of the light level: night colour at level 0, day colour
+  // from level 15 on.
+  uint32_t GetAmbientColor();
+  void SetDayAmbient(int a, int r, int g, int b);
+  void SetNightAmbient(int a, int r, int g, int b);
+  uint32_t GetCurrentAmbient() const { return mCurrentAmbient; }
+
+  void SetPlayTime(int hours, int minutes);
+  int GetPlayMinutes() const { return mPlayMinutes; }
+  int GetPlayHours() const { return mPlayHours; }
+  int GetDaysInRememberedMonth() const;
+
+  // Light level 0..16 of a time of day; with a fade running only dark or light.
+  static int LightLevel(int hour, int minute, bool fading);
+  static bool IsNightHour(int hour) { return hour >= 22 || hour < 5; }
 
  private:
-  ArgbColor mDayAmbient;
-  ArgbColor mNightAmbient;
-  ArgbColor mCurrentAmbient;
+  void NextMinute();
+  void NextDay();
+  void SetDayNightFlags();
+  void SetLightLevel();
+
+  uint32_t mDayAmbient = 0xFFFFFFFFu;
+  uint32_t mNightAmbient = 0xFFFFFFFFu;
+  uint32_t mCurrentAmbient = 0xFFFFFFFFu;
+  int mPlayMinutes = 0;
+  int mPlayHours = 0;
+  double mPlaySeconds = 0.0;
+  int mSpeedTimeElapsed = 0;  // game minutes of the running fast-forward
+  bool mSpeedTimeRunning = false;
+  nUtil::cTimer mMinuteTimer;
+  nUtil::cTimer mFrameTimer;
+  nUtil::cTimer mTickTimer;
   int mMinute = 0;
   int mHour = 0;
   int mDay = 1;

@@ -49,14 +49,13 @@ void CopyInto(LevelArray<T>& array, const std::vector<T>& records) {
 // The light table's night picture for a day picture of the current scene:
 // value + id - first of the row of `kind` ("b" floor, "o" object) whose id
 // range holds the id; 0 when there is none or it does not fit an image id.
-int16_t NightImage(const char* kind, int scene, uint32_t image) {
-  for (const LightRecord& row : GetGameData().mLights) {
-    if (row.mScene != scene || row.mName != kind || row.mValue <= 0) continue;
-    if (int64_t(image) < row.mFrom || int64_t(image) > row.mTo) continue;
-    const int64_t night = int64_t(row.mValue) + int64_t(image) - row.mFrom;
-    return night > 0 && night <= 0x7FFF ? int16_t(night) : 0;
-  }
-  return 0;
+int16_t NightImage(const char* kind, uint32_t image) {
+  if (image > 0x7FFFFFFFu) return 0;
+  int32_t first = 0;
+  const int32_t value = GetGameData().FindLight(kind, int32_t(image), first);
+  if (value <= 0) return 0;
+  const int64_t night = int64_t(value) + int64_t(image) - first;
+  return night > 0 && night <= 0x7FFF ? int16_t(night) : 0;
 }
 
 // A table of the scene, from data/scene.pkg ("%3d/<name>") or loose.
@@ -131,12 +130,11 @@ bool cMapLoader::LoadLevelFile(int scene) {
 }
 
 void cMapLoader::SetNightImages(MapTile& tile) {
-  const int scene = mLevel->mLevelNumber;
   if (const TileInfo* object = mLevel->GetTileInfo(tile.mObject)) {
-    if (int16_t night = NightImage("o", scene, object->mImageId)) tile.mNightObjectImage = night;
+    if (int16_t night = NightImage("o", object->mImageId)) tile.mNightObjectImage = night;
   }
   if (const TileInfo* floor = mLevel->GetTileInfo(tile.mFloor)) {
-    if (int16_t night = NightImage("b", scene, floor->mImageId)) tile.mNightFloorImage = night;
+    if (int16_t night = NightImage("b", floor->mImageId)) tile.mNightFloorImage = night;
   }
 }
 

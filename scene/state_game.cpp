@@ -6,6 +6,7 @@
 #include "app/shell/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "scene/game_clock.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"
@@ -29,7 +30,7 @@ bool cStateGame::Init(void*) {
   game.mNightFlag = 0;
   game.mScrollAllowed = 1;
   game.mBlackoutDelay = 2;
-  mLogic.SetHour(GetConfig().mHour);
+  GetGameClock().Init();
   EnterScene();
   return true;
 }
@@ -94,6 +95,10 @@ bool cStateGame::Update(void*) {
   if (!mSceneLoaded) return true;  // the start menu takes over
   mView.RememberView();
   EdgeScroll();
+  cGameClock& clock = GetGameClock();
+  mLevel.mAmbientColor = ArgbColor(clock.GetAmbientColor());
+  clock.Update();
+  mLogic.SetHour(clock.GetHour());
   DrawFrame();
   return !mEndFlag;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <ctime>
 
 #include "app/shell/process.h"
@@ -50,7 +51,13 @@ void cLog::Open() {
   if (gLogStream >= 0) return;
   gCreationTime = Now();
   gLogStream = XmlOpenStream(u"log.xml", u"data/log/log_en.xsl");
-  if (gLogStream < 0) return;
+  if (gLogStream < 0) {
+    // Said once: the program goes on without its log.
+    static bool said = false;
+    if (!said) std::fprintf(stderr, "velmora: log.xml cannot be written in the user folder; running without a log\n");
+    said = true;
+    return;
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

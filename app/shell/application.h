@@ -3,6 +3,7 @@
 // The game application derives from cApplication and overrides its seven
 // virtual operations.
 #pragma once
+#include "app/shell/startup.h"
 
 #include <boost/any.hpp>
 #include <boost/function.hpp>
@@ -118,5 +119,6 @@ int RunApplication() {
   app->Run();
   delete app;
   plat::ShutdownVideo();
-  return 0;
+  // A start-up failure was said where it happened; the status tells it too.
+  return StartupFailed() ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
 #include "app/files/property_file.h"
+#include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 #include "platform/window.h"
@@ -98,7 +99,10 @@ bool cConfig::Build() {
 
   // The program folder's copy gives the language.
   PropertyFile file;
-  if (!file.Load(GetFileManager().OpenFile(u"config.cfg"))) return false;
+  if (!file.Load(GetFileManager().OpenFile(u"config.cfg"))) {
+    ReportStartupFailure(u"config.cfg in the program folder " + CurrentDir() + u" cannot be read");
+    return false;
+  }
   const std::u16string asked = file.GetString(u"language").substr(0, 3);
   std::u16string language = txt::ToLower(asked);
   const bool known = IsKnownLanguage(language);
@@ -109,7 +113,14 @@ bool cConfig::Build() {
 
   game.mProgramFolder = CurrentDir();
   const std::u16string root = GetUserDataRoot();
-  if (root.empty() || game.mProgramFolder.empty()) return false;
+  if (game.mProgramFolder.empty()) {
+    ReportStartupFailure(u"the program folder cannot be found");
+    return false;
+  }
+  if (root.empty()) {
+    ReportStartupFailure(u"no place for the user folder: neither XDG_DATA_HOME nor HOME is an absolute path");
+    return false;
+  }
   game.mUserFolder = root + u"/talvenco_velmora_" + mLanguage;
   game.mSaveFolder = game.mUserFolder + u"/save";
   ReturnToProgramFolder returnLater;
@@ -120,10 +131,24 @@ bool cConfig::Build() {
     // First start: the user folder, its save folder and a copy of config.cfg.
     std::error_code ec;
     std::filesystem::create_directories(NativePath(game.mUserFolder), ec);
-    if (ec) return false;
+    if (ec) {
+      ReportStartupFailure(u"the user folder " + game.mUserFolder + u" cannot be made: " +
+                           txt::Utf8ToUtf16(ec.message()));
+      return false;
+    }
     std::filesystem::create_directory(NativePath(game.mSaveFolder), ec);
     CopyFileOver(programConfig, userConfig);
-    if (!ChangeDir(game.mUserFolder)) return false;
+    if (!ChangeDir(game.mUserFolder)) {
+      ReportStartupFailure(u"the user folder " + game.mUserFolder + u" cannot be entered");
+      return false;
+    }
+  }
+  // One program a user folder: a second one would start a new log.xml over
+  // the first one's and write the same settings and saved games.
+  static cFolderLock lock;  // held until the program ends
+  if (!lock.Take(game.mUserFolder)) {
+    ReportStartupFailure(u"another velmora is running on the user folder " + game.mUserFolder);
+    return false;
   }
 
   GetLog().Open();
@@ -131,9 +156,22 @@ bool cConfig::Build() {
 
   // The user's copy gives everything else; a lost copy is replaced.
   if (!file.Load(GetFileManager().OpenFile(userConfig))) {
-    GetLog().Warning(u"cConfig - %s missing or unreadable, copied again", userConfig.c_str());
+    std::error_code ec;
+    const std::u16string kept = userConfig + u".bad";
+    if (std::filesystem::exists(NativePath(userConfig), ec)) {
+      // The user's settings are kept for a look, not silently replaced.
+      std::filesystem::rename(NativePath(userConfig), NativePath(kept), ec);
+      if (ec)
+        GetLog().Warning(u"cConfig - %s cannot be read nor kept as %s, copied again", userConfig.c_str(),
+                         kept.c_str());
+      else
+        GetLog().Warning(u"cConfig - %s cannot be read: kept as %s, copied again", userConfig.c_str(),
+                         kept.c_str());
+    } else {
+      GetLog().Warning(u"cConfig - %s missing, copied again", userConfig.c_str());
+    }
     if (!CopyFileOver(programConfig, userConfig) || !file.Load(GetFileManager().OpenFile(userConfig))) {
-      GetLog().Error(u"cConfig - cannot read %s", userConfig.c_str());
+      ReportStartupFailure(u"cConfig - cannot read " + userConfig);
       return false;
     }
   }

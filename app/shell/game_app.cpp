@@ -1,5 +1,7 @@
 #include "app/shell/game_app.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +14,7 @@
 #include "app/files/log.h"
 #include "app/shell/vocabulary.h"
 #include "character/prototype_table.h"
+#include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
 #include "gui/page_manager.h"
@@ -167,6 +170,11 @@ bool cPPApp::Initialize() {
   GetFrameTimer().Reset();
   cFileManager& files = GetFileManager();
   std::u16string data = NormalizeFolderPath(CurrentFolder(), true) + u"data";
+  std::error_code missing;
+  if (!std::filesystem::is_directory(NativePath(data), missing)) {
+    ReportStartupFailure(u"the data folder " + data + u" is missing");
+    return false;
+  }
   files.AddSearchDirectory(data);
   files.AddSearchDirectory(data + u"/sound");
 
@@ -185,7 +193,7 @@ bool cPPApp::Initialize() {
   const int height = config.mIntro ? config.mScreenHeight : mDeviceHeight;
   HRESULT hr = gGraphicsDevice->Create(mWindow ? mWindow->GetSdlWindow() : nullptr, width, height, 32, true);
   if (hr < 0) {
-    GetLog().Error(u"FAILED: %s", EngineErrorText(hr));
+    ReportStartupFailure(std::u16string(u"FAILED: ") + EngineErrorText(hr));
     return false;
   }
   gRenderer2D->CreateBlendStates();
@@ -250,7 +258,7 @@ bool cPPApp::LoadGame() {
   }
 
   if (!GetCursor().Load()) {
-    GetLog().Error(u"Unable to load cursor list");
+    ReportStartupFailure(u"Unable to load cursor list");
     return false;
   }
 

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "app/shell/config.h"
+#include "app/shell/startup.h"
 #include "app/files/log.h"
 #include "app/files/xml_stream.h"
 #include "files/test_util.h"
@@ -217,35 +218,85 @@ TEST_F(ConfigTest, MissingKeysTakeTheirDefaults) {
 
 TEST_F(ConfigTest, LostOrBrokenUserCopyIsCopiedAgain) {
   { cConfig first; }
-  for (const char* damage : {"missing", "empty", "garbage"}) {
-    SCOPED_TRACE(damage);
+  const std::string user = (User() / "config.cfg").string();
+  struct Case {
+    const char* damage;
+    const char* bytes;  // null: the file is missing
+    bool kept;          // the damaged file stays beside the new one as config.cfg.bad
+  };
+  for (const Case& c : {Case{"missing", nullptr, false}, Case{"empty", "", true},
+                        Case{"garbage", "no keys in here", true}}) {
+    SCOPED_TRACE(c.damage);
     CloseLog();
-    if (std::string(damage) == "missing") std::filesystem::remove(User() / "config.cfg");
-    else WriteBytes(User() / "config.cfg", std::string(damage) == "empty" ? "" : "no keys in here");
+    std::filesystem::remove(User() / "config.cfg.bad");
+    if (c.bytes) WriteBytes(User() / "config.cfg", c.bytes);
+    else std::filesystem::remove(User() / "config.cfg");
     cConfig again;
     EXPECT_EQ(GetGameData().mQuitRequested, 0);
     EXPECT_EQ(again.mMinute, 30);
     EXPECT_EQ(ReadBytes(User() / "config.cfg"), ReadBytes(Prog() / "config.cfg"));
     EXPECT_NE(Log().find("copied again"), std::string::npos);
+    if (c.kept) {
+      EXPECT_EQ(ReadBytes(User() / "config.cfg.bad"), c.bytes);
+      EXPECT_NE(Log().find(user + " cannot be read: kept as " + user + ".bad"), std::string::npos) << Log();
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(User() / "config.cfg.bad"));
+      EXPECT_NE(Log().find(user + " missing"), std::string::npos) << Log();
+    }
   }
 }
 
 TEST_F(ConfigTest, NoProgramConfigOrNoUserFolderMeansQuit) {
   std::filesystem::remove(Prog() / "config.cfg");
   plat::DiscardMessages();
+  ClearStartupFailure();
+  testing::internal::CaptureStderr();
   { cConfig none; }
+  std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(GetGameData().mQuitRequested, 1);
+  EXPECT_TRUE(StartupFailed());
+  EXPECT_NE(said.find("velmora: config.cfg in the program folder " + std::filesystem::canonical(Prog()).string() +
+                      " cannot be read\n"),
+            std::string::npos)
+      << said;
   plat::Message message;
   ASSERT_TRUE(plat::PeekMessage(message, true));
   EXPECT_EQ(message.message, plat::msg::kQuit);
   EXPECT_FALSE(std::filesystem::exists(Xdg()));
 
   GetGameData().mQuitRequested = 0;
+  ClearStartupFailure();
   WriteBytes(Prog() / "config.cfg", ConfigText("eng"));
   WriteBytes(Xdg(), "a file where the data folder should be");
+  testing::internal::CaptureStderr();
   { cConfig blocked; }
+  said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(GetGameData().mQuitRequested, 1);
+  EXPECT_TRUE(StartupFailed());
+  EXPECT_NE(said.find("velmora: the user folder " + User("eng").string() + " cannot be made: "), std::string::npos)
+      << said;
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(Prog()));
+  ClearStartupFailure();
+}
+
+// The lock on a user folder: one holder at a time, given up with its holder.
+TEST_F(ConfigTest, AUserFolderIsLockedByOneProgramAtATime) {
+  const std::u16string folder = mDir.U16();
+  const std::u16string other = txt::Utf8ToUtf16(Prog().string());
+  auto first = std::make_unique<cFolderLock>();
+  ASSERT_TRUE(first->Take(folder));
+  EXPECT_TRUE(first->Take(folder));  // taken again by its holder
+  cFolderLock second;
+  EXPECT_FALSE(second.Take(folder));
+  EXPECT_FALSE(second.Held());
+  EXPECT_TRUE(second.Take(other));  // another folder is free
+  first.reset();
+  EXPECT_TRUE(second.Take(folder));  // moving gives up the other folder
+  cFolderLock third;
+  EXPECT_TRUE(third.Take(other));
+  // No lock file can be made: nothing to hold, nothing refused.
+  EXPECT_TRUE(third.Take(u"/no/such/folder"));
+  EXPECT_FALSE(third.Held());
 }
 
 struct ExamCase {

@@ -11,22 +11,8 @@ using namespace files_test;
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
 ToolRun Pkgtool(const std::string& args) {
-  const std::string command = std::string(VELMORA_PKGTOOL) + " " + args + " 2>/dev/null";
-  ToolRun r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(std::string(VELMORA_PKGTOOL) + " " + args + " 2>/dev/null");
 }
 
 class PkgtoolTest : public ::testing::Test {

@@ -1,6 +1,9 @@
 // Helpers of the file tests: a temporary folder and whole-file reads and writes.
 #pragma once
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +60,24 @@ inline std::string Utf16Bytes(const std::string& utf8, bool mark = true) {
 inline std::string ReadUtf16(const std::filesystem::path& path) {
   std::string bytes = ReadBytes(path);
   return txt::Utf16ToUtf8(txt::DecodeUtf16LE(bytes.data(), bytes.size()));
+}
+
+// A tool run through the shell: its exit status (-1 when it did not exit) and
+// its standard output.
+struct ToolRun {
+  int status;
+  std::string out;
+};
+inline ToolRun RunCommand(const std::string& command) {
+  ToolRun r{-1, {}};
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
 }
 
 // Changes the working folder for the lifetime of the object.

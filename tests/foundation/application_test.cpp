@@ -675,11 +675,32 @@ struct cQuickApp : cApplication {
 };
 
 TEST_F(ApplicationTest, ProgramEntryRunsAndDestroysTheApplication) {
+  ClearStartupFailure();
   gQuickAppDestroyed = false;
   EXPECT_EQ(RunApplication<cQuickApp>(), 0);
   EXPECT_TRUE(gQuickAppDestroyed);
   EXPECT_EQ(gApplication, nullptr);
   EXPECT_TRUE(plat::InitVideo());  // video can start again after the entry shut it down
+}
+
+// A start-up failure is said once on stderr and makes the entry's status 1.
+struct cFailingApp : cApplication {
+  bool Initialize() override {
+    ReportStartupFailure(u"the data folder /nowhere/data is missing");
+    return false;
+  }
+};
+
+TEST_F(ApplicationTest, ProgramEntryEndsWithStatusOneAfterAStartUpFailure) {
+  ClearStartupFailure();
+  testing::internal::CaptureStderr();
+  const int status = RunApplication<cFailingApp>();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(said.find("velmora: the data folder /nowhere/data is missing\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find("velmora: "), said.rfind("velmora: ")) << "said more than once: " << said;
+  ClearStartupFailure();
+  EXPECT_TRUE(plat::InitVideo());
 }
 
 }  // namespace

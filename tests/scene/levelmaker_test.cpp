@@ -11,27 +11,15 @@
 #include "scene/load_list.h"
 
 using files_test::ReadBytes;
+using files_test::RunCommand;
+using files_test::ToolRun;
 using files_test::TempDir;
 using files_test::WriteBytes;
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
 ToolRun Levelmaker(const std::string& args) {
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(VELMORA_LEVELMAKER) + " " + args + " 2>&1";
-  ToolRun r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand("ASAN_OPTIONS=detect_leaks=0 " + std::string(VELMORA_LEVELMAKER) + " " + args + " 2>&1");
 }
 
 // A 50 x 50 level with room for every screen, two groups, a stack of three.

@@ -24,6 +24,7 @@ class MapLoaderTest : public SceneFolderTest {
   void SetUp() override {
     GetGameData().mLights.clear();
     GetGameData().mLoadSavedGame = 0;
+    GetGameData().SetCurrentScene(101);  // the light table is read for the current scene
   }
   void TearDown() override { GetGameData().mLights.clear(); }
 
