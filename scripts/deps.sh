@@ -9,8 +9,9 @@ PACKAGES=(
   liblua5.2-dev libluabind-dev libboost-dev libloki-dev libtinyxml-dev
   zlib1g-dev libstb-dev libfreetype-dev libfontconfig-dev fonts-crosextra-carlito
   libpng-dev libjpeg-dev libvorbis-dev libogg-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang python3
   xvfb xauth xdotool x11-utils imagemagick ccache
   libgl1-mesa-dri libegl-mesa0
 )

@@ -8,6 +8,7 @@
 #include "engine_state.h"
 #include "font.h"
 #include "texture.h"
+#include "video.h"
 
 namespace quillonu {
 
@@ -134,10 +135,7 @@ iBitmapFont* cRenderer2D::LoadBitmapFont(const char16_t* path) {
   return font;
 }
 
-iVideo* cRenderer2D::OpenVideo(const char16_t*) {
-  // Video playback is not part of this engine build.
-  return nullptr;
-}
+iVideo* cRenderer2D::OpenVideo(const char16_t* path) { return cVideo::Open(path); }
 
 // ---------------------------------------------------------------- state
 

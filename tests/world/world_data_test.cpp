@@ -599,6 +599,7 @@ TEST_F(World, RecipesGiveTheSameBytesAgain) {
       {WORLD_PICMAKER, "data/graphics/s101.pic", "data/graphics", {"s101floor002.dds", "s101fount003.dds"}},
       {WORLD_LEVELMAKER, "data/scene/101/level101.lvl", "data/scene/101", {"level101.db", "load_list_101"}},
       {WORLD_LEVELMAKER, "data/scene/202/level202.lvl", "data/scene/202", {"level202.db", "load_list_202"}},
+      {WORLD_VIDEOMAKER, "data/video/intro.vid", "data/video", {"intro.mkv"}},
   };
   const std::string src = WORLD_SOURCE_DIR;
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_again_" + std::to_string(getpid()));
