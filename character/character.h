@@ -103,6 +103,8 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // to do ("on_idle").
   void SetIdle();
   void ResetToIdle();
+  // ResetToIdle without the "on_idle" event: no queue, no path, no target.
+  void StopPlanQuietly();
   // Takes and starts the next queued action; false when nothing was started.
   bool RunNextAction();
   // Queues a walk ("run" runs) to (x, y); a point on a cell corner means the

@@ -241,7 +241,7 @@ void Character::SetIdle() {
   SetSavedPoint(0.0f, 0.0f);
 }
 
-void Character::ResetToIdle() {
+void Character::StopPlanQuietly() {
   mTaskActive = 0;
   ClearPath();
   ClearPlan();
@@ -249,6 +249,10 @@ void Character::ResetToIdle() {
   mCurrentPlan.mPriority = 0;
   Stop();
   SetSavedPoint(0.0f, 0.0f);
+}
+
+void Character::ResetToIdle() {
+  StopPlanQuietly();
   CallScriptEvent("on_idle");
 }
 

@@ -69,13 +69,7 @@ void Character::BreakPlan() {
 }
 
 void Character::QuickStopPlan() {
-  mTaskActive = 0;
-  ClearPath();
-  ClearPlan();
-  mCurrentPlan.mRunSlots[1] = mCurrentPlan.mRunSlots[2] = 0;
-  mCurrentPlan.mPriority = 0;
-  Stop();
-  SetSavedPoint(0.0f, 0.0f);
+  StopPlanQuietly();
   if (GetGameData().mTalkPartner == this) GetGameData().ClearTalkCharacter();
   CallScriptEvent("on_idle");
 }

@@ -13,6 +13,16 @@ enum : uint8_t { kNoList = 0, kOpenList = 1, kClosedList = 2 };
 struct cPathFinder::Workspace {
   uint8_t grid[kCells];
   uint8_t list[kCells];
+  uint32_t stamp[kCells];  // the search a cell's list state belongs to
+  uint32_t search = 0;
+
+  // A cell's list state in this search: untouched cells are on no list, so no
+  // search has to clear the whole table first.
+  uint8_t ListOf(int cell) const { return stamp[cell] == search ? list[cell] : kNoList; }
+  void SetList(int cell, uint8_t state) {
+    stamp[cell] = search;
+    list[cell] = state;
+  }
   uint8_t parentX[kCells];
   uint8_t parentY[kCells];
   int32_t g[kCells];
@@ -21,7 +31,15 @@ struct cPathFinder::Workspace {
   uint8_t itemY[kCells + 1];
   int32_t itemF[kCells + 1];
   int32_t itemH[kCells + 1];
+  int32_t heapPos[kCells + 1];  // where each item sits in the heap
+  int32_t cellItem[kCells];     // the item of an open cell
   int32_t heapCount = 0;
+
+  void Swap(int a, int b) {
+    std::swap(heap[a], heap[b]);
+    heapPos[heap[a]] = a;
+    heapPos[heap[b]] = b;
+  }
 };
 
 cPathFinder::cPathFinder() : mWork(std::make_unique<Workspace>()) {
@@ -45,7 +63,7 @@ void cPathFinder::SinkFrom(int u) {
       if (w.itemF[w.heap[u]] >= w.itemF[w.heap[left]]) v = left;
     }
     if (v == u) return;
-    std::swap(w.heap[u], w.heap[v]);
+    w.Swap(u, v);
     u = v;
   }
 }
@@ -56,7 +74,7 @@ void cPathFinder::RiseFrom(int m, bool ties) {
   while (m != 1) {
     const int32_t mine = w.itemF[w.heap[m]], parent = w.itemF[w.heap[m / 2]];
     if (ties ? mine > parent : mine >= parent) return;
-    std::swap(w.heap[m], w.heap[m / 2]);
+    w.Swap(m, m / 2);
     m /= 2;
   }
 }
@@ -75,23 +93,29 @@ bool cPathFinder::FindPath(float startX, float startY, float targetX, float targ
 
   mSearching = true;
   Workspace& w = *mWork;
-  std::memset(w.list, kNoList, sizeof(w.list));
+  if (++w.search == 0) {  // the counter wrapped: start the stamps afresh
+    std::memset(w.stamp, 0, sizeof(w.stamp));
+    w.search = 1;
+  }
   w.g[Index(sx, sy)] = 0;
   int lastItem = 1;
   w.heapCount = 1;
   w.heap[1] = 1;
+  w.heapPos[1] = 1;
+  w.cellItem[Index(sx, sy)] = 1;
   w.itemX[1] = static_cast<uint8_t>(sx);
   w.itemY[1] = static_cast<uint8_t>(sy);
   w.itemH[1] = kStraightCost * (std::abs(sx - tx) + std::abs(sy - ty));
   w.itemF[1] = w.itemH[1];
-  w.list[Index(sx, sy)] = kOpenList;
+  w.SetList(Index(sx, sy), kOpenList);
 
   bool found = false;
   while (w.heapCount > 0) {
     const int top = w.heap[1];
     const int px = w.itemX[top], py = w.itemY[top];
-    w.list[Index(px, py)] = kClosedList;
+    w.SetList(Index(px, py), kClosedList);
     w.heap[1] = w.heap[w.heapCount];
+    w.heapPos[w.heap[1]] = 1;
     --w.heapCount;
     SinkFrom(1);
 
@@ -100,14 +124,17 @@ bool cPathFinder::FindPath(float startX, float startY, float targetX, float targ
       for (int a = px - 1; a <= px + 1; ++a) {
         if (!InBounds(a, b)) continue;
         const int cell = Index(a, b);
-        if (w.list[cell] == kClosedList || w.grid[cell] == 1) continue;
+        const uint8_t state = w.ListOf(cell);
+        if (state == kClosedList || w.grid[cell] == 1) continue;
         const bool diagonal = a != px && b != py;
         if (diagonal && (IsBlocked(a, py) || IsBlocked(px, b))) continue;
         const int32_t cost = diagonal ? kDiagonalCost : kStraightCost;
-        if (w.list[cell] != kOpenList) {
+        if (state != kOpenList) {
           const int item = ++lastItem;
           ++w.heapCount;
           w.heap[w.heapCount] = item;
+          w.heapPos[item] = w.heapCount;
+          w.cellItem[cell] = item;
           w.itemX[item] = static_cast<uint8_t>(a);
           w.itemY[item] = static_cast<uint8_t>(b);
           w.g[cell] = gHere + cost;
@@ -116,23 +143,19 @@ bool cPathFinder::FindPath(float startX, float startY, float targetX, float targ
           w.parentX[cell] = static_cast<uint8_t>(px);
           w.parentY[cell] = static_cast<uint8_t>(py);
           RiseFrom(w.heapCount, true);
-          w.list[cell] = kOpenList;
+          w.SetList(cell, kOpenList);
         } else if (gHere + cost < w.g[cell]) {
           w.parentX[cell] = static_cast<uint8_t>(px);
           w.parentY[cell] = static_cast<uint8_t>(py);
           w.g[cell] = gHere + cost;
-          for (int m = 1; m <= w.heapCount; ++m) {
-            const int item = w.heap[m];
-            if (w.itemX[item] == a && w.itemY[item] == b) {
-              w.itemF[item] = w.g[cell] + w.itemH[item];
-              RiseFrom(m, false);
-              break;
-            }
-          }
+          // Each open cell has one item, so its heap position is known.
+          const int item = w.cellItem[cell];
+          w.itemF[item] = w.g[cell] + w.itemH[item];
+          RiseFrom(w.heapPos[item], false);
         }
       }
     }
-    if (w.list[Index(tx, ty)] == kOpenList) {
+    if (w.ListOf(Index(tx, ty)) == kOpenList) {
       found = true;
       break;
     }
