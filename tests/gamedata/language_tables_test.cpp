@@ -98,22 +98,14 @@ TEST_F(LanguageTables, KeysNumbersAndFixedFields) {
   EXPECT_EQ(w.mValues[0], 1);
   EXPECT_EQ(w.mValues[1], 2);
   EXPECT_EQ(U8(w.mWord), "exam");
-  const DialogRecord& d = g->mDialogs[0];
-  EXPECT_EQ(U8(d.mText1), "anna_hello");
-  EXPECT_EQ(U8(d.mText2), "anna_hello__1");
-  EXPECT_EQ(U8(d.mText3), "x");
-  EXPECT_EQ(d.mNumber1, 3);
-  EXPECT_EQ(d.mNumber2, 0);
-  EXPECT_EQ(U8(d.mText4), "flag");
-  EXPECT_EQ(U8(d.mText5), "");
-  const DialogRecord& n = g->mNewsDialogs[0];
-  EXPECT_EQ(U8(n.mText1), "all");
-  EXPECT_EQ(U8(n.mText2), "");
-  EXPECT_EQ(U8(n.mText3), "END");
-  EXPECT_EQ(n.mNumber1, 4);
-  EXPECT_EQ(n.mNumber2, 5);
-  EXPECT_EQ(U8(n.mText4), "must");
-  EXPECT_EQ(U8(n.mText5), "mustnot");
+  // Texts 1 to 3, the two numbers, texts 4 and 5.
+  auto fields = [](const DialogRecord& r) {
+    return std::vector<std::string>{U8(r.mText1),           U8(r.mText2),           U8(r.mText3), std::to_string(r.mNumber1),
+                                    std::to_string(r.mNumber2), U8(r.mText4), U8(r.mText5)};
+  };
+  EXPECT_EQ(fields(g->mDialogs[0]),
+            (std::vector<std::string>{"anna_hello", "anna_hello__1", "x", "3", "0", "flag", ""}));
+  EXPECT_EQ(fields(g->mNewsDialogs[0]), (std::vector<std::string>{"all", "", "END", "4", "5", "must", "mustnot"}));
   // Loading again replaces every table; the speech words are not doubled.
   LoadAll();
   EXPECT_EQ(g->mSpeechWords.size(), 1u);

@@ -9,6 +9,7 @@
 
 using table_test::TableTest;
 using table_test::U8;
+using table_test::Vip;
 
 namespace {
 
@@ -32,23 +33,6 @@ PlaceRecord Place(const char* name, int x, int y, const char* type, std::vector<
     p.mBottom = ys[2];
   }
   return p;
-}
-
-VipPlaceRecord Vip(const char* name, float x, float y, const char* user = "-", const char* flag = "-", int number = 0,
-                   int direction = 0, const char* kind = "s", const char* animation = "bench") {
-  VipPlaceRecord v;
-  v.mEnabled = 1;
-  v.mName = name;
-  v.mScene = cGameData::StringToInt(name);
-  v.mPointX = x;
-  v.mPointY = y;
-  v.mUser = user;
-  v.mFlag = flag;
-  v.mNumber = number;
-  v.mDirection = direction;
-  v.mKind = kind;
-  v.mAnimation = animation;
-  return v;
 }
 
 class PlaceTest : public TableTest {

@@ -183,17 +183,10 @@ TEST_F(SoundTest, MutedOrUnnamedSoundsStartNothing) {
 
 TEST_F(TableTest, PlaceSoundsOfTheCurrentSceneWhoseFlagIsSet) {
   g->mCurrentScene = 101;
-  auto vip = [](int scene, int number, const char* flag, float x, float y) {
-    VipPlaceRecord v;
-    v.mScene = scene;
-    v.mNumber = number;
-    v.mFlag = flag;
-    v.mPointX = x;
-    v.mPointY = y;
-    return v;
-  };
-  g->mVipPlaces = {vip(101, 3, "fountain_on", 5.9f, 6.1f), vip(101, 4, "-", 1, 1), vip(101, 0, "fountain_on", 2, 2),
-                   vip(102, 4, "fountain_on", 3, 3), vip(101, 8, "closed", 4, 4)};
+  using table_test::Vip;
+  g->mVipPlaces = {Vip("101_fountain", 5.9f, 6.1f, "-", "fountain_on", 3), Vip("101_a", 1, 1, "-", "-", 4),
+                   Vip("101_b", 2, 2, "-", "fountain_on", 0), Vip("102_c", 3, 3, "-", "fountain_on", 4),
+                   Vip("101_d", 4, 4, "-", "closed", 8)};
   g->mPlaceSounds = {{9, 9, 9}};
   g->CollectPlaceSounds([](const std::string& f) { return f == "fountain_on"; });
   ASSERT_EQ(g->mPlaceSounds.size(), 1u);

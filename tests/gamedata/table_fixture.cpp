@@ -40,4 +40,22 @@ void TableTest::Language(const char16_t* code) { GetConfig().mLanguage = code; }
 
 std::string U8(const std::u16string& s) { return txt::Utf16ToUtf8(s); }
 
+VipPlaceRecord Vip(const char* name, float x, float y, const char* user, const char* flag, int number, int direction,
+                   const char* kind, const char* animation) {
+  VipPlaceRecord v;
+  v.mEnabled = 1;
+  v.mName = name;
+  v.mScene = cGameData::StringToInt(name);
+  v.mPointX = x;
+  v.mPointY = y;
+  v.mUser = user;
+  v.mFlag = flag;
+  v.mNumber = number;
+  v.mDirection = direction;
+  v.mKind = kind;
+  v.mAnimation = animation;
+  return v;
+}
+
+
 }  // namespace table_test

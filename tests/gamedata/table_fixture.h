@@ -39,4 +39,8 @@ class TableTest : public ::testing::Test {
 
 std::string U8(const std::u16string& s);
 
+// A vip place of the scene its name begins with.
+VipPlaceRecord Vip(const char* name, float x, float y, const char* user = "-", const char* flag = "-", int number = 0,
+                   int direction = 0, const char* kind = "s", const char* animation = "bench");
+
 }  // namespace table_test

@@ -330,16 +330,11 @@ TEST_F(TableTest, AreaLightAndCountryLookups) {
 
 TEST_F(TableTest, VipKindsAtACell) {
   g->mCurrentScene = 101;
-  auto vip = [](int scene, const char* kind, float x, float y) {
-    VipPlaceRecord v;
-    v.mScene = scene;
-    v.mKind = kind;
-    v.mPointX = x;
-    v.mPointY = y;
-    return v;
+  auto vip = [](const char* name, const char* kind, float x, float y) {
+    return table_test::Vip(name, x, y, "-", "-", 0, 0, kind);
   };
-  g->mVipPlaces = {vip(101, "s", 3.7f, 4.2f), vip(101, "r", 6, 6), vip(101, "w", 8, 1), vip(101, "u", 2, 2),
-                   vip(102, "r", 1, 1), vip(101, "p", 1e30f, -1e30f)};
+  g->mVipPlaces = {vip("101_a", "s", 3.7f, 4.2f), vip("101_b", "r", 6, 6), vip("101_c", "w", 8, 1),
+                   vip("101_d", "u", 2, 2),     vip("102_e", "r", 1, 1), vip("101_f", "p", 1e30f, -1e30f)};
   EXPECT_TRUE(g->IsBenchAt(3, 4));  // truncated
   EXPECT_TRUE(g->IsBenchAt(2, 2));  // "u" is a bench kind
   EXPECT_FALSE(g->IsBenchAt(6, 6));
