@@ -24,6 +24,8 @@ void Story::SetFlag(const std::string& name) {
     data.mNightFlag = 1;
     data.mDayFlag = 0;
   }
+  // Vip places may play their sound only while a flag is set.
+  data.CollectPlaceSounds();
 }
 
 void Story::SetFlagForMap(int map) {
@@ -71,6 +73,8 @@ std::u16string Story::NextNews() {
   data.mNewsPending = 1;
   std::u16string text = mNews.front();
   data.mNewsText = text;
+  data.mNewsIndex = data.GetScreenWidth();  // the line enters from the right edge
+  data.QueueNews(text);
   mNews.pop_front();
   return text;
 }

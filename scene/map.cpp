@@ -1,6 +1,8 @@
 #include "scene/map.h"
 
 #include "app/files/log.h"
+#include "character/character.h"
+#include "character/character_registry.h"
 #include "platform/text/text.h"
 #include "quillonu/texture.h"
 #include "script/script.h"
@@ -71,6 +73,18 @@ iTexture* cMap::GetImage(uint32_t imageId) const {
   return imageId < mOwnedObjects.size() ? mOwnedObjects[imageId] : nullptr;
 }
 
+namespace {
+
+// Every person walks on this level, whether or not a level script runs.
+void BindPersons(cMap* map) {
+  const cCharacterRegistry& persons = GetCharacterRegistry();
+  for (int uid = 1; uid <= persons.GetHighestUid(); ++uid) {
+    if (Character* person = persons.GetCharacter(uid)) person->SetLevel(map);
+  }
+}
+
+}  // namespace
+
 void cMap::RunLevelScript() {
   // A load runs the level script again after the saved sections were applied;
   // the earlier run's slot and context are freed first.
@@ -83,12 +97,14 @@ void cMap::RunLevelScript() {
   // The path is built from a number only.
   const std::u16string path = txt::FormatW(u"data/script/scene/level_setup_%3d.lua", mLevelNumber);
   mScriptSlot = Scripting::LoadScript(path, true);
-  if (mScriptSlot == -1) return;
-  mScriptContext = Scripting::AllocateContext();
-  if (mScriptContext == -1) return;
-  if (!Scripting::SelectContext(mScriptContext)) return;
-  Scripting::RunScript("Running level script", mScriptSlot);
-  Scripting::RestoreMainContext();
+  if (mScriptSlot != -1) {
+    mScriptContext = Scripting::AllocateContext();
+    if (mScriptContext != -1 && Scripting::SelectContext(mScriptContext)) {
+      Scripting::RunScript("Running level script", mScriptSlot);
+      Scripting::RestoreMainContext();
+    }
+  }
+  BindPersons(this);
 }
 
 void cMap::Init() {

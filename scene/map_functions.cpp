@@ -146,41 +146,43 @@ std::string cMap::CurrentMusic() { return GetGameData().GetCurrentMusicName(); }
 
 // ---- animated objects ---------------------------------------------------------------------
 
-bool cMap::IsStopAnimation(int x, int y, int key) {
-  for (int i = 0; i < mAnimationCount && i < kMaxAnimations; ++i) {
-    const LevelAnimation& a = mAnimations[i];
-    if (a.mX == x && a.mY == y && a.mElevation == key && a.mStep == 0) return true;
+namespace {
+
+// Calls f on every animation record in use whose cell is (x, y); true as soon
+// as f answers true.
+template <class F>
+bool AnyAnimationAt(cMap& map, int x, int y, F f) {
+  for (int i = 0; i < map.mAnimationCount && i < cMap::kMaxAnimations; ++i) {
+    LevelAnimation& a = map.mAnimations[i];
+    if (a.mX == x && a.mY == y && f(a)) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool cMap::IsStopAnimation(int x, int y, int key) {
+  return AnyAnimationAt(*this, x, y, [key](const LevelAnimation& a) { return a.mElevation == key && a.mStep == 0; });
 }
 
 bool cMap::IsClosed(int x, int y) {
-  for (int i = 0; i < mAnimationCount && i < kMaxAnimations; ++i) {
-    const LevelAnimation& a = mAnimations[i];
-    if (a.mX == x && a.mY == y && a.mFrame > 0) return true;
-  }
-  return false;
+  return AnyAnimationAt(*this, x, y, [](const LevelAnimation& a) { return a.mFrame > 0; });
 }
 
 void cMap::Animate(int x, int y, int frame, int step) {
-  for (int i = 0; i < mAnimationCount && i < kMaxAnimations; ++i) {
-    LevelAnimation& a = mAnimations[i];
-    if (a.mX != x || a.mY != y) continue;
+  AnyAnimationAt(*this, x, y, [frame, step](LevelAnimation& a) {
     if (frame >= 0) a.mFrame = frame;
     a.mStep = step;
-  }
+    return false;
+  });
 }
 
 void cMap::SetMinFrame(int x, int y, int frame) {
-  for (int i = 0; i < mAnimationCount && i < kMaxAnimations; ++i) {
-    if (mAnimations[i].mX == x && mAnimations[i].mY == y) mAnimations[i].mMinFrame = frame;
-  }
+  AnyAnimationAt(*this, x, y, [frame](LevelAnimation& a) { return a.mMinFrame = frame, false; });
 }
 
 void cMap::SetMaxFrame(int x, int y, int frame) {
-  for (int i = 0; i < mAnimationCount && i < kMaxAnimations; ++i) {
-    if (mAnimations[i].mX == x && mAnimations[i].mY == y) mAnimations[i].mMaxFrame = frame;
-  }
+  AnyAnimationAt(*this, x, y, [frame](LevelAnimation& a) { return a.mMaxFrame = frame, false; });
 }
 
 namespace {

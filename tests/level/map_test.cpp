@@ -2,6 +2,8 @@
 // level script's life (loading, events, unloading).
 #include <gtest/gtest.h>
 
+#include "character/character.h"
+#include "character/character_registry.h"
 #include "level_fixture.h"
 
 using namespace level_test;
@@ -132,6 +134,21 @@ TEST_F(LevelScript, SceneWithoutScriptSendsNothingAndLogsNothing) {
   EXPECT_EQ(mMap.mScriptContext, -1);
   mMap.CallScriptFunction("on_leave");
   EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(LevelScript, PersonsAreBoundToTheLevelWithAndWithoutScript) {
+  for (bool withScript : {false, true}) {
+    SCOPED_TRACE(withScript);
+    if (withScript) WriteLevelScript(101, "x = 1\n");
+    auto person = std::make_unique<Character>(0, 5);
+    Character* raw = person.get();
+    ASSERT_TRUE(GetCharacterRegistry().Add(5, person));
+    mMap.Init();
+    EXPECT_EQ(raw->GetLevel(), &mMap);
+    EXPECT_EQ(mMap.mScriptSlot != -1, withScript);
+    mMap.Unload();
+    GetCharacterRegistry().DeleteAll();
+  }
 }
 
 TEST_F(LevelScript, UnloadFreesSlotAndContextOnceAndLaterEventsDoNothing) {

@@ -141,3 +141,22 @@ TEST_F(QuestLogTest, ClearForgetsQuestsButKeepsTexts) {
   EXPECT_TRUE(log.mUpdates.empty());
   EXPECT_EQ(log.mTexts.count("find_key"), 1u);
 }
+
+// The world's quests.csv as the game reads it from data/language.pkg (the
+// tests run in the program folder).
+TEST(WorldQuests, TheFirstQuestAndItsUpdateHaveEnglishAndGermanTexts) {
+  script_test::EnsureLogOpen();
+  const std::u16string before = GetConfig().mLanguage;
+  for (const char16_t* language : {u"eng", u"ger", u"fra"}) {
+    GetConfig().mLanguage = language;
+    cQuestLog log;
+    ASSERT_EQ(log.mTexts.count("q1"), 1u);
+    ASSERT_EQ(log.mTexts.count("q1_hall"), 1u);
+    const std::u16string& text = log.mTexts["q1"].mLines.at(0);
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, u"-");
+    if (std::u16string(language) == u"ger") EXPECT_NE(text.find(u"Hörsaal"), std::u16string::npos);
+    if (std::u16string(language) == u"fra") EXPECT_NE(text.find(u"lecture hall"), std::u16string::npos);
+  }
+  GetConfig().mLanguage = before;
+}

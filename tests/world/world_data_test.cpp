@@ -118,7 +118,7 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
   } cases[] = {
       {"data/language.pkg", "data/language",
        {"characters_name.csv", "eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "items_description.csv",
-        "news_vocabular.csv", "plan_vocabular.csv", "quests_help.csv", "scene_names.csv", "sms_vocabular.csv",
+        "news_vocabular.csv", "plan_vocabular.csv", "quests.csv", "quests_help.csv", "scene_names.csv", "sms_vocabular.csv",
         "speech_word.csv"}},
       {"data/csv_files.pkg", "data/csv_files",
        {"center.csv", "characters.csv", "countries.csv", "exit.csv", "experiment.csv", "find_place_after_jump.csv",
@@ -625,7 +625,7 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
       {"data/language.pkg", "data/language",
        {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt", "characters_name.csv",
         "items_description.csv", "scene_names.csv", "quests_help.csv", "news_vocabular.csv", "sms_vocabular.csv",
-        "speech_word.csv"}},
+        "speech_word.csv", "quests.csv"}},
       {"data/csv_files.pkg", "data/csv_files",
        {"countries.csv", "exit.csv", "find_place_in_scene.csv", "find_place_after_jump.csv", "center.csv",
         "no_visible.csv", "path.csv", "light.csv", "light_point.csv", "experiment.csv", "klad.csv", "termine.csv",

@@ -1,0 +1,56 @@
+-- Scene 101, the campus courtyard: the start scene.
+-- Exits lead to the lecture hall (102) and the cafe (103); the cafe's door is
+-- closed at night. The first visit starts the tutorial and quest Q1.
+
+local function set_up()
+  Map:SetExit(101)
+  Map:SetAmbientDay(255, 255, 255, 255)
+  Map:SetAmbientNight(255, 90, 100, 160)
+  Map:PlayMusic("start")
+  -- The fountain in the middle of the courtyard.
+  Map:SetOnUseFlag("fountain", 28, 28)
+  if Map:Night() then
+    Map:CloseExit(103)
+  end
+end
+
+function on_init()
+  set_up()
+  if not Story:FlagPresent("tutorial") then
+    Story:SetFlag("tutorial")
+    Story:StartUniqueQuest("q1")
+    Map:SetNews("welcome")
+  end
+end
+
+function on_after_load()
+  set_up()
+end
+
+function on_story_flag()
+  local flag = Story:LastFlag()
+  if flag == "day_night" then
+    Map:CloseExit(103)
+  elseif flag == "fountain_seen" then
+    Map:Log("fountain seen")
+  end
+end
+
+function on_timer()
+  local hour, minute = Map:GetHour(), Map:GetMinute()
+  if hour == 21 and minute == 0 then
+    Map:CloseExit(103)
+  elseif hour == 7 and minute == 0 then
+    Map:OpenExit(103)
+  end
+end
+
+function on_level_flag()
+  if Map:FlagName() == "fountain" then
+    Story:SetFlag("fountain_seen")
+  end
+end
+
+function on_leave()
+  Map:StopScriptMusic()
+end

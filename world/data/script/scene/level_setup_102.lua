@@ -1,0 +1,43 @@
+-- Scene 102, the lecture hall: entering it updates quest Q1; a seat at a desk
+-- ends it. The exam of the first week is held here.
+
+local function set_up()
+  Map:SetExit(102)
+  Map:SetAmbientDay(255, 250, 245, 235)
+  Map:SetAmbientNight(255, 120, 120, 150)
+  Map:StopMusic()
+  -- The front desks.
+  Map:SetOnUseFlag("desk", 20, 18)
+  Map:SetOnUseFlag("desk", 22, 18)
+end
+
+function on_init()
+  set_up()
+  Story:UpdateUniqueQuest("q1", "q1_hall")
+end
+
+function on_after_load()
+  set_up()
+end
+
+function on_story_flag()
+  if Story:LastFlag() == "q1_done" then
+    Story:EndUniqueQuest("q1")
+  end
+end
+
+function on_timer()
+  -- The exam of the first week: Friday at ten.
+  if Map:GetDayWeek() == 5 and Map:GetHour() == 10 and Map:GetMinute() == 0 then
+    Map:SetExamenNumber(1)
+  end
+end
+
+function on_level_flag()
+  if Map:FlagName() == "desk" then
+    Story:SetFlag("q1_done")
+  end
+end
+
+function on_leave()
+end

@@ -1,0 +1,29 @@
+-- Scene 158, the airport at home: journeys abroad start here.
+
+local function set_up()
+  Map:SetExit(158)
+  Map:SetAmbientDay(255, 255, 255, 255)
+  Map:SetAmbientNight(255, 80, 90, 140)
+  Map:StopMusic()
+end
+
+function on_init()
+  set_up()
+  Story:SetFlagForMap(158)
+end
+
+function on_after_load()
+  set_up()
+end
+
+function on_story_flag()
+end
+
+function on_timer()
+end
+
+function on_level_flag()
+end
+
+function on_leave()
+end
