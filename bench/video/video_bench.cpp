@@ -51,9 +51,9 @@ const std::string& BenchVideo() {
       }
     }
     const std::string p = "/tmp/velmora_video_bench_" + std::to_string(getpid()) + ".mkv";
-    videokit::VideoSpec spec;
-    spec.quality = 3;
-    videokit::WriteVideo(p, frames, spec);
+    videokit::VideoSettings settings;
+    settings.quality = 3;
+    videokit::WriteVideo(p, frames, settings);
     return p;
   }();
   return path;

@@ -28,10 +28,10 @@ const std::string& ShortVideoWithSound() {
     videokit::SoundTrack track;
     track.rate = tone.rate;
     track.samples = soundmaker::Render(tone);
-    videokit::VideoSpec spec;
-    spec.fps = 10;
+    videokit::VideoSettings settings;
+    settings.fps = 10;
     Frames frames(CountingFrames().begin(), CountingFrames().begin() + 10);
-    return WriteOnce("short_sound.mkv", frames, spec, &track);
+    return WriteOnce("short_sound.mkv", frames, settings, &track);
   }();
   return path;
 }
@@ -39,12 +39,12 @@ const std::string& ShortVideoWithSound() {
 // Five minutes of one frame a second.
 const std::string& LongVideo() {
   static const std::string path = [] {
-    videokit::VideoSpec spec;
-    spec.fps = 1;
-    spec.keyEvery = 60;
+    videokit::VideoSettings settings;
+    settings.fps = 1;
+    settings.keyEvery = 60;
     Frames frames;
     for (int i = 0; i < 300; ++i) frames.push_back(CountingFrames()[size_t(i % 30)]);
-    return WriteOnce("long.mkv", frames, spec);
+    return WriteOnce("long.mkv", frames, settings);
   }();
   return path;
 }

@@ -141,7 +141,7 @@ TEST_F(VideoTexture, PauseHoldsThePositionAndSeekingShowsTheNewFrame) {
 struct AlphaCase {
   const char* name;
   const char* file;
-  videokit::VideoSpec spec;
+  videokit::VideoSettings settings;
   bool keepsAlpha;     // the decoded alpha is the source's
   bool exact;          // lossless
   bool straightColor;  // colours stored without laying them over black
@@ -151,7 +151,7 @@ class VideoTextureAlpha : public EngineTest, public ::testing::WithParamInterfac
 
 TEST_P(VideoTextureAlpha, IsKeptOnlyWhereTheVideoHasIt) {
   const AlphaCase& c = GetParam();
-  const std::string path = WriteOnce(c.file, AlphaFrames(), c.spec);
+  const std::string path = WriteOnce(c.file, AlphaFrames(), c.settings);
   iVideo* video = renderer->OpenVideo(U16(path).c_str());
   ASSERT_NE(video, nullptr);
   video->Pause();

@@ -205,9 +205,9 @@ TEST(VideoPlayer, TheSoundTrackReachesTheSinkWhole) {
   track.rate = 22050;
   track.samples = soundmaker::Render(tone);
   ASSERT_GT(track.samples.size(), 60000u);
-  videokit::VideoSpec spec;
-  spec.fps = 10;
-  const std::string path = WriteOnce("counting_sound.mkv", CountingFrames(), spec, &track);
+  videokit::VideoSettings settings;
+  settings.fps = 10;
+  const std::string path = WriteOnce("counting_sound.mkv", CountingFrames(), settings, &track);
 
   std::mutex m;
   std::vector<int16_t> heard;

@@ -53,9 +53,9 @@ const Frames& CountingFrames() {
 
 const std::string& CountingVideo() {
   static const std::string path = [] {
-    videokit::VideoSpec spec;
-    spec.fps = 10;
-    return WriteOnce("counting.mkv", CountingFrames(), spec);
+    videokit::VideoSettings settings;
+    settings.fps = 10;
+    return WriteOnce("counting.mkv", CountingFrames(), settings);
   }();
   return path;
 }
@@ -68,13 +68,13 @@ const Frames& AlphaFrames() {
   return frames;
 }
 
-std::string WriteOnce(const std::string& name, const Frames& frames, const videokit::VideoSpec& spec,
+std::string WriteOnce(const std::string& name, const Frames& frames, const videokit::VideoSettings& settings,
                       const videokit::SoundTrack* sound) {
   static std::map<std::string, std::string> written;
   auto it = written.find(name);
   if (it != written.end()) return it->second;
   const std::string path = (Folder() / name).string();
-  videokit::WriteVideo(path, frames, spec, sound);
+  videokit::WriteVideo(path, frames, settings, sound);
   written[name] = path;
   return path;
 }

@@ -34,7 +34,7 @@ const std::string& CountingVideo();
 // 8 frames of 32 x 16 with transparent and half-transparent parts.
 const Frames& AlphaFrames();
 // A video of `frames` written once per name into the folder.
-std::string WriteOnce(const std::string& name, const Frames& frames, const videokit::VideoSpec& spec,
+std::string WriteOnce(const std::string& name, const Frames& frames, const videokit::VideoSettings& settings,
                       const videokit::SoundTrack* sound = nullptr);
 
 // The source pixel (B, G, R, A order of the decoded frame) as the decoder

@@ -27,25 +27,25 @@ TEST(Sounds, NotesHaveTheirPitch) {
 }
 
 TEST(Sounds, RecipesBecomeVoices) {
-  auto specs = ParseSounds(
+  auto shapes = ParseSounds(
       "// two sounds\n"
       "sound a.wav rate=8000\n"
       "tone at=0.5 dur=0.25 freq=440 to=220 wave=square vol=0.3\n"
       "sound b.ogg\n"
       "notes bpm=120 at=1 legato=0.5 : C4:1 R:1 E4+G4:2\n",
       "t.snd");
-  ASSERT_EQ(specs.size(), 2u);
-  EXPECT_EQ(specs[0].rate, 8000);
-  ASSERT_EQ(specs[0].voices.size(), 1u);
-  EXPECT_EQ(specs[0].voices[0].wave, Wave::Square);
-  EXPECT_DOUBLE_EQ(specs[0].voices[0].to, 220);
-  EXPECT_EQ(specs[1].rate, 44100);
-  ASSERT_EQ(specs[1].voices.size(), 3u);  // the rest makes no voice, the chord two
-  EXPECT_DOUBLE_EQ(specs[1].voices[0].at, 0.5);   // beat 1 at 120 bpm
-  EXPECT_DOUBLE_EQ(specs[1].voices[0].duration, 0.25);
-  EXPECT_DOUBLE_EQ(specs[1].voices[1].at, 1.5);   // after the rest
-  EXPECT_DOUBLE_EQ(specs[1].voices[2].at, 1.5);
-  EXPECT_DOUBLE_EQ(specs[1].voices[2].duration, 0.5);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].rate, 8000);
+  ASSERT_EQ(shapes[0].voices.size(), 1u);
+  EXPECT_EQ(shapes[0].voices[0].wave, Wave::Square);
+  EXPECT_DOUBLE_EQ(shapes[0].voices[0].to, 220);
+  EXPECT_EQ(shapes[1].rate, 44100);
+  ASSERT_EQ(shapes[1].voices.size(), 3u);  // the rest makes no voice, the chord two
+  EXPECT_DOUBLE_EQ(shapes[1].voices[0].at, 0.5);   // beat 1 at 120 bpm
+  EXPECT_DOUBLE_EQ(shapes[1].voices[0].duration, 0.25);
+  EXPECT_DOUBLE_EQ(shapes[1].voices[1].at, 1.5);   // after the rest
+  EXPECT_DOUBLE_EQ(shapes[1].voices[2].at, 1.5);
+  EXPECT_DOUBLE_EQ(shapes[1].voices[2].duration, 0.5);
 }
 
 TEST(Sounds, RecipeMistakesNameTheirLine) {
@@ -73,8 +73,8 @@ TEST(Sounds, RecipeMistakesNameTheirLine) {
 }
 
 TEST(Sounds, RenderPlacesTonesInTime) {
-  auto specs = ParseSounds("sound a.wav rate=8000\ntone at=0.5 dur=0.25 freq=400 attack=0 release=0 vol=0.5\n", "t");
-  std::vector<float> s = Render(specs[0]);
+  auto shapes = ParseSounds("sound a.wav rate=8000\ntone at=0.5 dur=0.25 freq=400 attack=0 release=0 vol=0.5\n", "t");
+  std::vector<float> s = Render(shapes[0]);
   EXPECT_EQ(s.size(), size_t(std::ceil(0.75 * 8000)) + 1);
   double before = 0, during = 0;
   for (int i = 0; i < 4000; ++i) before = std::max(before, double(std::fabs(s[size_t(i)])));

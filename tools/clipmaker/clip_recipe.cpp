@@ -78,7 +78,7 @@ ClipRecipe ParseClipRecipe(const std::string& text, const std::string& fileName)
     }
     if (tokens[0] == "clip") {
       if (tokens.size() < 3) fail("usage: clip NAME VARIANT [suffix=S] fps=N frames=N size=WxH pivot=XxY [dirs=16|8]");
-      ClipSpec c;
+      ClipShape c;
       c.line = number;
       c.name = tokens[1];
       c.variant = tokens[2];
@@ -144,29 +144,29 @@ ClipRecipe LoadClipRecipe(const std::string& path) {
   return ParseClipRecipe(imagekit::ReadRecipeFile(path), path);
 }
 
-clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipSpec& spec, imagekit::Fonts& fonts) {
+clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipShape& shape, imagekit::Fonts& fonts) {
   clipfile::Clip clip;
-  clip.name = spec.name;
-  clip.variant = spec.variant;
-  clip.suffix = spec.suffix;
-  clip.directions = spec.directions;
-  clip.fps = spec.fps;
-  for (int d = 0; d < spec.directions; ++d) {
+  clip.name = shape.name;
+  clip.variant = shape.variant;
+  clip.suffix = shape.suffix;
+  clip.directions = shape.directions;
+  clip.fps = shape.fps;
+  for (int d = 0; d < shape.directions; ++d) {
     clipfile::Sequence seq;
-    for (int f = 0; f < spec.frames; ++f) {
-      std::map<std::string, double> vars = {{"W", spec.width},   {"H", spec.height},     {"F", f},
-                                            {"FRAMES", spec.frames}, {"D", d},          {"DIRS", spec.directions},
-                                            {"PX", spec.pivotX}, {"PY", spec.pivotY}};
-      imagekit::Image image(spec.width, spec.height);
+    for (int f = 0; f < shape.frames; ++f) {
+      std::map<std::string, double> vars = {{"W", shape.width},   {"H", shape.height},     {"F", f},
+                                            {"FRAMES", shape.frames}, {"D", d},          {"DIRS", shape.directions},
+                                            {"PX", shape.pivotX}, {"PY", shape.pivotY}};
+      imagekit::Image image(shape.width, shape.height);
       imagekit::DrawLines(recipe.file, recipe.globals, image, fonts, vars);
-      imagekit::DrawLines(recipe.file, spec.body, image, fonts, vars);
+      imagekit::DrawLines(recipe.file, shape.body, image, fonts, vars);
       const std::vector<uint8_t> rgba = image.ToRgba8();
 
       // The box of the visible pixels, widened to hold the pivot.
-      int x0 = spec.pivotX, y0 = spec.pivotY, x1 = spec.pivotX, y1 = spec.pivotY;
-      for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-          if (rgba[(size_t(y) * spec.width + x) * 4 + 3] == 0) continue;
+      int x0 = shape.pivotX, y0 = shape.pivotY, x1 = shape.pivotX, y1 = shape.pivotY;
+      for (int y = 0; y < shape.height; ++y) {
+        for (int x = 0; x < shape.width; ++x) {
+          if (rgba[(size_t(y) * shape.width + x) * 4 + 3] == 0) continue;
           x0 = std::min(x0, x);
           y0 = std::min(y0, y);
           x1 = std::max(x1, x);
@@ -176,12 +176,12 @@ clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipSpec& spec, imagek
       clipfile::Frame frame;
       frame.width = x1 - x0 + 1;
       frame.height = y1 - y0 + 1;
-      frame.pivotX = spec.pivotX - x0;
-      frame.pivotY = spec.pivotY - y0;
+      frame.pivotX = shape.pivotX - x0;
+      frame.pivotY = shape.pivotY - y0;
       frame.bgra.resize(size_t(frame.width) * frame.height * 4);
       for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
-          const uint8_t* s = &rgba[(size_t(y + y0) * spec.width + (x + x0)) * 4];
+          const uint8_t* s = &rgba[(size_t(y + y0) * shape.width + (x + x0)) * 4];
           uint8_t* o = &frame.bgra[(size_t(y) * frame.width + x) * 4];
           o[0] = s[2];
           o[1] = s[1];
@@ -191,7 +191,7 @@ clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipSpec& spec, imagek
       }
       seq.frames.push_back(std::move(frame));
     }
-    for (const SoundLine& s : spec.sounds)
+    for (const SoundLine& s : shape.sounds)
       for (int f : s.frames) seq.sounds.push_back({f, s.id});
     clip.sequences.push_back(std::move(seq));
   }

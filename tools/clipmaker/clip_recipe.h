@@ -19,7 +19,7 @@ struct SoundLine {
   int id = 0;
 };
 
-struct ClipSpec {
+struct ClipShape {
   std::string name;
   std::string variant;
   std::string suffix;
@@ -38,7 +38,7 @@ struct ClipSpec {
 struct ClipRecipe {
   std::string file;
   std::vector<imagekit::RecipeLine> globals;  // `set` lines before the first clip
-  std::vector<ClipSpec> clips;
+  std::vector<ClipShape> clips;
 };
 
 // Throws imagekit::RecipeError (naming the file and line) for a mistake.
@@ -47,6 +47,6 @@ ClipRecipe LoadClipRecipe(const std::string& path);
 
 // Draws every frame of every direction. Each frame is cut to the box of its
 // visible pixels and the pivot, and the pivot is given relative to that box.
-clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipSpec& spec, imagekit::Fonts& fonts);
+clipfile::Clip RenderClip(const ClipRecipe& recipe, const ClipShape& shape, imagekit::Fonts& fonts);
 
 }  // namespace cliprecipe

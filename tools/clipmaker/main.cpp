@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     imagekit::Fonts fonts;
     std::filesystem::path dir = argv[2];
     std::filesystem::create_directories(dir);
-    for (const cliprecipe::ClipSpec& spec : recipe.clips) {
-      clipfile::Clip clip = cliprecipe::RenderClip(recipe, spec, fonts);
+    for (const cliprecipe::ClipShape& shape : recipe.clips) {
+      clipfile::Clip clip = cliprecipe::RenderClip(recipe, shape, fonts);
       const std::string bytes = clipfile::WriteClip(clip);
       const std::string path = (dir / clipfile::FileName(clip)).string();
       std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -18,7 +18,7 @@ namespace {
 
 struct VideoRecipe {
   std::string name;
-  videokit::VideoSpec spec;
+  videokit::VideoSettings settings;
   std::string pictures;
   std::string sound;
   int line = 0;
@@ -54,11 +54,11 @@ std::vector<VideoRecipe> ParseVideos(const std::string& text, const std::string&
         const size_t eq = w.find('=');
         if (eq == std::string::npos) fail("unknown word on the video line: " + w);
         const std::string key = w.substr(0, eq), value = w.substr(eq + 1);
-        if (key == "fps") v.spec.fps = std::atoi(value.c_str());
-        else if (key == "codec") v.spec.codec = value;
-        else if (key == "pixels") v.spec.pixels = value;
-        else if (key == "quality") v.spec.quality = std::atoi(value.c_str());
-        else if (key == "key-every") v.spec.keyEvery = std::atoi(value.c_str());
+        if (key == "fps") v.settings.fps = std::atoi(value.c_str());
+        else if (key == "codec") v.settings.codec = value;
+        else if (key == "pixels") v.settings.pixels = value;
+        else if (key == "quality") v.settings.quality = std::atoi(value.c_str());
+        else if (key == "key-every") v.settings.keyEvery = std::atoi(value.c_str());
         else fail("unknown setting " + key);
       }
       out.push_back(v);
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         track.rate = sounds[0].rate;
         track.samples = soundmaker::Render(sounds[0]);
       }
-      videokit::WriteVideo((dir / v.name).string(), frames, v.spec, v.sound.empty() ? nullptr : &track);
+      videokit::WriteVideo((dir / v.name).string(), frames, v.settings, v.sound.empty() ? nullptr : &track);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "videomaker: %s\n", e.what());

@@ -74,7 +74,7 @@ AVPixelFormat PixelFormatOf(const std::string& name) {
 
 }  // namespace
 
-void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const VideoSpec& spec,
+void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const VideoSettings& settings,
                 const SoundTrack* sound) {
   av_log_set_level(AV_LOG_ERROR);
   if (frames.empty()) throw VideoError(path + ": a video needs at least one frame");
@@ -83,33 +83,33 @@ void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const
   for (const Frame& f : frames)
     if (f.width != width || f.height != height || f.rgba.size() != size_t(width) * height * 4)
       throw VideoError(path + ": every frame needs the size of the first");
-  if (spec.fps < 1 || spec.fps > 120) throw VideoError(path + ": fps must be 1 to 120");
-  const AVPixelFormat pixels = PixelFormatOf(spec.pixels);
+  if (settings.fps < 1 || settings.fps > 120) throw VideoError(path + ": fps must be 1 to 120");
+  const AVPixelFormat pixels = PixelFormatOf(settings.pixels);
 
   Writer w;
   Check(avformat_alloc_output_context2(&w.format, nullptr, nullptr, path.c_str()), path);
   w.format->flags |= AVFMT_FLAG_BITEXACT;
 
-  const AVCodec* codec = avcodec_find_encoder_by_name(spec.codec.c_str());
-  if (!codec) throw VideoError("no encoder " + spec.codec);
+  const AVCodec* codec = avcodec_find_encoder_by_name(settings.codec.c_str());
+  if (!codec) throw VideoError("no encoder " + settings.codec);
   w.videoStream = avformat_new_stream(w.format, nullptr);
   w.video = avcodec_alloc_context3(codec);
   if (!w.videoStream || !w.video) throw VideoError("out of memory");
   w.video->width = width;
   w.video->height = height;
   w.video->pix_fmt = pixels;
-  w.video->time_base = AVRational{1, spec.fps};
-  w.video->framerate = AVRational{spec.fps, 1};
-  w.video->gop_size = std::max(1, spec.keyEvery);
+  w.video->time_base = AVRational{1, settings.fps};
+  w.video->framerate = AVRational{settings.fps, 1};
+  w.video->gop_size = std::max(1, settings.keyEvery);
   w.video->max_b_frames = 0;
   w.video->thread_count = 1;
   w.video->flags |= AV_CODEC_FLAG_BITEXACT;
-  if (spec.codec == "mpeg4") {
+  if (settings.codec == "mpeg4") {
     w.video->flags |= AV_CODEC_FLAG_QSCALE;
-    w.video->global_quality = FF_QP2LAMBDA * std::clamp(spec.quality, 1, 31);
+    w.video->global_quality = FF_QP2LAMBDA * std::clamp(settings.quality, 1, 31);
   }
   if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  Check(avcodec_open2(w.video, codec, nullptr), "video encoder " + spec.codec);
+  Check(avcodec_open2(w.video, codec, nullptr), "video encoder " + settings.codec);
   Check(avcodec_parameters_from_context(w.videoStream->codecpar, w.video), "video stream");
   w.videoStream->time_base = w.video->time_base;
 
@@ -172,7 +172,7 @@ void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const
 
   std::vector<uint8_t> packed(size_t(width) * height * 4);
   for (size_t i = 0; i < frames.size(); ++i) {
-    writeSoundUntil(double(i) / spec.fps);
+    writeSoundUntil(double(i) / settings.fps);
     const std::vector<uint8_t>& src = frames[i].rgba;
     // B, G, R and a fourth byte: the alpha, or the picture laid over black.
     const bool keepAlpha = pixels != AV_PIX_FMT_YUV420P;
@@ -199,7 +199,7 @@ void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const
     } else {
       w.sws = sws_getCachedContext(w.sws, width, height, AV_PIX_FMT_BGRA, width, height, pixels,
                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-      if (!w.sws) throw VideoError("no pixel conversion to " + spec.pixels);
+      if (!w.sws) throw VideoError("no pixel conversion to " + settings.pixels);
       const uint8_t* planes[1] = {packed.data()};
       const int pitches[1] = {width * 4};
       sws_scale(w.sws, planes, pitches, 0, height, w.frame->data, w.frame->linesize);

@@ -21,7 +21,7 @@ struct Frame {
   std::vector<uint8_t> rgba;  // rows top to bottom, straight alpha
 };
 
-struct VideoSpec {
+struct VideoSettings {
   int fps = 25;
   // "mpeg4" (MPEG-4 part 2, lossy, the picture laid over black), "ffv1"
   // (lossless) or "rawvideo" (stored as it is).
@@ -42,7 +42,7 @@ struct SoundTrack {
 // Writes the frames (all of one even size) and the sound; the container comes
 // from the file's extension. The same input always gives the same bytes.
 // Throws VideoError.
-void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const VideoSpec& spec,
+void WriteVideo(const std::string& path, const std::vector<Frame>& frames, const VideoSettings& settings,
                 const SoundTrack* sound = nullptr);
 
 }  // namespace videokit
