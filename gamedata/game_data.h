@@ -338,6 +338,14 @@ struct cGameData {
   std::array<int32_t, 5> mKeyDigits = {};
   int32_t mPuzzleNumber = 0;
   int32_t mPuzzleSize = 32;
+  uint8_t mFileListDirty = 0;  // the save dialog reads the save folder again
+  uint8_t mSureQuestion = 0;   // question of the confirmation box: 0 quit, 1 overwrite a save
+  uint8_t mSureConfirmed = 0;  // yes to the overwrite question, for the save dialog's next frame
+
+  // ---- intro and scene clicks -----------------------------------------------------------------------
+  uint8_t mIntroTextDone = 0;     // the intro text has run out (or was skipped)
+  int32_t mExitClickPending = 0;  // the last accepted scene click was on an exit
+  uint8_t mPartnerReached = 0;    // the hero has come near the person to talk with
 
   // ---- exams and tests -----------------------------------------------------------------------------
   std::u16string mExamSubjectName;
@@ -377,6 +385,7 @@ struct cGameData {
   }
   std::string GetCurrentMusicName() const { return mCurrentMusic; }
   void ClearTalkCharacter() { mTalkPartner = nullptr; }
+  void SetPartnerReached(uint8_t reached) { mPartnerReached = reached; }
 
   // ---- modes ---------------------------------------------------------------------------------------
   // True while a menu or mode is open that takes the game's input.

@@ -41,8 +41,6 @@ void RunGuarded(Step step, const char16_t* withText, const char16_t* withoutText
   }
 }
 
-uint32_t Rgb(int32_t r, int32_t g, int32_t b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
-
 }  // namespace
 
 MenuPrototype::MenuPrototype(int32_t x, int32_t y, int32_t w, int32_t h) : mX(x), mY(y), mWidth(w), mHeight(h) {
@@ -144,6 +142,27 @@ void MenuPrototype::DrawTooltip() {
 
 void MenuPrototype::SetMapScroller(cMapScroller* scroller) { gMenuMapScroller = scroller; }
 cMapScroller* MenuPrototype::GetMapScroller() { return gMenuMapScroller; }
+
+bool MenuPrototype::LoadSheet(CPageManager& page, const char16_t* folder) {
+  gRenderer2D->SetColor(0);
+  const bool loaded = page.Load(folder);
+  gRenderer2D->SetColor(0xFFFFFFFFu);
+  return loaded;
+}
+
+void MenuPrototype::DrawImage(const char16_t* name, int32_t x, int32_t y) {
+  mPage.Draw(name, x, y, 0, 0, 255, 255, 255, GetAlpha());
+}
+
+void MenuPrototype::SetFadedColor(int32_t r, int32_t g, int32_t b) const {
+  gRenderer2D->SetColor((mFadeColor & 0xFF000000u) | Rgb(r, g, b));
+}
+
+void MenuPrototype::ImageSize(const char16_t* name, int32_t& width, int32_t& height) const {
+  width = 0;
+  height = 0;
+  mPage.GetImageSize(name, width, height);
+}
 
 bool MenuPrototype::TakeClick(int32_t x, int32_t y, int32_t w, int32_t h, bool sound) {
   cGameData& game = GetGameData();

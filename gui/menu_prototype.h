@@ -34,7 +34,9 @@ class MenuPrototype {
   // Opens (Init) or closes (Release) the menu; the same value twice does nothing.
   void Show(bool open);
   bool IsVisible() const { return GetAlpha() > 0; }
+  bool IsOpen() const { return mOpen != 0; }
   int32_t GetAlpha() const { return int32_t(mFadeColor >> 24); }
+  void SetAlpha(uint8_t alpha) { mFadeColor = (uint32_t(alpha) << 24) | (mFadeColor & 0x00FFFFFFu); }
   // One fade step of 32 at most every 0.015 s: up while open and no day/night
   // change runs, down otherwise. Also starts the tooltip frame.
   void UpdateFade();
@@ -54,6 +56,16 @@ class MenuPrototype {
 
   static void SetMapScroller(cMapScroller* scroller);
   static cMapScroller* GetMapScroller();
+
+  // Loads a sheet with the renderer's colour 0 (no colour key), then sets the
+  // colour back to opaque white; false when the sheet cannot be read.
+  static bool LoadSheet(CPageManager& page, const char16_t* folder);
+  // An image of mPage at (x, y) at its size, white at the menu's alpha.
+  void DrawImage(const char16_t* name, int32_t x, int32_t y);
+  // Sets the renderer's colour to (r, g, b) at the menu's alpha.
+  void SetFadedColor(int32_t r, int32_t g, int32_t b) const;
+  // The size of an image of mPage; 0 x 0 for an unknown name.
+  void ImageSize(const char16_t* name, int32_t& width, int32_t& height) const;
 
   // Button functions: each draws its button and returns true when it was
   // clicked in this call (the click is then consumed).
@@ -83,12 +95,18 @@ class MenuPrototype {
   nUtil::cTimer mTooltipTimer;
   uint8_t mPrepared = 0;
 
+  // 0x00RRGGBB of three 0..255 values.
+  static uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+  }
+  // Text centred over [x, x + w) with its shadow 1 pixel right and below, both
+  // at the menu's alpha.
+  void DrawCaption(iFont* font, const char16_t* text, int32_t x, int32_t y, int32_t w, uint32_t shadowRgb,
+                   uint32_t rgb);
+
  private:
   // The hover test, click consumption and sound shared by the buttons.
   bool TakeClick(int32_t x, int32_t y, int32_t w, int32_t h, bool sound);
-  // Caption with its shadow 1 pixel right and below, at the menu's alpha.
-  void DrawCaption(iFont* font, const char16_t* text, int32_t x, int32_t y, int32_t w, uint32_t shadowRgb,
-                   uint32_t rgb);
 };
 
 }  // namespace Scene

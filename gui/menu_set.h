@@ -47,6 +47,9 @@ class cMenuSet {
   void DestroyAll();
   // One frame of the menus; see the steps in the definition.
   void Render();
+  // Turns a pending left click on the scene into an order for the hero by the
+  // cursor's action code; true when the click was taken (consumed).
+  bool HandleClick();
 
   Scene::MenuPrototype* Get(Slot slot) const { return mSlots[size_t(slot)].get(); }
   // Puts another menu object into a slot (the old one is deleted).

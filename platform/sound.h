@@ -36,4 +36,12 @@ class Engine {
 // Creates the engine on the audio device; null when no device can be opened.
 Engine* CreateEngine();
 
+// Stops a kept sound, gives its handle back and forgets it; nothing for null.
+inline void StopAndRelease(Sound*& sound) {
+  if (!sound) return;
+  sound->Stop();
+  sound->Release();
+  sound = nullptr;
+}
+
 }  // namespace snd

@@ -30,12 +30,7 @@ MapTile* ScriptCell(cMap& map, int x, int y, const char16_t* function) {
   return map.GetCell(x, y);
 }
 
-void ReleaseSound(snd::Sound*& sound) {
-  if (!sound) return;
-  sound->Stop();
-  sound->Release();
-  sound = nullptr;
-}
+void ReleaseSound(snd::Sound*& sound) { snd::StopAndRelease(sound); }
 
 // A music name from a script becomes part of a file path.
 bool IsSafeMusicName(const char* name, const char16_t* function) {

@@ -3,8 +3,15 @@
 // bytes of the game data cleared and no story flags.
 #pragma once
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "app/shell/game_app.h"
+#include "app/shell/vocabulary.h"
 #include "fake_engine.h"
+#include "platform/text/text.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "menu_env.h"
@@ -44,6 +51,52 @@ class MenuTest : public ProgramFolderTest {
     GetGameData().mLeftClick = 1;
     GetGameData().mLeftDown = 1;
   }
+
+  struct MenuImage {
+    std::string name;
+    int width, height;
+  };
+  // A sheet data/gui/interface/menu/<sheet> in the program folder; image i
+  // lies on page i % 10 at x = 64 * (i / 10), so that ImageDraws tells the
+  // images apart by page and source.
+  void WriteMenuSheet(const std::string& sheet, const std::vector<MenuImage>& images) {
+    std::vector<sheet_test::SheetImage> parts;
+    auto& pages = mSheetPages[sheet];
+    for (size_t i = 0; i < images.size(); ++i) {
+      const MenuImage& m = images[i];
+      parts.push_back({m.name, "", m.width, m.height, {{int(i % 10), int(i / 10) * 64, 0, m.width, m.height, 0, 0}}});
+      pages[m.name] = int(i);
+    }
+    sheet_test::WriteSheet(mDir.Path() / "data/gui/interface/menu" / sheet, std::min(int(images.size()), 10), parts);
+  }
+  // Draws of an image of a sheet written by WriteMenuSheet since the last clear.
+  std::vector<fake::Draw> ImageDraws(const std::string& sheet, const std::string& image) const {
+    const int i = mSheetPages.at(sheet).at(image);
+    std::vector<fake::Draw> out;
+    for (const fake::Draw& d :
+         mEngine.mRenderer.TextureDraws("IMG 256 256 " + sheet + "/page" + std::to_string(i % 10) + ".png"))
+      if (d.source.left == (i / 10) * 64) out.push_back(d);
+    return out;
+  }
+  // Text draws of a text since the last clear.
+  std::vector<fake::Draw> TextDraws(const std::u16string& text) const {
+    std::vector<fake::Draw> out;
+    for (const fake::Draw& d : mEngine.mRenderer.TextDraws())
+      if (d.text == text) out.push_back(d);
+    return out;
+  }
+  // GUI text n becomes `text` for the test.
+  static void SetGuiText(int n, const std::string& text) {
+    std::u16string wide = txt::Utf8ToUtf16(text);
+    std::fill(std::begin(gGuiText[n]), std::end(gGuiText[n]), char16_t(0));
+    std::copy(wide.begin(), wide.end(), gGuiText[n]);
+  }
+  // Gives every GUI text a text of its own: "gui<n>".
+  static void NumberGuiTexts() {
+    for (int n = 0; n < kGuiTextCount; ++n) SetGuiText(n, "gui" + std::to_string(n));
+  }
+
+  std::map<std::string, std::map<std::string, int>> mSheetPages;
 
   fake::Font mFont10Bold{10, 1}, mFont12{12, 0}, mFont13{13, 0}, mFont15Bold{15, 1}, mFont16{16, 0},
       mFont16Bold{16, 1}, mFont16BoldB{16, 1};
