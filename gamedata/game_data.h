@@ -346,6 +346,8 @@ struct cGameData {
   uint8_t mIntroTextDone = 0;     // the intro text has run out (or was skipped)
   int32_t mExitClickPending = 0;  // the last accepted scene click was on an exit
   uint8_t mPartnerReached = 0;    // the hero has come near the person to talk with
+  // Uid of the person an arriving hero is placed beside (with mTeleported); 0 none.
+  int32_t mPhoneTravelTarget = 0;
 
   // ---- exams and tests -----------------------------------------------------------------------------
   std::u16string mExamSubjectName;

@@ -1,6 +1,7 @@
 #include "gamedata/save_game.h"
 
 #include "app/files/log.h"
+#include "gamedata/game_data.h"
 
 namespace {
 
@@ -35,3 +36,20 @@ cSaveGameLoader& GetSaveGameLoader() {
 
 void SetSaveGameWriter(cSaveGameWriter* writer) { gWriter = writer; }
 void SetSaveGameLoader(cSaveGameLoader* loader) { gLoader = loader; }
+
+bool RequestSavedGame(const std::u16string& name) {
+  cGameData& game = GetGameData();
+  game.mSaveName = name;
+  game.mLoadSavedGame = 1;
+  cSaveGameLoader& loader = GetSaveGameLoader();
+  int32_t scene = 0;
+  if (loader.Open()) scene = loader.ReadMapHeader();
+  loader.Close();
+  if (scene == 0) {
+    game.mLoadSavedGame = 0;
+    GetLog().Error(u"The saved game %s names no scene: it is not loaded", name.c_str());
+    return false;
+  }
+  game.SetRequestedScene(scene);
+  return true;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class cSaveGameWriter {
  public:
@@ -28,3 +29,8 @@ cSaveGameLoader& GetSaveGameLoader();
 // Puts another writer or loader in place of the game's own (null: the game's own again).
 void SetSaveGameWriter(cSaveGameWriter* writer);
 void SetSaveGameLoader(cSaveGameLoader* loader);
+
+// Asks for "save_<name>.game" to be read at the next scene set-up: the loader
+// tells the scene it was made in, which becomes the requested scene. False,
+// with the load flag left clear and a log line, when it names no scene.
+bool RequestSavedGame(const std::u16string& name);

@@ -22,7 +22,11 @@ std::string CheckedStem(const std::string& name, const char16_t* table) {
   return {};
 }
 
-void StopAndRelease(snd::Sound* sound) { snd::StopAndRelease(sound); }
+void StopAndRelease(snd::Sound* sound) {
+  if (!sound) return;
+  sound->Stop();
+  sound->Release();
+}
 
 }  // namespace
 

@@ -36,12 +36,21 @@ class Engine {
 // Creates the engine on the audio device; null when no device can be opened.
 Engine* CreateEngine();
 
-// Stops a kept sound, gives its handle back and forgets it; nothing for null.
-inline void StopAndRelease(Sound*& sound) {
-  if (!sound) return;
-  sound->Stop();
-  sound->Release();
-  sound = nullptr;
-}
+}  // namespace snd
+
+namespace snd {
+
+// The operations the game's music code calls directly. A field holding a
+// sound is "none" when null; every operation leaves a none field alone.
+
+// Plays a file once (not looped, not paused, tracked) and gives it the volume
+// at once; null when the file cannot be played or there is no engine.
+Sound* PlayOnce(Engine* engine, const std::string& path, float volume);
+// Stops the sound, gives its handle back and sets the field to none.
+void StopAndRelease(Sound*& sound);
+// Sets the volume when the field holds a sound.
+void SetVolume(Sound* sound, float volume);
+// True when the field holds a sound that has finished playing.
+bool HasFinished(const Sound* sound);
 
 }  // namespace snd

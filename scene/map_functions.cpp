@@ -30,7 +30,12 @@ MapTile* ScriptCell(cMap& map, int x, int y, const char16_t* function) {
   return map.GetCell(x, y);
 }
 
-void ReleaseSound(snd::Sound*& sound) { snd::StopAndRelease(sound); }
+void ReleaseSound(snd::Sound*& sound) {
+  if (!sound) return;
+  sound->Stop();
+  sound->Release();
+  sound = nullptr;
+}
 
 // A music name from a script becomes part of a file path.
 bool IsSafeMusicName(const char* name, const char16_t* function) {

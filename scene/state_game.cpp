@@ -6,6 +6,8 @@
 #include "app/shell/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_debug.h"
 #include "scene/game_clock.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
@@ -30,9 +32,23 @@ bool cStateGame::Init(void*) {
   game.mNightFlag = 0;
   game.mScrollAllowed = 1;
   game.mBlackoutDelay = 2;
+  // The start menu's system menus are done with; the help stays open for the game.
+  game.mPersonChoiceOpen = 0;
+  game.mSystemMenuFromStart = 0;
+  game.mHelpOpen = 1;
+  game.mF1State = 1;
+  // A new game starts with the preset story flags of the developer list.
+  if (game.mNewGameStart && !game.mLoadSavedGame) {
+    if (auto* debug = dynamic_cast<MenuDebug*>(GetMenuSet().Get(cMenuSet::kDebug))) debug->ApplyFlags();
+  }
   GetGameClock().Init();
   EnterScene();
   return true;
+}
+
+void cStateGame::CreateMenus() {
+  GetMenuSet().CreateAll();
+  GetMenuSet().SetMapScroller(&mView);
 }
 
 bool cStateGame::EnterScene() {
@@ -86,6 +102,8 @@ void cStateGame::DrawFrame() {
     mLogic.DrawObjectPass();
   }
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
+  // The menus lie over the scene.
+  GetMenuSet().Render();
   GetCursor().Draw(mLogic.GetLightLevel());
   gGraphicsDevice->EndScene();
   gGraphicsDevice->Present();

@@ -22,6 +22,9 @@ class cStateGame : public iProcess {
   bool Update(void* arg) override;
   void Exit(void* arg) override;
 
+  // Makes the 31 menus of the menu set and hands them the view (at start-up).
+  void CreateMenus();
+
   // Loads the requested scene; false (and back to the start menu) when it fails.
   bool EnterScene();
   // Scrolls the view while the mouse stands at an edge of the screen.

@@ -15,7 +15,10 @@
 #include "app/shell/text_colors.h"
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
+#include "gamedata/save_game.h"
 #include "gui/gui_symbols.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_choiceperson.h"
 #include "gui/page_manager.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
@@ -25,6 +28,7 @@
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"
 #include "quillonu/texture.h"
+#include "scene/game_clock.h"
 
 namespace {
 
@@ -48,13 +52,16 @@ bool ShiftHeld() { return (plat::GetKeyState(plat::vk::kShift) & 0x8000) != 0; }
 // The active keyboard layout is German when the key right of '0' gives 'ß'.
 bool IsGermanLayout() { return SDL_GetKeyFromScancode(SDL_SCANCODE_MINUS) == 0xDF; }
 
-// The person-choice menu draws the whole screen itself while it shows its
-// introduction pages. It comes with the menus; until then nothing covers it.
-bool PersonChoiceCoversScreen() { return false; }
+// The hero choice draws the whole screen itself while its intro runs.
+bool PersonChoiceCoversScreen() {
+  auto* choice = dynamic_cast<Scene::MenuChoiceperson*>(GetMenuSet().Get(cMenuSet::kChoiceperson));
+  return choice && choice->mIntroRunning;
+}
 
-// Played time of the game clock, which comes with the scenes; 0:0 until then.
-int PlayHours() { return 0; }
-int PlayMinutes() { return 0; }
+// Runs a system menu of the menu set's slot, when it exists.
+void RunMenu(cMenuSet::Slot slot) {
+  if (Scene::MenuPrototype* menu = GetMenuSet().Get(slot)) menu->Update();
+}
 
 void StretchOverScreen(iTexture* texture, const RECT& screen) {
   gRenderer2D->SetTexture(texture);
@@ -257,9 +264,11 @@ void cStateMenu::RunAction(Action action) {
       game.mTextEntryActive = 0;
       break;
     case Action::Continue:
-      // Continuing reads the save "lastsave" through the saved-game loader,
-      // which comes with saving and loading.
-      GetLog().Write(u"cStateMenu: continue is not available yet");
+      // The save "lastsave" is read at the game state's start; the next frame hands over.
+      RequestSavedGame(u"lastsave");
+      game.MuteAudio(false);
+      game.mDayFlag = 1;
+      game.mNightFlag = 0;
       break;
     case Action::Load:
       mApp->ToggleLoadDialog();
@@ -271,7 +280,7 @@ void cStateMenu::RunAction(Action action) {
     case Action::Quit: {
       const std::u16string dashes(45, u'-');
       GetLog().Write(u"%s", dashes.c_str());
-      GetLog().Write(u"FULL GAME TIME = %d:%d", PlayHours(), PlayMinutes());
+      GetLog().Write(u"FULL GAME TIME = %d:%d", GetGameClock().GetPlayHours(), GetGameClock().GetPlayMinutes());
       GetLog().Write(u"%s", dashes.c_str());
       mApp->RequestState(2);
       break;
@@ -357,9 +366,17 @@ bool cStateMenu::Update(void*) {
     DrawPanel();
   }
 
-  // 13. The system menus the start menu runs itself (person choice, save/load
-  // dialog, options) come with the menus; their open flags stay clear until then.
+  // 13. The system menus the start menu runs itself.
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
+  if (game.mPersonChoiceOpen) RunMenu(cMenuSet::kChoiceperson);
+  if (game.mFileDialogOpen) {
+    game.mSystemMenuFromStart = 1;
+    RunMenu(cMenuSet::kFileDialog);
+  }
+  if (game.mOptionsOpen) {
+    game.mSystemMenuFromStart = 1;
+    RunMenu(cMenuSet::kOptions);
+  }
 
   // 14. The person choice has chosen: start the new game.
   if (game.mNewGameConfirmed) {

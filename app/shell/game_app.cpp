@@ -17,12 +17,15 @@
 #include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_options.h"
 #include "gui/page_manager.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
 #include "platform/window.h"
 #include "quillonu/engine.h"
+#include "scene/game_clock.h"
 #include "script/script.h"
 
 iFont* gFont10Bold = nullptr;
@@ -266,6 +269,7 @@ bool cPPApp::LoadGame() {
   Script::Initialize();
   game.LoadCountries();
   game.LoadStudiesAndJobs();
+  mGameState.CreateMenus();
   // The world tables, in the order the game has always read them.
   game.LoadExits();
   game.LoadPaths();
@@ -297,6 +301,10 @@ bool cPPApp::LoadGame() {
   LoadItemDescriptions();
 
   game.mPersonChoiceOpen = 1;
+  if (Scene::MenuPrototype* choice = GetMenuSet().Get(cMenuSet::kChoiceperson)) {
+    choice->Init();
+    choice->Show(game.mPersonChoiceOpen != 0);
+  }
   loadingPicture.Clear();
   GetLog().Write(u"Initializing Input Subsystem...");
   mProcesses.Register(&mInputProcess, this, 0.005);
@@ -378,6 +386,7 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
+  GetMenuSet().DestroyAll();
   // The scene's pictures go before the engine that made them.
   mGameState.GetLevel().ReleaseObjects();
   mGameState.GetLevel().ClearLevelData();
@@ -418,9 +427,10 @@ void cPPApp::ApplyWindowMode() {
   }
 }
 
-bool cPPApp::MenuMissing(const char16_t* command) {
-  GetLog().Write(u"cPPApp::%s - the menu is not available yet", command);
-  return false;
+void cPPApp::HideSystemMenus() {
+  cMenuSet& menus = GetMenuSet();
+  for (cMenuSet::Slot slot : {cMenuSet::kOptions, cMenuSet::kChoiceperson, cMenuSet::kFileDialog})
+    if (Scene::MenuPrototype* menu = menus.Get(slot)) menu->SetAlpha(0);
 }
 
 bool cPPApp::StartNewGame() {
@@ -436,32 +446,70 @@ bool cPPApp::StartNewGame() {
   game.mF1Open = 0;
   game.mPersonChoiceOpen = 0;
   game.mPersonChoiceRunning = 0;
+  HideSystemMenus();
   game.SetRequestedScene(game.mStartLevel);
   game.SetCurrentScene(game.GetRequestedScene());
   RequestState(1);
+  GetGameClock().SetPlayTime(0, 0);
   return true;
 }
 
 bool cPPApp::ToggleLoadDialog() {
   cGameData& game = GetGameData();
   if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  return MenuMissing(u"ToggleLoadDialog");
+  game.mCurrentScene = 0;
+  game.ClearAllClicks();
+  game.ClearClicks();
+  game.mDragging = 0;
+  game.mOptionsOpen = 0;
+  game.mPersonChoiceRunning = 0;
+  game.mFileDialogOpen = !game.mFileDialogOpen;
+  game.mFileDialogLoadMode = 1;
+  if (Scene::MenuPrototype* dialog = GetMenuSet().Get(cMenuSet::kFileDialog)) {
+    if (!dialog->IsOpen()) dialog->Init();
+    dialog->Show(game.mFileDialogOpen != 0);
+  }
+  game.mDayFlag = 1;
+  game.mNightFlag = 0;
+  return true;
 }
 
 bool cPPApp::ToggleOptions() {
   cGameData& game = GetGameData();
   if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  return MenuMissing(u"ToggleOptions");
+  game.ClearAllClicks();
+  game.ClearClicks();
+  game.mDragging = 0;
+  game.mFileDialogOpen = 0;
+  game.mOptionsOpen = !game.mOptionsOpen;
+  if (auto* options = dynamic_cast<Scene::MenuOptions*>(GetMenuSet().Get(cMenuSet::kOptions))) {
+    options->Show(game.mOptionsOpen != 0);
+    if (!game.mOptionsOpen) options->SetAlpha(0);
+    options->SelectCurrentResolution();
+  }
+  game.mDayFlag = 1;
+  game.mNightFlag = 0;
+  return true;
 }
 
 bool cPPApp::OpenPersonChoice() {
   cGameData& game = GetGameData();
   if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  // Until the hero can be chosen, a new game goes straight to its start scene.
-  MenuMissing(u"OpenPersonChoice");
-  return StartNewGame();
+  game.mLeftClick = 0;
+  game.mLeftDown = 0;
+  game.mDragging = 0;
+  game.mFileDialogOpen = 0;
+  game.mOptionsOpen = 0;
+  game.mPersonChoiceOpen = 1;
+  game.mPersonChoiceRunning = 1;
+  if (Scene::MenuPrototype* choice = GetMenuSet().Get(cMenuSet::kChoiceperson)) {
+    choice->Init();
+    choice->Show(game.mPersonChoiceOpen != 0);
+  }
+  game.mDayFlag = 1;
+  game.mNightFlag = 0;
+  return true;
 }
-
 bool cPPApp::EnterRequestedScene() {
   cGameData& game = GetGameData();
   if (game.GetRequestedScene() != 0) {

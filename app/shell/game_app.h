@@ -74,8 +74,8 @@ class cPPApp : public cApplication {
   void FullscreenSwitch(int width, int height);
   void WindowedSwitch(int width, int height);
   void SmallDesktopSwitch(int width, int height);
-  // A system menu of the start menu that arrives with the menus.
-  bool MenuMissing(const char16_t* command);
+  // The options page, the hero choice and the save dialog turn invisible at once.
+  void HideSystemMenus();
 
   cStateMenu mStateMenu;
   // The in-game state arrives with the scenes; until then state 1 is refused.

@@ -6,6 +6,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/save_game.h"
 #include "gui/menu_set.h"
+#include "gui/menus/menu_file_dialog.h"
 #include "platform/sound.h"
 
 namespace Scene {
@@ -27,13 +28,16 @@ void MenuSure::Update() {
   UpdateFade();
   HitTest();
   DrawImage(u"menu_text.png", x, y);
-  const char16_t* question = game.mSureQuestion == 0 ? gGuiText[50] : gGuiText[49];
+  const char16_t* question = game.mSureQuestion == 0   ? gGuiText[50]
+                             : game.mSureQuestion == 1 ? gGuiText[49]
+                                                       : gGuiText[MenuFileDialog::kDeleteQuestionText];
   DrawCaption(gFont15Bold, question, x, y + 75, mWidth, Rgb(50, 50, 50), Rgb(255, 255, 210));
 
   if (PictureTextButtonColored(gFont15Bold, u"menu_button.png", u"menu_button_over.png", gGuiText[56], x + 85,
                                y + mHeight - 90, mButtonWidth, mButtonHeight + 5, 255, 255, 210, 210, 210, 255)) {
     game.mSureOpen = 0;
-    if (game.mSureQuestion == 1) game.mSureConfirmed = 1;
+    // Yes to overwriting or deleting a save: the save dialog acts on its next frame.
+    if (game.mSureQuestion != 0) game.mSureConfirmed = 1;
     else QuitGame();
   }
   if (PictureTextButtonColored(gFont15Bold, u"menu_button.png", u"menu_button_over.png", gGuiText[176],

@@ -1,6 +1,7 @@
-// The confirmation box (slot 30): asks whether to quit the running game or to
-// overwrite a save. Yes to quitting saves the game as "lastsave" and starts a
-// new game; yes to overwriting lets the save dialog save on its next frame.
+// The confirmation box (slot 30): asks whether to quit the running game, to
+// overwrite a save or to delete one. Yes to quitting saves the game as
+// "lastsave" and starts a new game; yes to the save dialog's questions lets it
+// act on its next frame.
 #pragma once
 
 #include "gui/menu_prototype.h"

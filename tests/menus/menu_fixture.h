@@ -99,13 +99,13 @@ class MenuTest : public ProgramFolderTest {
   std::map<std::string, std::map<std::string, int>> mSheetPages;
 
   fake::Font mFont10Bold{10, 1}, mFont12{12, 0}, mFont13{13, 0}, mFont15Bold{15, 1}, mFont16{16, 0},
-      mFont16Bold{16, 1}, mFont16BoldB{16, 1};
+      mFont16Bold{16, 1}, mFont16BoldB{16, 1}, mFont20Bold{20, 1};
 
  private:
   std::vector<std::pair<iFont**, iFont*>> Fonts() {
     return {{&gFont10Bold, &mFont10Bold}, {&gFont12, &mFont12},       {&gFont13, &mFont13},
             {&gFont15Bold, &mFont15Bold}, {&gFont16, &mFont16},       {&gFont16Bold, &mFont16Bold},
-            {&gFont16BoldB, &mFont16BoldB}};
+            {&gFont16BoldB, &mFont16BoldB}, {&gFont20Bold, &mFont20Bold}};
   }
 };
 

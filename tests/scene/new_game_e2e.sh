@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a virtual X server with the sample world: New game in the
-# start menu enters the start scene 101. The log says the scene was loaded and
-# entered, and a screenshot shows the courtyard's lawn where the start menu
-# showed its sky. Every step waits for what it checks (tests/wait.sh).
+# start menu runs the intro (skipped with Escape) and enters the start scene
+# 101. The log says the scene was loaded and entered, and a screenshot shows
+# the courtyard's lawn where the start menu showed its sky. Every step waits
+# for what it checks (tests/wait.sh).
 # usage: new_game_e2e.sh <velmora> <folder for screenshots>
 set -u
 VELMORA=$1
@@ -74,9 +75,12 @@ pointer_shown() {
 }
 wait_until -p "$VPID" pointer_shown || fail "the game's pointer did not show at the centre"
 xdotool mousemove_relative -- 0 85
+# New game runs the intro; Escape skips its text, and the game begins after
+# its pause and closing line.
 click_new_game() {
   xdotool click 1 2>/dev/null
-  wait_until -t 5 log_has "cStateGame: scene 101 entered"
+  xdotool key Escape 2>/dev/null
+  wait_until -t 15 log_has "cStateGame: scene 101 entered"
 }
 wait_until -p "$VPID" click_new_game || fail "New game did not enter scene 101"
 log_has "scene  [101] -----------------------------" || fail "the level loader did not log scene 101"

@@ -173,9 +173,20 @@ TEST_F(GameAppTest, StartMenuCommandsAreRefusedWhileASystemMenuIsOpen) {
   game.mOptionsOpen = 1;
   EXPECT_FALSE(mApp.StartNewGame());
   game.mOptionsOpen = 0;
-  // With no system menu open the commands reach the menus, which are not there yet.
-  EXPECT_FALSE(mApp.ToggleOptions());
-  EXPECT_EQ(mLog.Count("cPPApp::ToggleOptions - the menu is not available yet"), 1);
+  // With no system menu open the commands open their menus.
+  struct Open {
+    bool (cPPApp::*command)();
+    uint8_t* flag;
+  };
+  for (Open o : {Open{&cPPApp::ToggleOptions, &game.mOptionsOpen}, Open{&cPPApp::ToggleLoadDialog, &game.mFileDialogOpen},
+                 Open{&cPPApp::OpenPersonChoice, &game.mPersonChoiceRunning}}) {
+    EXPECT_TRUE((mApp.*o.command)());
+    EXPECT_EQ(*o.flag, 1);
+    *o.flag = 0;
+  }
+  EXPECT_EQ(game.mFileDialogLoadMode, 1);
+  EXPECT_EQ(game.mPersonChoiceOpen, 1);
+  game.mPersonChoiceOpen = 0;
 }
 
 TEST_F(GameAppTest, ShutDownReportsTheTextureMemoryLeft) {

@@ -13,6 +13,8 @@
 #include "fake_engine.h"
 #include "fake_sound.h"
 #include "gamedata/game_data.h"
+#include "gamedata/save_game.h"
+#include "gui/menu_set.h"
 #include "menu_env.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
@@ -221,22 +223,22 @@ TEST_F(StateMenuTest, LabelsAreCentredOverTheEntry) {
 TEST_F(StateMenuTest, ClicksRunTheEntries) {
   MakeSaves({"save_a.game"});  // four entries: new game, load, options, quit
   ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  cGameData& game = GetGameData();
   struct Case {
     int index;
-    const char* logged;
+    uint8_t* opened;  // null: none
     bool exitRequested;
   };
-  for (Case c : {Case{0, "cPPApp::OpenPersonChoice - the menu is not available yet", false},
-                 Case{1, "cPPApp::ToggleLoadDialog - the menu is not available yet", false},
-                 Case{2, "cPPApp::ToggleOptions - the menu is not available yet", false},
-                 Case{3, "FULL GAME TIME = 0:0", true}}) {
+  for (Case c : {Case{0, &game.mPersonChoiceRunning, false}, Case{1, &game.mFileDialogOpen, false},
+                 Case{2, &game.mOptionsOpen, false}, Case{3, nullptr, true}}) {
     SCOPED_TRACE(c.index);
     RECT box = cStateMenu::EntryBox(c.index, 4, 1024, 768);
     ASSERT_TRUE(Frame(box.left + 10, box.top + 10, true));
-    EXPECT_EQ(mLog.Count(c.logged), 1);
+    if (c.opened) EXPECT_EQ(*c.opened, 1);
     EXPECT_EQ(mApp.GetPendingState() == &mApp.GetStateExit(), c.exitRequested);
-    EXPECT_EQ(GetGameData().mPersonChoiceRunning, 0);
+    game.mPersonChoiceRunning = game.mPersonChoiceOpen = game.mFileDialogOpen = game.mOptionsOpen = 0;
   }
+  EXPECT_EQ(mLog.Count("FULL GAME TIME = 0:0"), 1);
   EXPECT_EQ(mLog.Count(std::string(45, '-')), 2);
   // A click beside the entries does nothing.
   int before = int(mLog.Text().size());
@@ -401,7 +403,8 @@ TEST_F(StateMenuTest, KeyOTogglesTheOptionsAndEnterIsNoted) {
   Press('O');
   Press(plat::vk::kReturn);
   ASSERT_TRUE(Frame(0, 0));
-  EXPECT_EQ(mLog.Count("cPPApp::ToggleOptions - the menu is not available yet"), 1);
+  EXPECT_EQ(GetGameData().mOptionsOpen, 1);
+  GetGameData().mOptionsOpen = 0;
   EXPECT_EQ(mApp.IsKeyDown('O'), 0);
   EXPECT_EQ(mApp.IsKeyDown(plat::vk::kReturn), 0);
 }
@@ -465,7 +468,7 @@ TEST_F(StateMenuTest, ActiveTextEntryTakesTheOKey) {
   Press('O');
   ASSERT_TRUE(Frame(0, 0));
   EXPECT_EQ(game.mTextEntry, u"o");
-  EXPECT_EQ(mLog.Count("ToggleOptions"), 0);
+  EXPECT_EQ(game.mOptionsOpen, 0);
 }
 
 TEST_F(StateMenuTest, LogoNamesThatLeaveTheFolderAreRefused) {
@@ -537,3 +540,103 @@ TEST_F(StateMenuTest, WithoutFontsTheMenuShowsAndWorksWithoutText) {
 }
 
 }  // namespace
+
+// ---- the start menu with the menu set's system menus ----
+
+class SceneLoader : public cSaveGameLoader {
+ public:
+  bool Open() override { return true; }
+  int32_t ReadMapHeader() override { return mScene; }
+  int32_t mScene = 103;
+};
+
+class StartMenuWithMenusTest : public StateMenuTest {
+ protected:
+  void SetUp() override {
+    StateMenuTest::SetUp();
+    cGameData& game = GetGameData();
+    game.mOptionsOpen = game.mFileDialogOpen = game.mPersonChoiceOpen = game.mPersonChoiceRunning = 0;
+    game.mNewGameConfirmed = game.mPersonChoicePrepared = game.mIntroTextDone = 0;
+    game.mLoadSavedGame = 0;
+    game.mRequestedScene = 0;
+    game.mStartLevel = 101;
+    WriteSheet(mDir.Path() / "data/gui/interface/menu/menu_options", 1,
+               {{"menu_settings.png", "", 500, 420, {{0, 0, 0, 500, 420, 0, 0}}},
+                {"menu_settings2.png", "", 500, 420, {{0, 0, 0, 500, 420, 0, 0}}}});
+    GetMenuSet().CreateAll();
+    SetSaveGameLoader(&mLoader);
+  }
+  void TearDown() override {
+    SetSaveGameLoader(nullptr);
+    GetMenuSet().DestroyAll();
+    cGameData& game = GetGameData();
+    game.mOptionsOpen = game.mFileDialogOpen = game.mPersonChoiceOpen = game.mPersonChoiceRunning = 0;
+    game.mNewGameConfirmed = 0;
+    game.mLoadSavedGame = 0;
+    game.mRequestedScene = 0;
+    game.mVoice = nullptr;
+    StateMenuTest::TearDown();
+  }
+  bool TimedFrame(double seconds, int x = 0, int y = 0, bool click = false) {
+    mTime.Advance(seconds);
+    return Frame(x, y, click);
+  }
+  SceneLoader mLoader;
+};
+
+TEST_F(StartMenuWithMenusTest, OptionsShowTheirStartMenuPictureInPlaceOfThePanel) {
+  ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  RECT options = cStateMenu::EntryBox(1, 3, 1024, 768);
+  ASSERT_TRUE(TimedFrame(0.02, options.left + 10, options.top + 10, true));
+  EXPECT_EQ(GetGameData().mOptionsOpen, 1);
+  ASSERT_TRUE(TimedFrame(0.02));
+  EXPECT_EQ(GetGameData().mSystemMenuFromStart, 1);
+  EXPECT_FALSE(mEngine.mRenderer.TextureDraws("IMG 256 256 menu_options/page0.png").empty());
+  EXPECT_TRUE(mEngine.mRenderer.TextureDraws("IMG 64 64 menu_start.dds").empty()) << "the panel hides";
+  const auto texts = Texts();
+  EXPECT_TRUE(std::find(texts.begin(), texts.end(), u"Options") == texts.end()) << "no entries over the page";
+}
+
+TEST_F(StartMenuWithMenusTest, ContinueAsksTheLoaderForTheSceneAndTheNextFrameEntersTheGame) {
+  cGameData& game = GetGameData();
+  for (int scene : {0, 103}) {
+    SCOPED_TRACE(scene);
+    mLoader.mScene = scene;
+    MakeSaves({"save_lastsave.game", "save_a.game"});
+    ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+    ASSERT_EQ(mApp.GetStateMenu().GetLabels().size(), 5u);
+    RECT cont = cStateMenu::EntryBox(1, 5, 1024, 768);
+    ASSERT_TRUE(TimedFrame(0.02, cont.left + 10, cont.top + 10, true));
+    EXPECT_EQ(game.mSaveName, u"lastsave");
+    EXPECT_EQ(game.mLoadSavedGame, scene != 0);
+    EXPECT_EQ(game.GetRequestedScene(), scene);
+    ASSERT_TRUE(TimedFrame(0.02));
+    EXPECT_EQ(mApp.GetPendingState() == &mApp.GetStateGame(), scene != 0);
+  }
+}
+
+TEST_F(StartMenuWithMenusTest, NewGameRunsTheIntroOverTheWholeScreenThenStartsTheGame) {
+  cGameData& game = GetGameData();
+  ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
+  RECT newGame = cStateMenu::EntryBox(0, 3, 1024, 768);
+  ASSERT_TRUE(TimedFrame(0.02, newGame.left + 10, newGame.top + 10, true));
+  EXPECT_EQ(game.mPersonChoiceRunning, 1);
+  ASSERT_TRUE(TimedFrame(0.02));  // the request is seen
+  ASSERT_TRUE(TimedFrame(0.02));  // the intro runs
+  EXPECT_TRUE(mEngine.mRenderer.TextureDraws("IMG 64 64 quor1024.dds").empty()) << "the intro covers the title";
+  EXPECT_TRUE(mEngine.mRenderer.TextureDraws("IMG 64 64 menu_start.dds").empty());
+  Press(plat::vk::kEscape);
+  ASSERT_TRUE(TimedFrame(0.02));
+  EXPECT_EQ(game.mIntroTextDone, 1);
+  ASSERT_TRUE(TimedFrame(2.1));
+  ASSERT_TRUE(TimedFrame(3.1));
+  EXPECT_EQ(mApp.GetPendingState(), nullptr);
+  ASSERT_TRUE(TimedFrame(0.02));
+  EXPECT_EQ(mApp.GetPendingState(), &mApp.GetStateGame());
+  EXPECT_EQ(game.GetRequestedScene(), 101);
+  EXPECT_EQ(game.mHeroChoice, 9);
+  EXPECT_EQ(game.mPersonChoiceRunning, 0);
+  // The start menu shows its picture again.
+  ASSERT_TRUE(TimedFrame(0.02));
+  EXPECT_FALSE(mEngine.mRenderer.TextureDraws("IMG 64 64 quor1024.dds").empty());
+}

@@ -117,9 +117,10 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
     std::vector<std::string> entries;
   } cases[] = {
       {"data/language.pkg", "data/language",
-       {"characters_name.csv", "eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "items_description.csv",
-        "news_vocabular.csv", "plan_vocabular.csv", "quests.csv", "quests_help.csv", "scene_names.csv", "sms_vocabular.csv",
-        "speech_word.csv"}},
+       {"characters_name.csv", "eng/credits.txt", "ger/credits.txt", "gui_vocabular.csv", "intro1_eng.csv",
+        "intro1_ger.csv", "items_description.csv", "news_vocabular.csv", "plan_vocabular.csv", "quests.csv",
+        "quests_help.csv", "scene_names.csv", "sms_vocabular.csv", "speech_word.csv"}},
+      {"data/debug_info.pkg", "data/debug_info", {"debug_flags_rus.csv", "debug_items_rus.csv"}},
       {"data/csv_files.pkg", "data/csv_files",
        {"center.csv", "characters.csv", "countries.csv", "exit.csv", "experiment.csv", "find_place_after_jump.csv",
         "find_place_in_scene.csv", "items.csv", "klad.csv", "light.csv", "light_point.csv", "no_visible.csv",
@@ -623,9 +624,10 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
     std::vector<std::string> entries;
   } cases[] = {
       {"data/language.pkg", "data/language",
-       {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt", "characters_name.csv",
-        "items_description.csv", "scene_names.csv", "quests_help.csv", "news_vocabular.csv", "sms_vocabular.csv",
-        "speech_word.csv", "quests.csv"}},
+       {"gui_vocabular.csv", "plan_vocabular.csv", "eng/credits.txt", "ger/credits.txt", "intro1_eng.csv",
+        "intro1_ger.csv", "characters_name.csv", "items_description.csv", "scene_names.csv", "quests_help.csv",
+        "news_vocabular.csv", "sms_vocabular.csv", "speech_word.csv", "quests.csv"}},
+      {"data/debug_info.pkg", "data/debug_info", {"debug_flags_rus.csv", "debug_items_rus.csv"}},
       {"data/csv_files.pkg", "data/csv_files",
        {"countries.csv", "exit.csv", "find_place_in_scene.csv", "find_place_after_jump.csv", "center.csv",
         "no_visible.csv", "path.csv", "light.csv", "light_point.csv", "experiment.csv", "klad.csv", "termine.csv",
@@ -701,3 +703,76 @@ TEST_F(World, EverySceneHasALevelAndItsPictures) {
 }
 
 }  // namespace
+
+TEST_F(World, SystemMenuSheetsHoldEveryPictureTheirMenusDraw) {
+  struct Case {
+    std::string folder;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"data/gui/interface/menu/menu_filedialog",
+       {"menu_save_load.png", "menu_save_load2.png", "menu_border.png", "menu_border2.png", "menu_button_off.png",
+        "menu_button_over.png"}},
+      {"data/gui/interface/menu/menu_options",
+       {"menu_settings.png", "menu_settings2.png", "menu_balken.png", "arrow_left.png", "arrow_left_over.png",
+        "arrow_right.png", "arrow_right_over.png", "on_off.png", "on_on.png", "off_off.png", "off_on.png",
+        "menu_button_off.png", "menu_button_over.png"}},
+      {"data/gui/interface/menu/menu_sure", {"menu_text.png", "menu_button.png", "menu_button_over.png"}},
+      {"data/gui/interface/menu/menu_main", {"menu_game.png"}},
+      {"data/gui/interface/menu/menu_f1", {"menu.png", "menu_button_off.png", "menu_button_over.png"}},
+      {"data/gui/interface/menu/menu_intro", {}},
+      // The intro draws its pictures by names without extension.
+      {"data/gui/interface/menu/menu_p_1024", {"quor1024", "intro1024", "intro1024_mask"}},
+      {"data/gui/interface/menu/menu_p_1280", {"quor1280", "intro1280", "intro1280_mask"}},
+      {"data/gui/interface/menu/menu_p_1440", {"quor1440", "intro1440", "intro1440_mask"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Sheet s;
+    ASSERT_TRUE(LoadSheet(c.folder, s));
+    for (const std::string& name : c.names) EXPECT_TRUE(s.images.count(name)) << name;
+    CheckPages(c.folder, s);
+  }
+  // The intro's pictures cover the screen they are made for.
+  Sheet intro;
+  ASSERT_TRUE(LoadSheet("data/gui/interface/menu/menu_p_1440", intro));
+  const PageImage* picture = intro.descriptor.Image(intro.images.at("intro1440"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width, 1440);
+  EXPECT_EQ(picture->height, 900);
+  // The dialog's list, buttons and name field lie inside its panel.
+  Sheet dialog;
+  ASSERT_TRUE(LoadSheet("data/gui/interface/menu/menu_filedialog", dialog));
+  const PageImage* panel = dialog.descriptor.Image(dialog.images.at("menu_save_load.png"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width, 530);
+  EXPECT_EQ(panel->height, 402);
+  EXPECT_EQ(dialog.descriptor.Image(dialog.images.at("menu_button_off.png"))->width, 133);
+}
+
+TEST_F(World, IntroTextsAndDeveloperListsReadAsTheMenusReadThem) {
+  for (const char16_t* name : {u"intro1_eng.csv", u"intro1_ger.csv"}) {
+    SCOPED_TRACE(Narrow(name));
+    cCsvTableW table;
+    ASSERT_TRUE(table.LoadPacked(u"data/language.pkg", name));
+    auto rows = DataRows(table, 1);
+    ASSERT_GE(rows.size(), 3u);
+    for (const auto& row : rows) EXPECT_GT(row[0].size(), 5u);
+  }
+  cCsvTableW flags;
+  ASSERT_TRUE(flags.LoadPacked(u"data/debug_info.pkg", u"debug_flags_rus.csv"));
+  bool menuRender = false;
+  for (const auto& row : DataRows(flags, 1)) {
+    ASSERT_EQ(row.size(), 3u);
+    if (row[0] == u"menu_render") menuRender = row[2] == u"1";
+    else EXPECT_EQ(row[2], u"0") << Narrow(row[0]) << " is no preset of a new game";
+  }
+  EXPECT_TRUE(menuRender) << "every new game draws its menus";
+  cCsvTableW items;
+  ASSERT_TRUE(items.LoadPacked(u"data/debug_info.pkg", u"debug_items_rus.csv"));
+  auto itemRows = DataRows(items, 1);
+  ASSERT_FALSE(itemRows.empty());
+  for (const auto& row : itemRows) EXPECT_GT(txt::ParseInt(std::u16string_view(row[0])), 0);
+  worldtest::Ogg ogg;
+  ASSERT_TRUE(worldtest::DecodeOgg(worldtest::ReadBytes(At("data/sound/music/intro.ogg")), ogg));
+  EXPECT_GT(ogg.samples.size(), size_t(ogg.rate) * 20);
+}

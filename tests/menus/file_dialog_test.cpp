@@ -1,0 +1,385 @@
+// The save and load dialog in a temporary user folder: the list and its order,
+// selecting, overwriting, failing, deleting, scrolling, loading and closing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/shell/config.h"
+#include "fake_sound.h"
+#include "gamedata/save_game.h"
+#include "gui/menus/menu_file_dialog.h"
+#include "menu_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingWriter : public cSaveGameWriter {
+ public:
+  bool Save() override {
+    mNames.push_back(GetGameData().mSaveName);
+    return mResult;
+  }
+  std::vector<std::u16string> mNames;
+  bool mResult = true;
+};
+
+class SceneLoader : public cSaveGameLoader {
+ public:
+  bool Open() override {
+    ++mOpened;
+    return true;
+  }
+  int32_t ReadMapHeader() override { return mScene; }
+  void Close() override { ++mClosed; }
+  int mOpened = 0, mClosed = 0;
+  int32_t mScene = 102;
+};
+
+// 1 January 2010 00:00 UTC.
+constexpr int64_t kYear2010 = 1262304000;
+
+class FileDialogTest : public menu_test::MenuTest {
+ protected:
+  static constexpr int kW = 530, kH = 402;
+
+  void SetUp() override {
+    MenuTest::SetUp();
+    NumberGuiTexts();
+    SetSaveGameWriter(&mWriter);
+    SetSaveGameLoader(&mLoader);
+    cGameData& g = GetGameData();
+    g.mTextEntry.clear();
+    g.mSureConfirmed = g.mSureQuestion = 0;
+    g.mFileListDirty = 0;
+    g.mDragging = 0;
+    g.mKeyPageDown = g.mKeyPageUp = 0;
+    g.mEnterPressed = g.mEscapePressed = 0;
+    g.mLoadSavedGame = 0;
+    g.mRequestedScene = 0;
+    g.mSystemMenuFromStart = 0;
+    WriteMenuSheet("menu_filedialog",
+                   {{"menu_save_load.png", kW, kH}, {"menu_save_load2.png", kW, kH}, {"menu_border.png", 448, kH},
+                    {"menu_border2.png", 448, kH}, {"menu_button_off.png", 133, 32},
+                    {"menu_button_over.png", 133, 32}});
+    mSaveFolder = fs::path(txt::Utf16ToUtf8(g.mUserFolder)) / "save";
+    fs::create_directories(mSaveFolder);
+  }
+  void TearDown() override {
+    SetSaveGameWriter(nullptr);
+    SetSaveGameLoader(nullptr);
+    GetGameData().mMusic = nullptr;
+    GetGameData().mRequestedScene = 0;
+    GetGameData().mLoadSavedGame = 0;
+    MenuTest::TearDown();
+  }
+  // A save file (and its thumbnail) written at a time.
+  void WriteSave(const std::string& name, int64_t time, bool thumbnail = true) {
+    const fs::path file = mSaveFolder / ("save_" + name + ".game");
+    sheet_test::WriteBytes(file, "save " + name);
+    fs::last_write_time(file,
+                        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
+    if (thumbnail) sheet_test::WriteBytes(mSaveFolder / ("image_" + name + ".png"), "IMG 407 257 " + name);
+  }
+  // Saves s0 .. s<n-1>, s0 the newest.
+  void WriteSaves(int n) {
+    for (int i = 0; i < n; ++i) WriteSave("s" + std::to_string(i), kYear2010 + 86400 * (100 - i));
+  }
+  void Open(bool loadMode) {
+    cGameData& g = GetGameData();
+    g.mFileDialogOpen = 1;
+    g.mFileDialogLoadMode = loadMode;
+    mDialog.Show(true);
+    for (int i = 0; i < 10; ++i) Frame();
+  }
+  void Reopen() {
+    GetGameData().mFileDialogOpen = 0;
+    mDialog.Show(false);
+    GetGameData().mFileDialogOpen = 1;
+    mDialog.Show(true);
+    Frame();
+  }
+  void Frame() {
+    mTime.Advance(0.025);
+    mEngine.mRenderer.mDraws.clear();
+    mDialog.Update();
+  }
+  int X0() const { return mDialog.mOriginX; }
+  int Y0() const { return mDialog.mOriginY; }
+  void ClickRow(int r) { Click(X0() + 100, Y0() + 70 + 28 * r); }
+  void ClickButton(int offset) { Click(X0() + offset + 10, Y0() + 275 + 10); }
+  // Names drawn in the list, in order (fitted with spaces, trimmed here).
+  std::vector<std::u16string> ListedNames() const {
+    std::vector<std::u16string> out;
+    for (const fake::Draw& d : mEngine.mRenderer.TextDraws()) {
+      if (d.x != X0() + 55) continue;
+      std::u16string t = d.text;
+      while (!t.empty() && t.back() == u' ') t.pop_back();
+      out.push_back(t);
+    }
+    return out;
+  }
+  bool Exists(const std::string& file) const { return fs::exists(mSaveFolder / file); }
+
+  RecordingWriter mWriter;
+  SceneLoader mLoader;
+  fs::path mSaveFolder;
+  Scene::MenuFileDialog mDialog;
+};
+
+TEST_F(FileDialogTest, ListsSavesNewestFirstWithTheDateTextOfTheLanguage) {
+  WriteSave("a", kYear2010 + 30 * 86400 + 10 * 3600);              // 31/01/2010 10:00
+  WriteSave("b", kYear2010 + 348 * 86400 + 14 * 3600 + 7 * 60);    // 15/12/2010 14:07
+  WriteSave("c.game", kYear2010 + 31 * 86400, false);              // save_c.game.game, 01/02/2010
+  sheet_test::WriteBytes(mSaveFolder / "notes.txt", "x");
+  sheet_test::WriteBytes(mSaveFolder / ".save_hidden.game", "x");
+  sheet_test::WriteBytes(mSaveFolder / "save_.game", "x");
+  Open(false);
+  EXPECT_EQ(mDialog.mNames, (std::vector<std::u16string>{u"b", u"c.game", u"a"}));
+  EXPECT_EQ(mDialog.mDates,
+            (std::vector<std::u16string>{u"15/12/2010 14:07", u"01/02/2010 00:00", u"31/01/2010 10:00"}));
+  EXPECT_EQ(ListedNames(), mDialog.mNames);
+  cConfig& config = GetConfig();
+  const std::u16string language = config.mLanguage;
+  config.mLanguage = u"usa";
+  GetGameData().mFileListDirty = 1;
+  Frame();
+  config.mLanguage = language;
+  EXPECT_EQ(mDialog.mNames.front(), u"b");
+  EXPECT_EQ(mDialog.mDates.front(), u"2010/12/15 14:07");
+}
+
+TEST_F(FileDialogTest, ASelectedRowIsKeptAcrossOpeningsButRowZeroIsNot) {
+  WriteSaves(5);
+  Open(true);
+  ClickRow(2);
+  Frame();
+  EXPECT_EQ(mDialog.mSelectedRow, 2);
+  EXPECT_EQ(GetGameData().mTextEntry, u"s2");
+  ASSERT_NE(mDialog.mThumbnail, nullptr);
+  EXPECT_EQ(static_cast<fake::Texture*>(mDialog.mThumbnail)->mContent, "IMG 407 257 s2");
+  Frame();
+  bool thumbnailDrawn = false;
+  for (const fake::Draw& d : mEngine.mRenderer.mDraws)
+    thumbnailDrawn |= d.texture == static_cast<fake::Texture*>(mDialog.mThumbnail) &&
+                      d.dest.left == mDialog.mThumbRect[0] && d.dest.bottom == mDialog.mThumbRect[3];
+  EXPECT_TRUE(thumbnailDrawn);
+  GetGameData().mTextEntry = u"changed";
+  Reopen();
+  EXPECT_EQ(GetGameData().mTextEntry, u"s2");
+  ClickRow(0);
+  Frame();
+  EXPECT_EQ(GetGameData().mTextEntry, u"s0");
+  Reopen();
+  EXPECT_EQ(GetGameData().mTextEntry, u"") << "row 0 is not selected again";
+  EXPECT_EQ(mDialog.mThumbnail, nullptr);
+}
+
+TEST_F(FileDialogTest, OverwritingAsksFirstAndYesSavesOnTheNextFrame) {
+  cGameData& game = GetGameData();
+  WriteSaves(2);
+  Open(false);
+  game.mTextEntry = u"s1";
+  ClickButton(35);
+  Frame();
+  EXPECT_EQ(game.mSureOpen, 1);
+  EXPECT_EQ(game.mSureQuestion, 1);
+  EXPECT_TRUE(mWriter.mNames.empty());
+  Frame();
+  EXPECT_TRUE(mEngine.mRenderer.mDraws.empty()) << "hidden under the box";
+  // The box's yes.
+  game.mSureOpen = 0;
+  game.mSureConfirmed = 1;
+  Frame();
+  EXPECT_EQ(mWriter.mNames, (std::vector<std::u16string>{u"s1"}));
+  EXPECT_EQ(game.mSureConfirmed, 0);
+  EXPECT_EQ(game.mFileDialogOpen, 0);
+  EXPECT_EQ(game.mSubmenuOpen, 1);
+  EXPECT_EQ(game.mFileListDirty, 1);
+  EXPECT_EQ(game.mStepCounter, 1);
+  EXPECT_EQ(mDialog.mSelectedRow, 0);
+}
+
+TEST_F(FileDialogTest, NoToOverwritingKeepsTheNameAndSavesNothing) {
+  cGameData& game = GetGameData();
+  WriteSaves(2);
+  Open(false);
+  game.mTextEntry = u"s0";
+  ClickButton(35);
+  Frame();
+  ASSERT_EQ(game.mSureOpen, 1);
+  game.mSureOpen = 0;  // the box's no
+  Frame();
+  EXPECT_TRUE(mWriter.mNames.empty());
+  EXPECT_EQ(game.mTextEntry, u"s0");
+  EXPECT_EQ(game.mFileDialogOpen, 1);
+}
+
+TEST_F(FileDialogTest, SavesThatCannotBeMadeKeepTheDialogOpen) {
+  cGameData& game = GetGameData();
+  struct Case {
+    const char* name;
+    std::u16string typed;
+    bool writerOk;
+    bool written;
+    bool saysSo;
+  } cases[] = {
+      {"the writer fails", u"new", false, true, true},
+      {"a path in the name", u"../escape", true, false, true},
+      {"no name", u"", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWriter.mNames.clear();
+    mWriter.mResult = c.writerOk;
+    game.mFileDialogOpen = 1;
+    Open(false);
+    game.mTextEntry = c.typed;
+    ClickButton(35);
+    Frame();
+    EXPECT_EQ(mWriter.mNames.size(), c.written ? 1u : 0u);
+    EXPECT_EQ(game.mFileDialogOpen, 1);
+    Frame();
+    EXPECT_EQ(TextDraws(u"gui21").size(), c.saysSo ? 1u : 0u);
+    mDialog.Show(false);
+  }
+  EXPECT_FALSE(Exists("save_.game"));
+}
+
+TEST_F(FileDialogTest, DeletingAsksFirstThenRemovesTheSaveAndItsThumbnail) {
+  cGameData& game = GetGameData();
+  WriteSaves(5);
+  Open(false);
+  ClickRow(2);
+  Frame();
+  game.mTextEntry = u"s4";  // typed after selecting: the selected row is what goes
+  ClickButton(175);
+  Frame();
+  EXPECT_EQ(game.mSureOpen, 1);
+  EXPECT_EQ(game.mSureQuestion, Scene::MenuFileDialog::kDeleteQuestion);
+  EXPECT_TRUE(Exists("save_s2.game"));
+  game.mSureOpen = 0;
+  game.mSureConfirmed = 1;  // the box's yes
+  Frame();
+  EXPECT_FALSE(Exists("save_s2.game"));
+  EXPECT_FALSE(Exists("image_s2.png"));
+  EXPECT_TRUE(Exists("save_s4.game"));
+  EXPECT_EQ(game.mSureConfirmed, 0);
+  EXPECT_TRUE(mWriter.mNames.empty()) << "the yes to deleting saves nothing";
+  Frame();  // the list is read again
+  EXPECT_EQ(mDialog.mNames, (std::vector<std::u16string>{u"s0", u"s1", u"s3", u"s4"}));
+  EXPECT_EQ(mDialog.mSelectedRow, 1);
+  EXPECT_EQ(game.mTextEntry, u"s1");
+}
+
+TEST_F(FileDialogTest, PageKeysAndArrowsMoveTheListOnlyWhenMoreThanSixAreThere) {
+  cGameData& game = GetGameData();
+  struct Case {
+    int saves;
+    int afterPageDown;
+  } cases[] = {{3, 0}, {6, 0}, {10, 4}, {14, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saves);
+    for (const auto& e : fs::directory_iterator(mSaveFolder)) fs::remove(e.path());
+    WriteSaves(c.saves);
+    Open(false);
+    game.mKeyPageDown = 1;
+    Frame();
+    EXPECT_EQ(mDialog.mFirstRow, c.afterPageDown);
+    if (c.saves > 6) {
+      auto names = ListedNames();
+      ASSERT_EQ(names.size(), 6u);
+      EXPECT_EQ(names.front(), u"s" + txt::Utf8ToUtf16(std::to_string(c.afterPageDown)));
+    }
+    game.mKeyPageUp = 1;
+    Frame();
+    EXPECT_EQ(mDialog.mFirstRow, 0);
+    // The wheel over the list.
+    mEngine.mMouse.SetPosition(X0() + 100, Y0() + 100);
+    game.mWheelDown = 1;
+    Frame();
+    EXPECT_EQ(mDialog.mFirstRow, c.saves > 6 ? 1 : 0);
+    game.mDragging = 0;
+    mDialog.Show(false);
+  }
+}
+
+TEST_F(FileDialogTest, HoldingTheButtonOnAnArrowScrollsOneRowAFrameAndRowClicksWait) {
+  cGameData& game = GetGameData();
+  WriteSaves(10);
+  Open(false);
+  for (int i = 1; i <= 3; ++i) {
+    mEngine.mMouse.SetPosition(X0() + kW - 70, Y0() + kH - 195);
+    game.mLeftDown = 1;
+    Frame();
+    EXPECT_EQ(mDialog.mFirstRow, i);
+  }
+  EXPECT_EQ(game.mDragging, 1);
+  ClickRow(1);
+  game.mLeftDown = 0;
+  Frame();
+  EXPECT_EQ(mDialog.mSelectedRow, -1) << "a click is ignored while the button is held from an arrow";
+}
+
+TEST_F(FileDialogTest, LoadingAsksTheLoaderForTheSceneAndStopsTheMusic) {
+  cGameData& game = GetGameData();
+  fake::SoundEngine sound;
+  WriteSaves(3);
+  Open(true);
+  ClickRow(1);
+  Frame();
+  game.mMusic = sound.Play2D("m.ogg", true, false, true);
+  auto* music = static_cast<fake::Sound*>(game.mMusic);
+  game.mCurrentScene = 101;
+  ClickButton(35);
+  Frame();
+  EXPECT_EQ(game.mFileDialogOpen, 0);
+  EXPECT_EQ(game.mSaveName, u"s1");
+  EXPECT_EQ(game.mLoadSavedGame, 1);
+  EXPECT_EQ(game.GetRequestedScene(), 102);
+  EXPECT_EQ(game.GetLastScene(), 101);
+  EXPECT_EQ(mLoader.mOpened, 1);
+  EXPECT_EQ(mLoader.mClosed, 1);
+  EXPECT_EQ(game.mMusic, nullptr);
+  EXPECT_TRUE(music->mStopped && music->mReleased);
+}
+
+TEST_F(FileDialogTest, ASaveThatIsGoneOrNamesNoSceneIsNotLoaded) {
+  cGameData& game = GetGameData();
+  for (bool gone : {true, false}) {
+    SCOPED_TRACE(gone ? "gone" : "no scene");
+    WriteSaves(2);
+    mLoader.mScene = gone ? 102 : 0;
+    game.mLoadSavedGame = 0;
+    game.mRequestedScene = 0;
+    Open(true);
+    ClickRow(1);
+    Frame();
+    if (gone) fs::remove(mSaveFolder / "save_s1.game");
+    game.MuteAudio(true);
+    ClickButton(35);
+    Frame();
+    EXPECT_EQ(game.mLoadSavedGame, 0);
+    EXPECT_EQ(game.GetRequestedScene(), 0);
+    EXPECT_EQ(game.mFileDialogOpen, 0);
+    EXPECT_FALSE(game.IsPaused());
+    mDialog.Show(false);
+  }
+}
+
+TEST_F(FileDialogTest, EscapeAndAClickOutsideCloseTheDialog) {
+  cGameData& game = GetGameData();
+  for (bool escape : {true, false}) {
+    Open(true);
+    game.mFileListDirty = 0;
+    if (escape) game.mEscapePressed = 1;
+    else Click(mDialog.mThumbRect[0] + 10, mDialog.mThumbRect[1] + 10);  // the thumbnail panel is outside
+    Frame();
+    EXPECT_EQ(game.mFileDialogOpen, 0);
+    EXPECT_EQ(game.mFileListDirty, 1);
+    EXPECT_EQ(game.mEscapePressed, 0);
+    mDialog.Show(false);
+  }
+}
+
+}  // namespace
