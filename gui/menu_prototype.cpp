@@ -66,7 +66,7 @@ void MenuPrototype::UpdateFade() {
   ResetTooltipFrame();
   if (mFadeTimer.TimeSinceStart() < kFadeStep) return;
   int32_t alpha = GetAlpha();
-  if (mOpen && !GetGameData().mAmbientFading) {
+  if (mOpen && !GetGameData().mDayNightChange) {
     alpha = alpha >= 224 ? 255 : alpha + 32;
   } else {
     alpha = alpha <= 31 ? 0 : alpha - 32;

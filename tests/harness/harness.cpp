@@ -60,6 +60,12 @@ void ResetGameState() {
   game.mQuitRequested = 0;
   game.mNewGameStart = 1;
   game.mGameFinished = 0;
+  game.mPersonChoiceRunning = 0;
+  game.mNewGameConfirmed = 0;
+  game.mPersonChoicePrepared = 0;
+  game.mIntroTextDone = 0;
+  game.mLoadSavedGame = 0;
+  game.mMainOpen = game.mOptionsOpen = game.mFileDialogOpen = game.mSureOpen = 0;
   GetStory() = Story();
   plat::ResetKeyState();
 }
@@ -129,8 +135,12 @@ bool Game::NewGame(int scene) {
   cGameData& game = GetGameData();
   if (scene > 0) game.mStartLevel = scene;
   if (!mApp->OpenPersonChoice()) return false;
-  Step(1);
-  return InScene();
+  // The intro runs: Escape skips its text, then its pause (2 s) and closing
+  // line (3 s) pass and the start menu starts the game.
+  Step(2);
+  TapKey(plat::vk::kEscape);
+  const int frames = int(6.0 / mOptions.frameSeconds) + 10;
+  return StepUntil([this] { return InScene(); }, frames);
 }
 
 void Game::Step(int frames) {

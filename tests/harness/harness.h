@@ -50,9 +50,10 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   // ---- into the game ----
-  // The start menu's New game (the road the menu entry takes) and the first
-  // frame, in which the game state enters the scene. True when the scene is
-  // loaded and the game state runs. `scene` 0 keeps the configured start scene.
+  // The start menu's New game (the road the menu entry takes): the intro,
+  // skipped with Escape, then the frame in which the game state enters the
+  // scene. True when the scene is loaded and the game state runs. `scene` 0
+  // keeps the configured start scene.
   bool NewGame(int scene = 0);
 
   // ---- frames ----

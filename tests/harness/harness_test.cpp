@@ -33,8 +33,12 @@ TEST(Harness, ClickingNewGameOnTheStartMenuEntersTheStartScene) {
   game.MoveMouse((box.left + box.right) / 2, (box.top + box.bottom) / 2);
   game.Click();
   game.Step(1);
-  // The click ran New game; the game state came in at the end of that frame.
-  ASSERT_TRUE(game.InScene());
+  // The click ran New game: the intro runs; Escape skips its text, and after
+  // its pause and closing line the game state comes in.
+  EXPECT_EQ(game.Data().mPersonChoiceRunning, 1);
+  EXPECT_FALSE(game.InScene());
+  game.TapKey(plat::vk::kEscape);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene(); }, 6 * 60 + 10));
   EXPECT_EQ(game.CurrentScene(), 101);  // the world's configured start scene
   EXPECT_EQ(game.Level().mLevelNumber, 101);
   EXPECT_EQ(game.LogCount("cStateGame: scene 101 entered"), 1);
@@ -112,18 +116,21 @@ TEST(Harness, AClickAndATappedKeyLastOneFrameAHeldKeyStays) {
   const RECT box = cStateMenu::EntryBox(options, count, 1024, 768);
   game.MoveMouse((box.left + box.right) / 2, (box.top + box.bottom) / 2);
   game.Step(1);
-  EXPECT_EQ(game.LogCount("cPPApp::ToggleOptions"), 0);
+  EXPECT_EQ(game.Data().mOptionsOpen, 0);
   game.Click();
   game.Step(3);
-  EXPECT_EQ(game.LogCount("cPPApp::ToggleOptions"), 1);
+  EXPECT_EQ(game.Data().mOptionsOpen, 1);
+  game.Data().mOptionsOpen = 0;  // the page closed again: the entries show
+  game.Step(1);
   // A held button is held in every frame.
   game.PressButton();
   game.Step(2);
   EXPECT_EQ(game.Data().mLeftButtonHeld, 1);
+  EXPECT_EQ(game.Data().mOptionsOpen, 0);
   game.ReleaseButton();  // letting go clicks once
   game.Step(2);
   EXPECT_EQ(game.Data().mLeftButtonHeld, 0);
-  EXPECT_EQ(game.LogCount("cPPApp::ToggleOptions"), 2);
+  EXPECT_EQ(game.Data().mOptionsOpen, 1);
   EXPECT_FALSE(game.InScene());
 
   game.TapKey('A');

@@ -83,11 +83,11 @@ TEST_F(MenuBaseTest, DayNightChangeFadesAnOpenMenuOutAndBackIn) {
   mMenu.Show(true);
   for (int i = 0; i < 8; ++i) Step();
   ASSERT_EQ(mMenu.GetAlpha(), 255);
-  GetGameData().mAmbientFading = 1;
+  GetGameData().mDayNightChange = 1;
   for (int i = 0; i < 8; ++i) Step();
   EXPECT_EQ(mMenu.GetAlpha(), 0);
   EXPECT_EQ(mMenu.mOpen, 1);
-  GetGameData().mAmbientFading = 0;
+  GetGameData().mDayNightChange = 0;
   EXPECT_EQ(Step(), 32);
 }
 
