@@ -295,6 +295,10 @@ class Character : public CharacterPrototype, public CharacterMovement {
   bool HasMail(int uid) const;
   void DeleteMail(int uid);
   void SendMail(int notify, int mail, int delayHours);
+  // Puts mail number `mail` into the hero's documents with the sender's name
+  // from GUI row `senderRow`; false when there is no hero.
+  static bool PutMail(int notify, int mail, int delayHours, int senderRow);
+  static int MailSenderRow(int mail);
   void WriteToLog(int) {}
   void SendNews(int value);
   // A document counts as arrived once its due date and time (hours past 23

@@ -252,13 +252,17 @@ void Character::DeleteMail(int uid) {
   RemoveFirst(mDocuments, [&](const DocumentRecord& d) { return d.mKind == kDocumentMail && d.mSenderUid == uid; });
 }
 
-void Character::SendMail(int notify, int mail, int delayHours) {
+int Character::MailSenderRow(int mail) {
+  if (mail == 66 || mail == 67 || mail == 68 || mail == 83 || mail == 85) return kOfficeSenderRow;
+  if (mail == 76 || mail == 77 || mail > 200) return kAbroadSenderRow;
+  return kMailSenderRow;
+}
+
+bool Character::PutMail(int notify, int mail, int delayHours, int senderRow) {
   cGameData& game = GetGameData();
   Character* hero = HeroFor(u"SendMail");
-  if (!hero) return;
-  game.mDocumentNotice = 1;
+  if (!hero) return false;
   hero->mNewMail = notify >= 1;
-
   std::u16string text = u"text not found";
   for (const SmsTextRecord& row : game.mSmsTexts) {
     if (row.mKey == u"p" && row.mId == mail) {
@@ -270,14 +274,17 @@ void Character::SendMail(int notify, int mail, int delayHours) {
   d.mKind = kDocumentMail;
   StampNow(d, true);
   d.mLines[0] = text;
-  int senderRow = kMailSenderRow;
-  if (mail == 66 || mail == 67 || mail == 68 || mail == 83 || mail == 85) senderRow = kOfficeSenderRow;
-  if (mail == 76 || mail == 77 || mail > 200) senderRow = kAbroadSenderRow;
   d.mTitle = GuiText(senderRow);
   d.mSenderUid = mail;  // a mail carries its number here
   d.mDueHour = d.mHour + delayHours;  // may pass 23: IsDocumentDue carries it
   hero->mDocuments.push_back(std::move(d));
+  return true;
+}
 
+void Character::SendMail(int notify, int mail, int delayHours) {
+  cGameData& game = GetGameData();
+  if (!PutMail(notify, mail, delayHours, MailSenderRow(mail))) return;
+  game.mDocumentNotice = 1;
   if (GetConfig().mMute) return;
   if (GetStory().FlagPresent("start game")) game.PlaySoundEffect(kMailSound);
 }
