@@ -4,13 +4,16 @@
 // calls is a script error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "../level/level_fixture.h"
+#include "app/shell/config.h"
 #include "character/character.h"
+#include "character/clips/clip_cache.h"
 #include "character/character_registry.h"
 #include "character/prototype_table.h"
 #include "gamedata/game_data.h"
@@ -31,6 +34,9 @@ class MeConformance : public script_test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    GetConfig();  // read (or found missing) before the tests watch the log
+    const char* runtime = std::getenv("VELMORA_RUNTIME_DIR");
+    GetClipCache().SetBaseFolder((std::string(runtime ? runtime : ".") + "/data/models").c_str());
     GetCharacterRegistry().DeleteAll();
     GetPrototypeTable().DeleteAll();
     GetPrototypeTable().ResetItems();
@@ -53,6 +59,7 @@ class MeConformance : public script_test::HostTest {
     game.mScriptContextOfPerson = cGameData::kNoScripts;
     GetCharacterRegistry().DeleteAll();
     GetPrototypeTable().DeleteAll();
+    GetClipCache().ReleaseAll();
     HostTest::TearDown();
   }
   Character& Person(int uid, const char* model, float x, float y) {
@@ -61,6 +68,8 @@ class MeConformance : public script_test::HostTest {
     EXPECT_TRUE(GetCharacterRegistry().Add(uid, p));
     raw->SetModelName(txt::Utf8ToUtf16(model));
     raw->SetDisplayName(txt::Utf8ToUtf16(model));
+    raw->SetClipBaseName(model);
+    raw->mClipSwitchFlag = "-";
     raw->mSex = "f";
     raw->mScene = 101;
     raw->SetLevelOfPerson(&mMap);

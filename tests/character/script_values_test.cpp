@@ -434,6 +434,10 @@ TEST_F(ScriptValuesTest, TheDetectorSwitchesItsPlaceWithinThreeCells) {
   game.mTreasures = {row, later};
   GetStory().SetFlag("map_found");
   mHero->QuickInSlot(215);
+  // Outdoors: day and night light differ (indoors the detector is silent).
+  GetGameClock().SetNightAmbient(255, 90, 100, 160);
+  mHero->UpdatePlaceAvailability();
+  mTime.Advance(1.0);
   const DetectorCase cases[] = {{12.9f, true, 0.29}, {13.0f, false, 0.30}, {30.0f, false, 0.8}};
   for (const DetectorCase& c : cases) {
     SCOPED_TRACE(c.x);
@@ -457,6 +461,16 @@ TEST_F(ScriptValuesTest, TheDetectorSwitchesItsPlaceWithinThreeCells) {
   EXPECT_FALSE(mHero->CanUseActiveItemOn(0));
   EXPECT_FALSE(mHero->CanUseActiveItemOn(5));
   EXPECT_EQ(mLog.Count("CanUseActiveItemOn of vip place 5"), 1);
+
+  // In a room without day and night the detector switches nothing.
+  GetGameClock().SetNightAmbient(255, 255, 255, 255);
+  GetStory().RemoveFlag("dug_up");
+  game.mVipPlaces[0].mEnabled = 0;
+  mHero->mTimers[Character::kDetectorTimer].Restart();
+  mTime.Advance(2.0);
+  mHero->UpdatePlaceAvailability();
+  EXPECT_EQ(game.mVipPlaces[0].mEnabled, 0);
+  EXPECT_DOUBLE_EQ(mHero->mTimers[Character::kDetectorTimer].TimeSinceStart(), 2.0);
 }
 
 }  // namespace
