@@ -65,6 +65,8 @@ struct cGameData {
   int32_t mDesktopWidth = 0;
   int32_t mDesktopHeight = 0;
   uint8_t mDesktopTooSmall = 0;
+  // Asks the next frame for the mode mFullscreenWanted names; it switches only
+  // when that differs from the configuration's screen mode (the mode in use).
   uint8_t mApplyWindowMode = 0;
   uint8_t mQuitRequested = 0;
   uint8_t mResolutionFromConfig = 0;
