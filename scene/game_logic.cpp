@@ -45,6 +45,10 @@ void cGameLogic::UpdateLevelAnimations() {
     LevelAnimation& a = mLevel->mAnimations[r];
     if (a.mTimer.TimeSinceStart() < a.mFrameTime) continue;
     const int f = a.mFrame;
+    // The record's sounds on their frames, at its cell, once each (a stopped
+    // record on a sound frame plays it at every due step).
+    for (int s = 0; s < 2; ++s)
+      if (f == a.mSoundFrames[s] && a.mSoundIds[s] > 0) GetGameData().PlaySoundAt(a.mX, a.mY, a.mSoundIds[s], 0);
     // A record without frames stays on frame 0.
     if (a.mFrameCount > 0) {
       const int e = a.mMaxFrame - 1;
