@@ -67,6 +67,9 @@ class cGameClock {
   void SetDayAmbient(int a, int r, int g, int b);
   void SetNightAmbient(int a, int r, int g, int b);
   uint32_t GetCurrentAmbient() const { return mCurrentAmbient; }
+  // The day and night colours agree in red, green and blue: the scene has no
+  // day and night light (an indoor room).
+  bool IsIndoorLight() const { return (mDayAmbient & 0x00FFFFFFu) == (mNightAmbient & 0x00FFFFFFu); }
 
   void SetPlayTime(int hours, int minutes);
   int GetPlayMinutes() const { return mPlayMinutes; }
