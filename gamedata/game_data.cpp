@@ -75,7 +75,7 @@ void cGameData::ReturnSceneBoxItems() {
 }
 
 void cGameData::CloseBoxMenu() {
-  ReturnSceneBoxItems();
+  if (mBoxOpen) ReturnSceneBoxItems();
   mBoxOpen = 0;
 }
 
