@@ -36,6 +36,9 @@ class cGameClock {
   // difference of two stamps is the number of game minutes between them, also
   // across the end of a month or a year.
   double GetMinuteStamp() const;
+  // The stamp of a date and time; hours past 23 and minutes past 59 count on
+  // into the next days.
+  static double StampOf(int year, int month, int day, int hour, int minute);
   // hour x 60 + minute.
   double GetMinuteOfDay() const { return double(GetDayMinute()); }
   int GetDayMinute() const { return mHour * 60 + mMinute; }
@@ -71,9 +74,8 @@ class cGameClock {
   void SetDayAmbient(int a, int r, int g, int b);
   void SetNightAmbient(int a, int r, int g, int b);
   uint32_t GetCurrentAmbient() const { return mCurrentAmbient; }
-  // The day and night colours agree in red, green and blue: the scene has no
-  // day and night light (an indoor room).
-  bool IsIndoorLight() const { return (mDayAmbient & 0x00FFFFFFu) == (mNightAmbient & 0x00FFFFFFu); }
+  uint32_t GetDayAmbient() const { return mDayAmbient; }
+  uint32_t GetNightAmbient() const { return mNightAmbient; }
 
   void SetPlayTime(int hours, int minutes);
   int GetPlayMinutes() const { return mPlayMinutes; }

@@ -1,17 +1,13 @@
 #include "gui/menus/item_menus.h"
 
-#include <algorithm>
-
 #include "app/shell/game_app.h"
 #include "app/shell/text_wrap.h"
 #include "character/character.h"
-#include "character/character_registry.h"
 #include "character/prototype_table.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "quillonu/font.h"
 #include "platform/sound.h"
-#include "scene/game_clock.h"
 
 namespace Scene::items {
 
@@ -83,25 +79,7 @@ void WearCostume(Character& person, const std::string& costume) {
   } else {
     GetStory().RemoveFlag(flag);
   }
-  if (costume == "mantia" || costume == "normal" || costume == "bikini") {
-    person.mCostume = costume;
-    ClearAnimationName(person);
-  }
-}
-
-void ExchangeNumbersWithAll(Character& hero) {
-  cCharacterRegistry& registry = GetCharacterRegistry();
-  auto learn = [](Character& person, int32_t uid) {
-    if (std::find(person.mKnownNumbers.begin(), person.mKnownNumbers.end(), uid) == person.mKnownNumbers.end())
-      person.mKnownNumbers.push_back(uid);
-  };
-  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid) {
-    Character* other = registry.GetCharacter(uid);
-    if (!other || other == &hero || uid == 40) continue;
-    if (other->mSex != "m" && other->mSex != "f") continue;
-    learn(hero, uid);
-    learn(*other, hero.UID());
-  }
+  if (costume == "mantia" || costume == "normal" || costume == "bikini") person.SetCostum(costume);
 }
 
 void StopAndRelease(snd::Sound*& sound) {
@@ -110,7 +88,5 @@ void StopAndRelease(snd::Sound*& sound) {
   sound->Release();
   sound = nullptr;
 }
-
-bool InIndoorRoom() { return GetGameClock().IsIndoorLight(); }
 
 }  // namespace Scene::items

@@ -48,12 +48,7 @@ void ClearAnimationName(Character& person);
 // the story flag <name>_in_mantia, anything else removes it; "mantia",
 // "normal" and "bikini" are worn, other costumes are not.
 void WearCostume(Character& person, const std::string& costume);
-// Every person but the hero (and uid 40) with sex "m" or "f" and the hero
-// learn each other's numbers.
-void ExchangeNumbersWithAll(Character& hero);
 // Stops a tracked sound, gives its handle back and forgets it.
 void StopAndRelease(snd::Sound*& sound);
-// The hero's room has no day and night light.
-bool InIndoorRoom();
 
 }  // namespace Scene::items

@@ -201,10 +201,7 @@ void MenuContext::StartUseBook() {
   StopPlayMusic();
   Character* hero = items::Hero();
   // The mantle comes off; its story flag stays.
-  if (hero && Mantle(*hero)) {
-    hero->mCostume = "normal";
-    items::ClearAnimationName(*hero);
-  }
+  if (hero && Mantle(*hero)) hero->SetCostum("normal");
   StartActivity(112, "hero_usebook");
 }
 

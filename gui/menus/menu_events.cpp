@@ -32,7 +32,7 @@ void MenuEvents::DrawPortrait() {
     if (g.mLeftClick && !g.mLaboratoryOpen && MenuSubmenu::ChooseTutorialHint().empty()) {
       g.ClearClicks();
       cMapScroller* scroller = GetMapScroller();
-      if (hero && scroller && !(items::InIndoorRoom() && hero->GetScene() != 158))
+      if (hero && scroller && !(hero->InternRoom() && hero->GetScene() != 158))
         scroller->JumpTo(int(hero->GetX()), int(hero->GetY()));
     }
   } else {

@@ -127,7 +127,7 @@ void MenuInventory::Update() {
           }
         } else if (hero && id != selected) {
           items::ClearAnimationName(*hero);
-          const bool refused = id == 105 && (items::InIndoorRoom() || hero->mCostume == "mantia");
+          const bool refused = id == 105 && (hero->InternRoom() || hero->mCostume == "mantia");
           if (!refused) {
             hero->GetInventory().SetItemToUse(id);
             hero->GetInventory().SelectItem(id);
@@ -227,7 +227,7 @@ bool MenuInventory::UseItem(int32_t item) {
       g.mMp3Open = 1;
       return false;
     case 223:
-      items::ExchangeNumbersWithAll(*hero);
+      hero->ExchangeNumbersWithAll();
       GetStory().SetFlag("telefon_list");
       return false;
     case 266:

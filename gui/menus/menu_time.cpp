@@ -158,9 +158,13 @@ void MenuTime::Update() {
         const bool over = IsMouseInRect(left, top, left + 100, top + 27);
         Shadowed(kCaptions[i], left, top, 0xFF323232u, over ? 0xFFFF6464u : 0xD2FFFFFFu,
                  over ? gFont16BoldB : gFont15Bold, 100, 0, 1);
-        // A forbidden jump leaves the time alone (the hero's spoken refusal,
-        // "protagonist/no_jump_time", needs the conversation box).
-        if (over && clicked() && allowed[size_t(i)]) GetGameClock().AddHours(kJumpHours[i]);
+        if (over && clicked()) {
+          if (allowed[size_t(i)]) {
+            GetGameClock().AddHours(kJumpHours[i]);
+          } else if (g.mHero) {
+            g.mHero->QuickSpeech("protagonist/no_jump_time");
+          }
+        }
       }
     }
   }

@@ -276,7 +276,9 @@ TEST_F(ClockTest, TheJumpPanelAdvancesTheClockOnlyByAllowedJumps) {
   ClickAt(150 + 190 + 10, 4 + 143 + 10);  // +24: forbidden today
   EXPECT_EQ(GetGameClock().GetHour(), 12);
   EXPECT_EQ(GetGameClock().GetDay(), 7);
-  EXPECT_EQ(GetGameData().mTimeMenuState, 1);  // the panel stays open
+  // The hero says why (a conversation line opens).
+  EXPECT_EQ(GetGameData().mSpeechKey, "protagonist/no_jump_time");
+  EXPECT_EQ(GetGameData().mDialogOpen, 1);
 }
 
 TEST_F(ClockTest, AFastRunLastsItsMinutesCountedOnTheClock) {

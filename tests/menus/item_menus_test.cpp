@@ -3,6 +3,8 @@
 // a click moves where, and that their items survive every way of closing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "character/character.h"
 #include "gamedata/story.h"
 #include "gui/menus/menu_inventory.h"
@@ -338,9 +340,12 @@ TEST_F(BoxTest, ClosingAndReopeningKeepsTheItemsInOrder) {
 TEST_F(BoxTest, EveryModeResetKeepsTheBoxAndLaboratoryItems) {
   struct Road {
     const char* name;
-    void (*close)(cGameData&);
+    std::function<void(cGameData&)> close;
   };
+  MakeHero();
   const Road roads[] = {
+      {"a speech line shows (ShowSpeechText)", [this](cGameData&) { mHero->ShowSpeechText(u"Hello"); }},
+      {"the hero says something (QuickSpeech)", [this](cGameData&) { mHero->QuickSpeech("hero/hello"); }},
       {"a conversation starts (ResetModes)", [](cGameData& g) { g.ResetModes(); }},
       {"a scene click (EndModes)", [](cGameData& g) { g.EndModes(); }},
       {"another box opens", [](cGameData& g) {
@@ -348,7 +353,6 @@ TEST_F(BoxTest, EveryModeResetKeepsTheBoxAndLaboratoryItems) {
          g.CollectSceneBoxItems();
        }},
   };
-  MakeHero();
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     cGameData& g = GetGameData();
@@ -360,6 +364,7 @@ TEST_F(BoxTest, EveryModeResetKeepsTheBoxAndLaboratoryItems) {
     g.CollectSceneBoxItems();
     EXPECT_EQ(Open(), (std::vector<int>{5, 6}));
     g.ReturnSceneBoxItems();
+    g.mDialogOpen = 0;
   }
   // The laboratory: inputs go back, a mixed result alone goes back.
   cGameData& g = GetGameData();
