@@ -66,6 +66,11 @@ void ResetGameState() {
   game.mIntroTextDone = 0;
   game.mLoadSavedGame = 0;
   game.mMainOpen = game.mOptionsOpen = game.mFileDialogOpen = game.mSureOpen = 0;
+  game.mStepCounter = 0;
+  game.mScreenshotRequest = 0;
+  game.mScreenshotDelay = 1;
+  game.mNewsPending = 0;
+  game.mShowDebugPlaces = 0;
   GetStory() = Story();
   plat::ResetKeyState();
 }
