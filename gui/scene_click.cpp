@@ -46,7 +46,9 @@ bool cMenuSet::HandleClick() {
   const uint16_t code = GetCursor().GetActionCode();
   if (!IsOrderCode(code)) return false;
   if (!game.mLeftClick && !game.mDoubleClick) return false;
+  // Without a hero there is nobody to give the order: the click stays for others.
   Character* hero = game.mHero;
+  if (!hero) return false;
 
   if (code == kWalk) {
     GetCursor().StartWaitAnimation();
@@ -68,7 +70,6 @@ bool cMenuSet::HandleClick() {
   game.EndModes();
   game.ClearTalkCharacter();
   game.MuteAudio(false);
-  if (!hero) return true;
   hero->ResetToIdle();
   StopPlaceSound(*hero);
   if (DropsOnClick(hero->GetInventory().GetSelected())) hero->GetInventory().ClearSelection();

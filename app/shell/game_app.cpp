@@ -396,6 +396,7 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
+  GetPrototypeTable().DeleteAll();
   GetMenuSet().DestroyAll();
   // The scene's pictures go before the engine that made them.
   mGameState.GetLevel().ReleaseObjects();

@@ -164,6 +164,15 @@ TEST_F(SceneClickTest, AWalkClickEndsTheTalkAndPlaysTheWaitAnimationWhereThePlay
   EXPECT_FALSE(game.IsPaused());
 }
 
+TEST_F(SceneClickTest, WithoutAHeroAClickIsLeftForOthers) {
+  cGameData& game = GetGameData();
+  game.mInventoryOpen = 1;
+  Click(103);
+  EXPECT_FALSE(mSet.HandleClick());
+  EXPECT_EQ(game.mLeftClick, 1);
+  EXPECT_EQ(game.mInventoryOpen, 1);
+}
+
 TEST_F(SceneClickTest, AWalkClickWithTheActionMenuOpenOnlyClosesIt) {
   Character& hero = Hero();
   cGameData& game = GetGameData();
