@@ -440,6 +440,22 @@ void cPPApp::ApplyWindowMode() {
   }
 }
 
+namespace {
+
+// A system menu of the start menu is open, or a new game is being set up.
+bool StartMenuBusy(const cGameData& game) {
+  return game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning;
+}
+
+// The clicks of this frame and a held drag are used up by the command.
+void DropClicks(cGameData& game) {
+  game.ClearAllClicks();
+  game.ClearClicks();
+  game.mDragging = 0;
+}
+
+}  // namespace
+
 void cPPApp::HideSystemMenus() {
   cMenuSet& menus = GetMenuSet();
   for (cMenuSet::Slot slot : {cMenuSet::kOptions, cMenuSet::kChoiceperson, cMenuSet::kFileDialog})
@@ -450,9 +466,7 @@ bool cPPApp::StartNewGame() {
   cGameData& game = GetGameData();
   if (game.mOptionsOpen || game.mFileDialogOpen) return false;
   game.mHeroChoice = 9;
-  game.ClearAllClicks();
-  game.ClearClicks();
-  game.mDragging = 0;
+  DropClicks(game);
   game.mFileDialogOpen = 0;
   game.mMainOpen = 0;
   game.mOptionsOpen = 0;
@@ -472,11 +486,9 @@ bool cPPApp::StartNewGame() {
 
 bool cPPApp::ToggleLoadDialog() {
   cGameData& game = GetGameData();
-  if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
+  if (StartMenuBusy(game)) return false;
   game.mCurrentScene = 0;
-  game.ClearAllClicks();
-  game.ClearClicks();
-  game.mDragging = 0;
+  DropClicks(game);
   game.mOptionsOpen = 0;
   game.mPersonChoiceRunning = 0;
   game.mFileDialogOpen = !game.mFileDialogOpen;
@@ -492,10 +504,8 @@ bool cPPApp::ToggleLoadDialog() {
 
 bool cPPApp::ToggleOptions() {
   cGameData& game = GetGameData();
-  if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  game.ClearAllClicks();
-  game.ClearClicks();
-  game.mDragging = 0;
+  if (StartMenuBusy(game)) return false;
+  DropClicks(game);
   game.mFileDialogOpen = 0;
   game.mOptionsOpen = !game.mOptionsOpen;
   if (auto* options = dynamic_cast<Scene::MenuOptions*>(GetMenuSet().Get(cMenuSet::kOptions))) {
@@ -510,10 +520,8 @@ bool cPPApp::ToggleOptions() {
 
 bool cPPApp::OpenPersonChoice() {
   cGameData& game = GetGameData();
-  if (game.mOptionsOpen || game.mFileDialogOpen || game.mPersonChoiceRunning) return false;
-  game.mLeftClick = 0;
-  game.mLeftDown = 0;
-  game.mDragging = 0;
+  if (StartMenuBusy(game)) return false;
+  DropClicks(game);
   game.mFileDialogOpen = 0;
   game.mOptionsOpen = 0;
   game.mPersonChoiceOpen = 1;

@@ -27,6 +27,19 @@ inline Character& Person(int uid, const char* model, const std::u16string& name 
   return *raw;
 }
 
+// A person of Person standing on (x, y) of a level, with its clips (named by
+// the model) and its script loaded.
+inline Character& PersonOnLevel(int uid, const char* model, Scene::cMap& level, float x, float y) {
+  Character& person = Person(uid, model);
+  person.SetClipBaseName(model);
+  person.mClipSwitchFlag = "-";
+  person.SetLevelOfPerson(&level);
+  person.SetPlace(x, y);
+  person.LoadScript(0);
+  person.Stop();
+  return person;
+}
+
 // Items 1 .. count without mix rules or values.
 inline void MakeItems(int count) {
   cPrototypeTable& table = GetPrototypeTable();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "person_fixture.h"
 #include "../level/level_fixture.h"
 #include "app/shell/cursor.h"
 #include "app/shell/process.h"
@@ -69,19 +70,7 @@ class PersonWalkTest : public script_test::HostTest {
     HostTest::TearDown();
   }
   Character& Person(int uid, const char* model, float x, float y) {
-    auto p = std::make_unique<Character>(uid, uid);
-    Character* raw = p.get();
-    EXPECT_TRUE(GetCharacterRegistry().Add(uid, p));
-    raw->SetModelName(txt::Utf8ToUtf16(model));
-    raw->SetClipBaseName(model);
-    raw->mClipSwitchFlag = "-";
-    raw->mSex = "f";
-    raw->mScene = 101;
-    raw->SetLevelOfPerson(&mMap);
-    raw->SetPlace(x, y);
-    raw->LoadScript(0);
-    raw->Stop();
-    return *raw;
+    return person_test::PersonOnLevel(uid, model, mMap, x, y);
   }
   Character& Hero(float x, float y) {
     Character& hero = Person(130, "hero", x, y);

@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingWriter : public cSaveGameWriter {
- public:
-  bool Save() override {
-    mNames.push_back(GetGameData().mSaveName);
-    return mResult;
-  }
-  std::vector<std::u16string> mNames;
-  bool mResult = true;
-};
-
 class SceneLoader : public cSaveGameLoader {
  public:
   bool Open() override {
@@ -119,9 +109,18 @@ class FileDialogTest : public menu_test::MenuTest {
     }
     return out;
   }
+  // Two saves; the save button with the name of one of them opens the box.
+  void AskToOverwrite(const std::u16string& name) {
+    WriteSaves(2);
+    Open(false);
+    GetGameData().mTextEntry = name;
+    ClickButton(35);
+    Frame();
+    ASSERT_EQ(GetGameData().mSureOpen, 1);
+  }
   bool Exists(const std::string& file) const { return fs::exists(mSaveFolder / file); }
 
-  RecordingWriter mWriter;
+  menu_test::RecordingWriter mWriter;
   SceneLoader mLoader;
   fs::path mSaveFolder;
   Scene::MenuFileDialog mDialog;
@@ -177,12 +176,7 @@ TEST_F(FileDialogTest, ASelectedRowIsKeptAcrossOpeningsButRowZeroIsNot) {
 
 TEST_F(FileDialogTest, OverwritingAsksFirstAndYesSavesOnTheNextFrame) {
   cGameData& game = GetGameData();
-  WriteSaves(2);
-  Open(false);
-  game.mTextEntry = u"s1";
-  ClickButton(35);
-  Frame();
-  EXPECT_EQ(game.mSureOpen, 1);
+  AskToOverwrite(u"s1");
   EXPECT_EQ(game.mSureQuestion, 1);
   EXPECT_TRUE(mWriter.mNames.empty());
   Frame();
@@ -202,12 +196,7 @@ TEST_F(FileDialogTest, OverwritingAsksFirstAndYesSavesOnTheNextFrame) {
 
 TEST_F(FileDialogTest, NoToOverwritingKeepsTheNameAndSavesNothing) {
   cGameData& game = GetGameData();
-  WriteSaves(2);
-  Open(false);
-  game.mTextEntry = u"s0";
-  ClickButton(35);
-  Frame();
-  ASSERT_EQ(game.mSureOpen, 1);
+  AskToOverwrite(u"s0");
   game.mSureOpen = 0;  // the box's no
   Frame();
   EXPECT_TRUE(mWriter.mNames.empty());

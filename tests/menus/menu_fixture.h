@@ -13,10 +13,23 @@
 #include "fake_engine.h"
 #include "platform/text/text.h"
 #include "gamedata/game_data.h"
+#include "gamedata/save_game.h"
 #include "gamedata/story.h"
 #include "menu_env.h"
 
 namespace menu_test {
+
+// A save writer that writes down the names it was asked to save under and
+// answers with mResult.
+class RecordingWriter : public cSaveGameWriter {
+ public:
+  bool Save() override {
+    mNames.push_back(GetGameData().mSaveName);
+    return mResult;
+  }
+  std::vector<std::u16string> mNames;
+  bool mResult = true;
+};
 
 class MenuTest : public ProgramFolderTest {
  protected:
@@ -86,11 +99,11 @@ class MenuTest : public ProgramFolderTest {
     return out;
   }
   // GUI text n becomes `text` for the test.
-  static void SetGuiText(int n, const std::string& text) {
-    std::u16string wide = txt::Utf8ToUtf16(text);
+  static void SetGuiText(int n, const std::u16string& text) {
     std::fill(std::begin(gGuiText[n]), std::end(gGuiText[n]), char16_t(0));
-    std::copy(wide.begin(), wide.end(), gGuiText[n]);
+    std::copy(text.begin(), text.end(), gGuiText[n]);
   }
+  static void SetGuiText(int n, const std::string& text) { SetGuiText(n, txt::Utf8ToUtf16(text)); }
   // Gives every GUI text a text of its own: "gui<n>".
   static void NumberGuiTexts() {
     for (int n = 0; n < kGuiTextCount; ++n) SetGuiText(n, "gui" + std::to_string(n));

@@ -15,17 +15,6 @@
 
 namespace {
 
-// A save writer that writes down the names it was asked to save under.
-class RecordingWriter : public cSaveGameWriter {
- public:
-  bool Save() override {
-    mNames.push_back(GetGameData().mSaveName);
-    return mResult;
-  }
-  std::vector<std::u16string> mNames;
-  bool mResult = true;
-};
-
 class SystemMenuTest : public menu_test::MenuTest {
  protected:
   void SetUp() override {
@@ -86,7 +75,7 @@ class SystemMenuTest : public menu_test::MenuTest {
     return narrow;
   }
 
-  RecordingWriter mWriter;
+  menu_test::RecordingWriter mWriter;
   fake::SoundEngine mSound;
 };
 
