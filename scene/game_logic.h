@@ -29,6 +29,21 @@ class cGameLogic {
   void DrawFloorPass();
   void DrawObjectPass();
 
+  // ---- pointing (hover.cpp) ------------------------------------------------------
+  // Decides what the mouse points at on the cell: an exit, a vip place, a
+  // walkable floor; writes the cursor's action code, kind and claim and the
+  // game data's hover fields.
+  void UpdateHover(MapTile& tile, int cellX, int cellY);
+  // Action code 120 and the walk-out cursor of the direction; true.
+  bool SetExitCursor(int direction);
+  // The cell under the mouse goes into the cursor; the hover runs on it when
+  // it has a tile with a floor layer and the cursor is not claimed yet.
+  void HoverMouseCell();
+  void DrawExitArrows();
+  void DrawExitLabel();
+  void DrawCursorLayer();
+  int GetArrowAlpha() const { return mArrowAlpha; }
+
   // The cell under a screen point for the current pass origin.
   void GetMouseCell(int mouseX, int mouseY, float& x, float& y) const;
 
@@ -61,6 +76,9 @@ class cGameLogic {
   int mColumns = 0, mRows = 0;
   int mHour = 12;
   ArgbColor mAmbient{0xFFFFFFFFu};
+  nUtil::cTimer mArrowPulseTimer;
+  int mArrowAlpha = 255;
+  int mArrowAlphaStep = -1;
 };
 
 }  // namespace Scene
