@@ -6,6 +6,9 @@
 #pragma once
 
 #include "app/shell/process.h"
+#include <cstdint>
+#include <vector>
+
 #include "quillonu/color.h"
 
 namespace Scene {
@@ -44,6 +47,28 @@ class cGameLogic {
   void DrawCursorLayer();
   int GetArrowAlpha() const { return mArrowAlpha; }
 
+  // ---- quest hints (quest_hints.cpp) ---------------------------------------------
+  struct QuestArrow {
+    int x, y, kind;  // kind 0 from above, 1 from the left, 2 pointing down
+  };
+  struct MaskCell {
+    int x, y, mask;  // mask 0 one cell, 1..9 the pieces of a larger outline
+  };
+  // The arrows of the early quests for a visited cell at its screen point.
+  void AddQuestArrows(int cellX, int cellY, int screenX, int screenY);
+  // Draws and forgets the arrows collected by the object pass.
+  void DrawQuestArrows();
+  // Outlines around the places named by received messages of the scene.
+  void DrawQuestPlaceMasks();
+  // The outline pieces of a place's rectangle, x outer, y inner.
+  static std::vector<MaskCell> PlaceMaskCells(int x1, int y1, int x2, int y2);
+  // An object the story keeps hidden (image 146 before "all_certificats"
+  // around scene 164, image 377 before "Q7_CLOSE" around scene 101).
+  static bool IsHiddenByStory(uint32_t imageId);
+  const std::vector<QuestArrow>& GetQuestArrows() const { return mQuestArrows; }
+  // The masks drawn by the last DrawQuestPlaceMasks.
+  const std::vector<MaskCell>& GetDrawnMasks() const { return mDrawnMasks; }
+
   // The cell under a screen point for the current pass origin.
   void GetMouseCell(int mouseX, int mouseY, float& x, float& y) const;
 
@@ -77,6 +102,10 @@ class cGameLogic {
   int mHour = 12;
   ArgbColor mAmbient{0xFFFFFFFFu};
   nUtil::cTimer mArrowPulseTimer;
+  std::vector<QuestArrow> mQuestArrows;
+  std::vector<MaskCell> mDrawnMasks;
+  nUtil::cTimer mTutorialArrowTimer;
+  int mTutorialArrowFrame = 0;
   int mArrowAlpha = 255;
   int mArrowAlphaStep = -1;
 };

@@ -64,6 +64,8 @@ void NewGameValues() {
   game.mAmbientLevel = 16;
   game.mSureOpen = 0;
   game.mClockRate = game.mTimeScaleNormal;
+  // The views remembered in another game mean nothing in this one.
+  game.mOutLevel = {};
   for (int uid = 0; uid < cGameData::kPersonSlots; ++uid) {
     if (game.mScriptSlotOfPerson[size_t(uid)] != -1) Scripting::UnloadScript(game.mScriptSlotOfPerson[size_t(uid)]);
     if (game.mScriptContextOfPerson[size_t(uid)] != -1)
@@ -111,6 +113,8 @@ bool cStateGame::EnterScene() {
     // dropped and the game goes back to the start menu.
     game.mLoadSavedGame = 0;
     game.mNewGameStart = 1;
+    game.SetRequestedScene(0);
+    game.SetCurrentScene(0);
     GetLog().Error(u"cStateGame: loading a saved game is not available yet, back to the start menu");
     game.mLeaveGameRequest = 1;
     return false;
@@ -136,6 +140,9 @@ bool cStateGame::EnterScene() {
     snd::StopAndRelease(game.mMusic);
     game.mTeleported = 0;
     game.mNewGameStart = 1;  // the next game starts afresh
+    // No scene is asked for any more: the start menu would hand over again.
+    game.SetRequestedScene(0);
+    game.SetCurrentScene(0);
     game.mLeaveGameRequest = 1;
     return false;
   }

@@ -116,7 +116,7 @@ void cStateGame::CheckTransitions() {
       game.mJumpRequested = 0;
       StandardCursor();
       const int s = hero.GetScene();
-      UpdateHeroCountry(s);
+      UpdateHeroCountry(game.GetCurrentScene(), s);
       hero.SetNextScene(s);
       game.mStepCounter = 0;
       game.SetRequestedScene(s);
@@ -156,6 +156,15 @@ void cStateGame::CheckSceneExit() {
     return;
   }
   if (game.GetCurrentScene() != requested) {
+    if (game.GetCurrentScene() != 0) {
+      // A scene asked for straight away (the script's SetNextScene) leaves
+      // like every other road: the scene left is the last scene, its view is
+      // remembered.
+      MarkPending(game);
+      RememberView();
+    }
+    // After every journey exactly one of the country flags is set.
+    UpdateHeroCountry(game.mOriginScene, requested);
     game.mSceneChange = 1;
     StopMusic(game);
     LeaveScene();
@@ -256,10 +265,9 @@ bool cStateGame::RestoreView() {
   return false;
 }
 
-void cStateGame::UpdateHeroCountry(int target) {
+void cStateGame::UpdateHeroCountry(int current, int target) {
   static constexpr std::array<const char*, 7> kFlags = {"hero_england", "hero_japan",  "hero_usa",   "hero_germany",
                                                         "hero_russia",  "hero_egypet", "hero_mexico"};
-  const int current = GetGameData().GetCurrentScene();
   int flag = -1;
   if (current == 158) {
     switch (target) {

@@ -112,6 +112,7 @@ void cStateGame::DrawFrame() {
   mLogic.ScaleAmbientForFade();
   if (!monch) {
     mLogic.DrawFloorPass();
+    mLogic.DrawQuestPlaceMasks();
     mLogic.DrawExitArrows();
     mLogic.DrawObjectPass();
     // The object pass's visit of the cell under the mouse.

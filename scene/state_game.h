@@ -51,7 +51,8 @@ class cStateGame : public iProcess {
   // requested one, restored when coming back from it.
   void RememberView();
   bool RestoreView();
-  void UpdateHeroCountry(int targetScene);
+  // The hero's country flag after a trip from `currentScene` to `targetScene`.
+  void UpdateHeroCountry(int currentScene, int targetScene);
   // Leaves the scene through an exit record of the level: the requested scene
   // becomes its target.
   void LeaveByExit(const LevelExit& exit);

@@ -542,7 +542,7 @@ TEST_F(World, TheGameDataLoadsEveryTableWithRowsForEveryScene) {
     EXPECT_EQ(g->GetSceneMusic([](const std::string& f) { return f == "hero_japan"; }), "abroad");
     g->mCurrentScene = 101;
     g->CollectPlaceSounds([](const std::string& f) { return f == "day"; });
-    EXPECT_EQ(g->FindPlaceSound(12, 10), 3);
+    EXPECT_EQ(g->FindPlaceSound(27, 28), 3);  // the fountain's water by day
     EXPECT_EQ(g->GetSoundName(0), "click");  // the start menu's button sound
   }
 }
