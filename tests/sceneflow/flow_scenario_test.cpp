@@ -288,7 +288,7 @@ TEST(QuestHint, AReceivedMessageOutlinesItsPlaceIn101) {
   game.Step(1);
   EXPECT_TRUE(game.State().GetLogic().GetDrawnMasks().empty());
   EXPECT_EQ(GetCursor().GetKind(), u"Goto");  // the board is not in use yet
-  game.Data().ReceiveSms(4);
+  game.Data().ReceiveSms(5);
   EXPECT_TRUE(game.Flag("notice_posted"));
   game.Step(1);
   const auto& masks = game.State().GetLogic().GetDrawnMasks();
@@ -301,7 +301,7 @@ TEST(QuestHint, AReceivedMessageOutlinesItsPlaceIn101) {
   EXPECT_EQ(GetCursor().GetKind(), u"Eye");
   EXPECT_EQ(game.Data().mCurrentPlaceName, "101_noticeboard");
   // Read, the message no longer outlines the place.
-  game.Data().MarkSmsRead(4);
+  game.Data().MarkSmsRead(5);
   game.Step(1);
   EXPECT_TRUE(game.State().GetLogic().GetDrawnMasks().empty());
 }
