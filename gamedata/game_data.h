@@ -379,7 +379,6 @@ struct cGameData {
   int32_t mHoveredExitCellX = 0;
   int32_t mHoveredExitCellY = 0;
   std::string mActionName;  // name key of the hovered vip place ("shovel", ...)
-  uint8_t mDocumentNotice = 0;
   uint8_t mCertificateGained = 0;
   uint8_t mGlobalFlagA = 1;
   uint8_t mGlobalFlagB = 1;

@@ -281,9 +281,8 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
   }
   if (Take(app, 'F')) {
     if (Tutorial()) {
-      cConfig& config = GetConfig();
-      config.mScreenMode = config.mScreenMode ? 0 : 1;
-      g.mFullscreenWanted = uint8_t(config.mScreenMode);
+      // The other screen mode, applied by the application at its next frame.
+      g.mFullscreenWanted = GetConfig().mScreenMode ? 0 : 1;
       g.mApplyWindowMode = 1;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "gamedata/story.h"
 #include "platform/sound.h"
 #include "scene/game_clock.h"
+#include "scene/each_person.h"
 #include "scene/state_game.h"
 #include "script/script.h"
 
@@ -27,14 +28,6 @@ void StandardCursor() { GetCursor().SetCursor(u"Standard", 1); }
 void StopMusic(cGameData& game) {
   snd::StopAndRelease(game.mMusic);
   snd::StopAndRelease(game.mScriptMusic);
-}
-
-// Every registered person, uid 1 up to the highest, empty uids skipped.
-template <class Visit>
-void ForEachPerson(Visit visit) {
-  cCharacterRegistry& registry = GetCharacterRegistry();
-  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid)
-    if (Character* c = registry.GetCharacter(uid)) visit(*c);
 }
 
 void FreePersonScripts(cGameData& game) {
@@ -172,6 +165,15 @@ void cStateGame::CheckSceneExit() {
   }
 }
 
+void cStateGame::UnloadLevel() {
+  mLevel.ResetAnimations();
+  GetClipCache().ReleaseAll();
+  mLevel.ClearLevelFlags();
+  mLevel.Unload();
+  mSceneLoaded = false;
+  mView.Reset();
+}
+
 void cStateGame::LeaveScene() {
   cGameData& game = GetGameData();
   ForEachPerson([](Character& c) {
@@ -184,12 +186,7 @@ void cStateGame::LeaveScene() {
   mLevel.CallScriptFunction("on_leave");
   mLevel.mScriptExit = -1;
   DisableExits(mLevel);
-  mLevel.ResetAnimations();
-  GetClipCache().ReleaseAll();
-  mLevel.ClearLevelFlags();
-  mLevel.Unload();
-  mSceneLoaded = false;
-  mView.Reset();
+  UnloadLevel();
   StandardCursor();
   game.mSceneChange = 1;
   game.mMusicFadeOut = 1;
@@ -214,12 +211,7 @@ void cStateGame::LeaveGame() {
   DisableExits(mLevel);
   mLevel.CallScriptFunction("on_leave");
   mLevel.mScriptExit = -1;
-  mLevel.ResetAnimations();
-  GetClipCache().ReleaseAll();
-  mLevel.ClearLevelFlags();
-  mLevel.Unload();
-  mSceneLoaded = false;
-  mView.Reset();
+  UnloadLevel();
   GetCharacterRegistry().DeleteAll();
   game.mHero = nullptr;
   StopMusic(game);

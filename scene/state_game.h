@@ -93,6 +93,9 @@ class cStateGame : public iProcess {
   void OnKeyQuickSave();
   void OnKeyQuickLoad();
   bool ChangeResolution(int width, int height, cApplication& app);
+  // What leaving a scene and leaving the game both tear down: the level's
+  // animations, clips, level flags, data and script, and the view.
+  void UnloadLevel();
   // The scene click of the input chain's last step.
   void HandleSceneClick();
   // Music step helpers.

@@ -9,6 +9,7 @@
 #include "gamedata/story.h"
 #include "quillonu/input.h"
 #include "scene/game_clock.h"
+#include "scene/each_person.h"
 #include "scene/state_game.h"
 
 namespace Scene {
@@ -16,13 +17,6 @@ namespace Scene {
 namespace {
 
 constexpr int kEdgeZone = 10;
-
-template <class Visit>
-void ForEachPerson(Visit visit) {
-  cCharacterRegistry& registry = GetCharacterRegistry();
-  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid)
-    if (Character* c = registry.GetCharacter(uid)) visit(*c);
-}
 
 }  // namespace
 
