@@ -12,6 +12,7 @@
 #include "character/inventory.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "gui/gui_symbols.h"
 #include "scene/game_logic.h"
 #include "scene/typewriter_text.h"
 #include "startmenu/fake_engine.h"
@@ -233,6 +234,8 @@ TEST(QuestHints, ArrowsOnlyWhereTheStoryAndTheHeroCallForThem) {
   logic.AddQuestArrows(77, 127, 400, 300);
   EXPECT_TRUE(logic.GetQuestArrows().empty());
   g.mHero = nullptr;
+  // The symbols' pictures belong to this test's engine.
+  ReleaseGuiSymbols();
   story.ClearFlags();
   story.mFlagEvents.clear();
   g.SetCurrentScene(0);
