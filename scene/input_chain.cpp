@@ -137,13 +137,7 @@ void cStateGame::HandleInput(cApplication& app) {
     g.mShowDebugText ^= 1;
     return;
   }
-  if (Take(app, vk::kSnapshot)) {
-    // Taken once a press from the key table: a held key does not request a
-    // picture in every frame.
-    g.mScreenshotRequest = 1;
-    g.mStepCounter = 1;
-    return;
-  }
+  if (OnKeyPrint(&app)) return;
   if (RunEscape(app)) return;
   g.mKeyCtrl = Held(vk::kLControl) ? 1 : 0;
   if (RunLetterKeys(app)) return;
@@ -167,8 +161,10 @@ bool cStateGame::RunDigitCommand(cApplication& app) {
         g.mHasItem65 = 1;
         break;
       case 9:
-        // The certificate itself arrives with the hero's documents.
-        g.mCertificateGained = 1;
+        if (!g.mCertificateCounter) {
+          g.mCertificateCounter = 1;
+          if (g.mHero && !g.mHero->HasCertificat(7)) g.mHero->AddCertificat(7);
+        }
         break;
       default: break;
     }

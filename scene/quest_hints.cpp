@@ -27,11 +27,18 @@ bool HeroLacks(int item) {
   const Character* hero = GetGameData().mHero;
   return hero && hero->GetInventory().CountItem(item) == 0;
 }
-// The hero's certificates and tickets come with the hero's documents: until
-// then the hero has none.
-bool HeroHasCertificate(int) { return false; }
-bool HeroLacksCertificate(int) { return GetGameData().mHero != nullptr; }
-bool HeroHasTicket(int) { return false; }
+bool HeroHasCertificate(int id) {
+  const Character* hero = GetGameData().mHero;
+  return hero && hero->HasCertificat(id);
+}
+bool HeroLacksCertificate(int id) {
+  const Character* hero = GetGameData().mHero;
+  return hero && !hero->HasCertificat(id);
+}
+bool HeroHasTicket(int destination) {
+  const Character* hero = GetGameData().mHero;
+  return hero && hero->HeroHasTicket(destination);
+}
 
 int PersonScene(int uid) {
   const Character* c = GetCharacterRegistry().GetCharacter(uid);

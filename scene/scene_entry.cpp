@@ -60,7 +60,7 @@ void NewGameValues() {
   game.mGlobalFlagA = 1;
   game.mGlobalFlagB = 1;
   game.mHasItem65 = 0;
-  game.mCertificateGained = 0;
+  game.mCertificateCounter = 0;
   game.mAmbientLevel = 16;
   game.mSureOpen = 0;
   game.mClockRate = game.mTimeScaleNormal;
