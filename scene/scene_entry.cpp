@@ -12,6 +12,8 @@
 #include "gamedata/game_data.h"
 #include "gamedata/quest_log.h"
 #include "gamedata/story.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_debug.h"
 #include "platform/sound.h"
 #include "scene/game_clock.h"
 #include "scene/state_game.h"
@@ -101,10 +103,17 @@ bool cStateGame::EnterScene() {
   if (game.mNewGameStart) {
     NewGameValues();
     if (game.mStartLevel != 999 && !game.mLoadSavedGame) {
-      game.SetCurrentScene(game.mStartLevel);
-      game.SetRequestedScene(game.mStartLevel);
+      // The configured start scene, unless one was asked for (quitting a game
+      // begins the next one in scene 158).
+      const int start = game.GetRequestedScene() != 0 ? game.GetRequestedScene() : game.mStartLevel;
+      game.SetCurrentScene(start);
+      game.SetRequestedScene(start);
     }
     ResetWorld();
+    // A new game starts with the preset story flags of the developer list.
+    if (!game.mLoadSavedGame) {
+      if (auto* debug = dynamic_cast<MenuDebug*>(GetMenuSet().Get(cMenuSet::kDebug))) debug->ApplyFlags();
+    }
   }
   game.mViewMoved = 0;
 

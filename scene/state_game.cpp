@@ -12,7 +12,6 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "gui/menu_set.h"
-#include "gui/menus/menu_debug.h"
 #include "platform/sound.h"
 #include "scene/game_clock.h"
 #include "quillonu/graphics_device.h"
@@ -64,10 +63,6 @@ bool cStateGame::Init(void*) {
   game.mSystemMenuFromStart = 0;
   game.mHelpOpen = 1;
   game.mF1State = 1;
-  // A new game starts with the preset story flags of the developer list.
-  if (game.mNewGameStart && !game.mLoadSavedGame) {
-    if (auto* debug = dynamic_cast<MenuDebug*>(GetMenuSet().Get(cMenuSet::kDebug))) debug->ApplyFlags();
-  }
   game.mRegionSounds.clear();
   game.mQuestHintsOn = 0;
   EnterScene();

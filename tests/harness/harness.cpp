@@ -157,13 +157,11 @@ Game::~Game() {
 bool Game::NewGame(int scene) {
   cGameData& game = GetGameData();
   if (scene > 0) game.mStartLevel = scene;
-  if (!mApp->OpenPersonChoice()) return false;
-  // The intro runs: Escape skips its text, then its pause (2 s) and closing
-  // line (3 s) pass and the start menu starts the game.
-  Step(2);
-  TapKey(plat::vk::kEscape);
-  const int frames = int(6.0 / mOptions.frameSeconds) + 10;
-  return StepUntil([this] { return InScene(); }, frames);
+  // The road the start menu takes when the intro has ended.
+  if (!mApp->StartNewGame()) return false;
+  Step(1);
+  if (!mOptions.menus) GetStory().RemoveFlag("menu_render");
+  return InScene();
 }
 
 void Game::Step(int frames) {

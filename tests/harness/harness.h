@@ -44,6 +44,10 @@ struct Options {
   // of the recording renderer: Capture() reads the pixels; Renderer() and
   // Device() record nothing then.
   bool realEngine = false;
+  // Keep the menus of a new game ("menu_render", which every new game of the
+  // sample world starts with). Off, NewGame takes the flag away again, so that
+  // scenarios of the scene see the scene without the menus laid over it.
+  bool menus = false;
 };
 
 class Game {
@@ -54,10 +58,10 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   // ---- into the game ----
-  // The start menu's New game (the road the menu entry takes): the intro,
-  // skipped with Escape, then the frame in which the game state enters the
-  // scene. True when the scene is loaded and the game state runs. `scene` 0
-  // keeps the configured start scene.
+  // The start menu's new game as it begins when the intro has ended, and the
+  // first frame, in which the game state enters the scene. True when the
+  // scene is loaded and the game state runs. `scene` 0 keeps the configured
+  // start scene.
   bool NewGame(int scene = 0);
 
   // ---- frames ----

@@ -29,8 +29,14 @@ void MenuClick(harness::Game& game, int x, int y) {
   game.Step(1);
 }
 
+harness::Options WithMenus() {
+  harness::Options options;
+  options.menus = true;
+  return options;
+}
+
 TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
-  harness::Game game;
+  harness::Game game(WithMenus());
   ASSERT_TRUE(game.NewGame());
   EXPECT_EQ(game.CurrentScene(), 101);
   EXPECT_TRUE(game.Flag("menu_render")) << "the developer list's preset";
@@ -50,7 +56,7 @@ TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
 }
 
 TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
-  harness::Game game;
+  harness::Game game(WithMenus());
   ASSERT_TRUE(game.NewGame());
   cGameData& data = game.Data();
   const int startLevel = data.mStartLevel;
