@@ -66,3 +66,14 @@ using cCsvTableW = cCsvTableT<char16_t>;
 
 extern template class cCsvTableT<char>;
 extern template class cCsvTableT<char16_t>;
+
+// A number read from a table or a settings file before it goes into
+// arithmetic: kept within [low, high]. A value outside (or not a number) takes
+// the nearest bound (low for not a number) and sets `moved`; a value inside
+// leaves `moved` as it was, so one flag can gather a whole row.
+template <class T>
+T WithinRange(T value, T low, T high, bool& moved) {
+  if (value >= low && value <= high) return value;
+  moved = true;
+  return value > high ? high : low;
+}

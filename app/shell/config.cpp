@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/files/csv_table.h"
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
@@ -189,10 +190,19 @@ bool cConfig::Build() {
     mScreenHeight = 768;
   }
   game.mStartLevel = file.GetInt(u"StartLevel", 0);
-  game.mMusicVolume = file.GetFloat(u"music volume", 0.0f);
+  // Volumes run from 0 (silent) to 1 (full).
+  struct VolumeKey {
+    const char16_t* key;
+    float* volume;
+  };
+  for (VolumeKey v : {VolumeKey{u"music volume", &game.mMusicVolume}, VolumeKey{u"sound volume", &game.mSoundVolume},
+                      VolumeKey{u"speech volume", &game.mSpeechVolume}}) {
+    const float read = file.GetFloat(v.key, 0.0f);
+    bool moved = false;
+    *v.volume = WithinRange(read, 0.0f, 1.0f, moved);
+    if (moved) GetLog().Warning(u"cConfig - %s %g lies outside 0..1; taken as %g", v.key, double(read), double(*v.volume));
+  }
   game.mPlayerVolume = game.mScriptMusicVolume = game.mMusicFadeVolume = game.mMusicVolume;
-  game.mSoundVolume = file.GetFloat(u"sound volume", 0.0f);
-  game.mSpeechVolume = file.GetFloat(u"speech volume", 0.0f);
   mMinute = file.GetInt(u"min", 0);
   mHour = file.GetInt(u"hour", 0);
   mDay = file.GetInt(u"day", 0);
@@ -201,7 +211,10 @@ bool cConfig::Build() {
   mYear = 2010;
   mIntro = file.GetInt(u"intro", 0) != 0;
   mCharacterCode = file.GetInt(u"character_code", 0);
-  mScreenMode = file.GetInt(u"screen mode", 0);
+  // 0 a window, 1 full screen; any other value is a window.
+  const int screenMode = file.GetInt(u"screen mode", 0);
+  mScreenMode = screenMode == 1 ? 1 : 0;
+  if (screenMode != mScreenMode) GetLog().Warning(u"cConfig - screen mode %d is neither 0 nor 1; taken as 0", screenMode);
   game.mTimeScaleNormal = 1.8f;
   game.mTimeScaleFast = 0.4f;
   game.mTimeScaleSlow = 0.2f;

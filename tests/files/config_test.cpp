@@ -201,6 +201,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolutionCase{"NotANumber", "[X RESOLUTION]\r\nwide\r\n", 1024, 768}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Numbers of config.cfg that the game computes with are kept within their range.
+struct RangeCase {
+  const char* name;
+  const char* keys;
+  float music, sound, speech;
+  int screenMode;
+  const char* warning;  // the log line, or "" when every value was in range
+};
+
+class ConfigRangeTest : public ConfigTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ConfigRangeTest, VolumesAndScreenModeAreKeptInRange) {
+  const RangeCase& c = GetParam();
+  WriteBytes(Prog() / "config.cfg", ConfigText("eng", c.keys));
+  cConfig config;
+  cGameData& g = GetGameData();
+  EXPECT_FLOAT_EQ(g.mMusicVolume, c.music);
+  EXPECT_FLOAT_EQ(g.mPlayerVolume, c.music);
+  EXPECT_FLOAT_EQ(g.mSoundVolume, c.sound);
+  EXPECT_FLOAT_EQ(g.mSpeechVolume, c.speech);
+  EXPECT_EQ(config.mScreenMode, c.screenMode);
+  EXPECT_EQ(g.mFullscreenWanted, c.screenMode);
+  const std::string log = Log("eng");
+  if (*c.warning) {
+    EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(log.find("lies outside"), std::string::npos) << log;
+    EXPECT_EQ(log.find("neither 0 nor 1"), std::string::npos) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigRangeTest,
+    ::testing::Values(
+        RangeCase{"InRange", "", 0.4f, 0.7f, 1.0f, 1, ""},
+        RangeCase{"MusicAboveOne", "[music volume]\r\n5\r\n", 1.0f, 0.7f, 1.0f, 1,
+                  "cConfig - music volume 5 lies outside 0..1; taken as 1"},
+        RangeCase{"SoundNegative", "[sound volume]\r\n-0.5\r\n", 0.4f, 0.0f, 1.0f, 1,
+                  "cConfig - sound volume -0.5 lies outside 0..1; taken as 0"},
+        RangeCase{"SpeechBeyondAFloat", "[speech volume]\r\n1e999\r\n", 0.4f, 0.7f, 1.0f, 1,
+                  "cConfig - speech volume 3.40282e+38 lies outside 0..1; taken as 1"},
+        RangeCase{"ScreenModeTwo", "[screen mode]\r\n2\r\n", 0.4f, 0.7f, 1.0f, 0,
+                  "cConfig - screen mode 2 is neither 0 nor 1; taken as 0"},
+        RangeCase{"ScreenModeMostNegative", "[screen mode]\r\n-2147483648\r\n", 0.4f, 0.7f, 1.0f, 0,
+                  "cConfig - screen mode -2147483648 is neither 0 nor 1; taken as 0"},
+        RangeCase{"ScreenModeZero", "[screen mode]\r\n0\r\n", 0.4f, 0.7f, 1.0f, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConfigTest, MissingKeysTakeTheirDefaults) {
   WriteBytes(Prog() / "config.cfg", Utf16Bytes("[language]\r\neng\r\n"));
   GetGameData().mExamSubjectName = u"kept";
