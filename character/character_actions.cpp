@@ -89,7 +89,11 @@ void Character::SitDownAtTarget() {
   Stop();
 }
 
-void Character::QuickStateType(int type) { mStateType = type; }
+void Character::QuickStateType(int type) {
+  mStateType = type;
+  // Sitting or lying down puts the special item 112 away.
+  if (type != 0 && mInventory->GetSpecialItem() == 112) ClearSlot();
+}
 
 void Character::QuickDirection(int direction) {
   if (direction < 0 || direction > 15) {
@@ -380,6 +384,16 @@ bool Character::RunNextAction() {
         return true;
       case kActionStopPlan:
         ResetToIdle();
+        return true;
+      case kActionUseFlags: {
+        const bool found = RaiseLevelUseFlags();
+        restore();
+        return found;
+      }
+      case kActionSpeak:
+        // The line Speak set when it queued the action.
+        OpenSpeechLine();
+        BreakPlan();
         return true;
       default:
         UpdatePose();

@@ -186,6 +186,11 @@ struct cGameData {
   std::string mQuestNoticeKind;  // "update" or "close"
   std::string mLastStoryFlag;
   std::u16string mNewsText;
+  // A document reached the hero (the letter bag's notice); the text the
+  // conversation box waits to show; the text of the next idle plan.
+  uint8_t mDocumentNotice = 0;
+  uint8_t mSpeechPending = 0;
+  std::u16string mIdlePlanText;
 
   // ---- hero and places -----------------------------------------------------------------
   static constexpr int kRoutePoints = 20;
