@@ -250,6 +250,10 @@ bool cPPApp::LoadGame() {
   loadingPicture.Load(u"data/gui/menu/images");
   gRenderer2D->SetColor(0xFFFFFFFFu);
 
+  snd::SetDamagedFileReport([](const std::string& path) {
+    GetLog().Error(u"Sound %s cannot be read: the file is damaged or not an OGG or WAV sound",
+                   txt::Utf8ToUtf16(path).c_str());
+  });
   game.mSoundEngine = snd::CreateEngine();
   if (!game.mSoundEngine) {
     GetLog().Error(u"Error initialising audio subsystem.");
