@@ -23,10 +23,30 @@ constexpr const char16_t* kLanguages[] = {u"rus", u"eng", u"usa", u"esp", u"fra"
 
 bool ChangeDir(const std::u16string& dir) { return !dir.empty() && ::chdir(NativePath(dir).c_str()) == 0; }
 
-std::u16string CurrentDir() {
+// The working folder as the system gives it (bytes); empty when unknown.
+std::string CurrentDirBytes() {
   std::error_code ec;
   const std::filesystem::path cwd = std::filesystem::current_path(ec);
-  return ec ? std::u16string() : txt::Utf8ToUtf16(cwd.string());
+  return ec ? std::string() : cwd.string();
+}
+
+std::u16string CurrentDir() { return txt::Utf8ToUtf16(CurrentDirBytes()); }
+
+// A path for a message: its UTF-8 text, each byte that is no part of one as \xNN.
+std::u16string ShowPath(std::string_view bytes) {
+  std::u16string out;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t n = 1;
+    while (n <= 4 && i + n <= bytes.size() && !txt::IsValidUtf8(bytes.substr(i, n))) ++n;
+    if (n <= 4 && i + n <= bytes.size()) {
+      out += txt::Utf8ToUtf16(bytes.substr(i, n));
+      i += n;
+    } else {
+      out += txt::FormatW(u"\\x%02X", unsigned(uint8_t(bytes[i])));
+      ++i;
+    }
+  }
+  return out;
 }
 
 // Copies a file through a temporary file renamed over the target.
@@ -52,11 +72,10 @@ bool IsSupportedResolution(int width, int height) {
   return (width == 1024 && height == 768) || (width == 1280 && height == 1024) || (width == 1440 && height == 900);
 }
 
-std::u16string GetUserDataRoot() {
+std::string GetUserDataRoot() {
   // Only an absolute $XDG_DATA_HOME counts; a relative one is ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return txt::Utf8ToUtf16(xdg);
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-    return txt::Utf8ToUtf16(std::string(home) + "/.local/share");
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.local/share";
   return {};
 }
 
@@ -112,17 +131,31 @@ bool cConfig::Build() {
   mLanguageCode[3] = 0;
   mLanguage = language;
 
-  game.mProgramFolder = CurrentDir();
-  const std::u16string root = GetUserDataRoot();
-  if (game.mProgramFolder.empty()) {
+  // Paths are kept as UTF-16 text: a folder whose name is not UTF-8 could not
+  // be found again under the same bytes, so it is refused rather than replaced
+  // by a look-alike.
+  const std::string programFolder = CurrentDirBytes();
+  const std::string root = GetUserDataRoot();
+  if (programFolder.empty()) {
     ReportStartupFailure(u"the program folder cannot be found");
+    return false;
+  }
+  if (!txt::IsValidUtf8(programFolder)) {
+    ReportStartupFailure(u"the program folder's path " + ShowPath(programFolder) +
+                         u" is not UTF-8 text; move the program to a folder whose path is");
     return false;
   }
   if (root.empty()) {
     ReportStartupFailure(u"no place for the user folder: neither XDG_DATA_HOME nor HOME is an absolute path");
     return false;
   }
-  game.mUserFolder = root + u"/talvenco_velmora_" + mLanguage;
+  if (!txt::IsValidUtf8(root)) {
+    ReportStartupFailure(u"the user folder's path " + ShowPath(root) +
+                         u" is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is");
+    return false;
+  }
+  game.mProgramFolder = txt::Utf8ToUtf16(programFolder);
+  game.mUserFolder = txt::Utf8ToUtf16(root) + u"/talvenco_velmora_" + mLanguage;
   game.mSaveFolder = game.mUserFolder + u"/save";
   ReturnToProgramFolder returnLater;
 

@@ -327,6 +327,78 @@ TEST_F(ConfigTest, NoProgramConfigOrNoUserFolderMeansQuit) {
   ClearStartupFailure();
 }
 
+// Folder paths that are not UTF-8 are refused with a message that shows their
+// bytes; no folder is made under a look-alike name. UTF-8 paths beyond ASCII
+// are used as they are.
+TEST_F(ConfigTest, FolderPathsThatAreNotUtf8AreRefusedAndUtf8OnesUsedAsGiven) {
+  const std::string mark = "\xEF\xBF\xBD";  // what a replaced byte would become
+  auto madeLookAlike = [&] {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir.Path()))
+      if (entry.path().string().find(mark) != std::string::npos) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    std::string xdg;        // below the temporary folder
+    bool refused;
+    std::string said;       // the end of the stderr line
+  };
+  const Case cases[] = {
+      {"a Latin-1 byte", "daten_\xFC", true,
+       "daten_\\xFC is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is\n"},
+      {"a cut sequence", "d\xC3", true, "d\\xC3 is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is\n"},
+      {"an overlong slash", "a\xC0\xAF" "b", true,
+       "a\\xC0\\xAFb is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is\n"},
+      {"UTF-8 beyond ASCII", "daten_\xC3\xBC_\xE2\x82\xAC", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string xdg = mDir.Str() + "/" + c.xdg;
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    GetGameData().mQuitRequested = 0;
+    ClearStartupFailure();
+    plat::DiscardMessages();
+    testing::internal::CaptureStderr();
+    { cConfig config; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StartupFailed(), c.refused);
+    EXPECT_EQ(GetGameData().mQuitRequested, c.refused ? 1 : 0);
+    if (c.refused) {
+      EXPECT_NE(said.find("velmora: the user folder's path " + mDir.Str() + "/"), std::string::npos) << said;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_FALSE(std::filesystem::exists(xdg));
+    } else {
+      // The folder has exactly the bytes the system gave.
+      EXPECT_TRUE(std::filesystem::is_regular_file(xdg + "/talvenco_velmora_ger/config.cfg"));
+      EXPECT_TRUE(std::filesystem::is_regular_file(xdg + "/talvenco_velmora_ger/log.xml"));
+      CloseLog();
+    }
+    EXPECT_FALSE(madeLookAlike());
+  }
+
+  // A program folder whose path is not UTF-8.
+  const std::filesystem::path odd = mDir.Path() / "prog_\xFE";
+  std::filesystem::create_directories(odd);
+  WriteBytes(odd / "config.cfg", ConfigText("ger"));
+  setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
+  GetGameData().mQuitRequested = 0;
+  ClearStartupFailure();
+  {
+    ScopedCwd inOdd(odd);
+    testing::internal::CaptureStderr();
+    { cConfig config; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(StartupFailed());
+    EXPECT_NE(said.find("prog_\\xFE is not UTF-8 text; move the program to a folder whose path is\n"),
+              std::string::npos)
+        << said;
+  }
+  EXPECT_FALSE(madeLookAlike());
+  GetGameData().mQuitRequested = 0;
+  ClearStartupFailure();
+  plat::DiscardMessages();
+}
+
 // The lock on a user folder: one holder at a time, given up with its holder.
 TEST_F(ConfigTest, AUserFolderIsLockedByOneProgramAtATime) {
   const std::u16string folder = mDir.U16();
