@@ -2,9 +2,7 @@
 
 #include "app/files/csv_table.h"
 #include "app/files/file_manager.h"
-#include "app/files/log.h"
-#include "app/files/xml_stream.h"
-#include "gamedata/game_data.h"
+#include "files/log_folder.h"
 #include "files/test_util.h"
 #include "tools/pkgtool/pkg_writer.h"
 
@@ -158,18 +156,8 @@ TEST_F(CsvLoadTest, LoadsLooseFilesAndArchiveEntriesAndGivesEveryFileBack) {
 // A table in the other encoding is not read and its file is named in the log.
 class CsvEncodingTest : public CsvLoadTest {
  protected:
-  void SetUp() override {
-    mOldFolder = GetGameData().mUserFolder;
-    GetGameData().mUserFolder = mDir.U16();
-    GetLog().Open();
-  }
-  void TearDown() override {
-    while (!XmlStreamPath(0).empty()) XmlCloseStream(0);
-    gLogStream = -1;
-    GetGameData().mUserFolder = mOldFolder;
-  }
-  std::string Log() const { return ReadUtf16(mDir / "log.xml"); }
-  std::u16string mOldFolder;
+  std::string Log() const { return mLog.Text(); }
+  ScopedLogFolder mLog{mDir.Path()};
 };
 
 TEST_F(CsvEncodingTest, TablesInTheOtherEncodingAreNamedAndNotRead) {

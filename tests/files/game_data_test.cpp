@@ -5,6 +5,7 @@
 #include "app/shell/config.h"
 #include "app/files/log.h"
 #include "app/files/xml_stream.h"
+#include "files/log_folder.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
 #include "platform/sound.h"
@@ -274,21 +275,11 @@ TEST(GameDataTest, ClickAndSceneAccessors) {
 class LogoTest : public ::testing::Test {
  protected:
   LogoTest() : mCwd(mDir.Path()) {}
-  void SetUp() override {
-    mOldFolder = GetGameData().mUserFolder;
-    GetGameData().mUserFolder = mDir.U16();
-    GetLog().Open();
-  }
-  void TearDown() override {
-    while (!XmlStreamPath(0).empty()) XmlCloseStream(0);
-    gLogStream = -1;
-    GetGameData().mUserFolder = mOldFolder;
-  }
   void List(const std::string& text) { WriteBytes(mDir / "data" / "logos" / "list.csv", Utf16Bytes(text)); }
 
   TempDir mDir;
   ScopedCwd mCwd;
-  std::u16string mOldFolder;
+  ScopedLogFolder mLog{mDir.Path()};
   std::unique_ptr<cGameData> g = std::make_unique<cGameData>();
 };
 
