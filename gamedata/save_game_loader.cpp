@@ -538,6 +538,7 @@ void cSaveGameLoader::ResetWorld() {
   story.mNews.clear();
   game.mNewsQueue.clear();
   game.mBoxItems.clear();
+  game.mSceneBoxItems.clear();
   game.mShopItems.clear();
   GetQuestLog().Clear();
 }

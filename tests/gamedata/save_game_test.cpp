@@ -25,6 +25,7 @@
 #include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
 #include "harness/harness.h"
+#include "platform/keys.h"
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
@@ -369,6 +370,37 @@ TEST(SaveGame, AFailedWriteKeepsTheOldSave) {
   EXPECT_TRUE(SaveAs(game, u"keep"));
   EXPECT_NE(ReadAll(file), old.bytes);
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// F6 in the running game writes the quick save; the next F6 keeps the
+// previous one whole as "quicksave_back".
+TEST(SaveGame, QuickSaveKeyWritesTheQuickSaveAndKeepsThePreviousOne) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  cSaveGameLoader::ResetWorld();
+  Character& hero = Hero(game);
+  hero.GetInventory().SetMoney(10);
+  const fs::path quick = SaveFile(game, "quicksave");
+  const fs::path back = SaveFile(game, "quicksave_back");
+  fs::remove(quick);
+  fs::remove(back);
+
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const std::string first = ReadAll(quick);
+  EXPECT_EQ(first, ToLe(GetSaveGameWriter().Build()));
+  EXPECT_FALSE(fs::exists(back));
+
+  hero.GetInventory().SetMoney(20);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(back); }, 10));
+  EXPECT_EQ(ReadAll(back), first);
+  EXPECT_NE(ReadAll(quick), first);
+  EXPECT_EQ(ReadAll(quick), ToLe(GetSaveGameWriter().Build()));
 }
 
 }  // namespace
