@@ -252,6 +252,7 @@ void Character::StopPlanQuietly() {
 }
 
 void Character::ResetToIdle() {
+  CompleteCurrentPlan();
   StopPlanQuietly();
   CallScriptEvent("on_idle");
 }
@@ -721,14 +722,13 @@ bool Character::HasScript() const {
 }
 
 void Character::CallScriptEvent(const std::string& event) {
-  std::string name = event;
+  // "on_idle" never reaches the script: the idle dispatch chooses what comes next.
   if (txt::EqualNoCase(event, std::string_view("on_idle"))) {
-    // Without a plan of its own the person is asked what to do when idle.
-    if (mTaskActive != 0) return;
-    name = "DoIdle";
+    HandleIdle();
+    return;
   }
   if (!HasScript()) return;
   if (!Scripting::SelectContext(GetGameData().mScriptContextOfPerson[static_cast<size_t>(mUid)])) return;
-  Scripting::CallFunction("Character " + GetModelNameNarrow() + ": ", name);
+  Scripting::CallFunction("Character " + GetModelNameNarrow() + ": ", event);
   Scripting::RestoreMainContext();
 }
