@@ -135,7 +135,12 @@ cPPApp::cPPApp() {
   GetConfig();
 }
 
-cPPApp::~cPPApp() = default;
+// The states and processes are members of this object: they leave the stack
+// and the queue before they are destroyed, not after (in the base).
+cPPApp::~cPPApp() {
+  mStates.Clear(this);
+  mProcesses.Clear(this);
+}
 
 intptr_t cPPApp::HandleMessage(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   cInputProcess::MessageHook(window, message, wParam, lParam);
