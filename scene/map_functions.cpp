@@ -8,6 +8,8 @@
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/text_colors.h"
+#include "character/character.h"
+#include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "gui/page_manager.h"
@@ -553,6 +555,14 @@ void cMap::StepStoryFlags() {
   if (name != data.mLastStoryFlag) {
     data.mLastStoryFlag = name;
     CallScriptFunction("on_story_flag");
+  }
+  // Each person hears of a flag once, however often it is raised in a row.
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid) {
+    Character* person = registry.GetCharacter(uid);
+    if (!person || person->mLastFlag == name) continue;
+    person->mLastFlag = name;
+    person->CallScriptEvent("on_story_flag");
   }
   story.PopFlagEvent();
 }

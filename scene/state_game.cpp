@@ -97,6 +97,7 @@ bool cStateGame::Update(void*) {
   EdgeScroll();
   cGameClock& clock = GetGameClock();
   mLevel.mAmbientColor = ArgbColor(clock.GetAmbientColor());
+  if (!GetGameData().IsPaused()) UpdateIdlePersons();
   clock.Update();
   mLogic.SetHour(clock.GetHour());
   DrawFrame();

@@ -27,6 +27,9 @@ class cStateGame : public iProcess {
   // Scrolls the view while the mouse stands at an edge of the screen.
   void EdgeScroll();
   void DrawFrame();
+  // Persons outside the scene shown: each one whose task logic lets it act
+  // now gets "on_idle" (at most one ends its task in a frame).
+  void UpdateIdlePersons();
 
   cMap& GetLevel() { return mLevel; }
   cMapScroller& GetView() { return mView; }
