@@ -89,7 +89,11 @@ void Character::SitDownAtTarget() {
   Stop();
 }
 
-void Character::QuickStateType(int type) { mStateType = type; }
+void Character::QuickStateType(int type) {
+  mStateType = type;
+  // Sitting or lying down puts the special item 112 away.
+  if (type != 0 && mInventory->GetSpecialItem() == 112) ClearSlot();
+}
 
 void Character::QuickDirection(int direction) {
   if (direction < 0 || direction > 15) {
@@ -382,6 +386,16 @@ bool Character::RunNextAction() {
       case kActionStopPlan:
         ResetToIdle();
         return true;
+      case kActionUseFlags: {
+        const bool found = RaiseLevelUseFlags();
+        restore();
+        return found;
+      }
+      case kActionSpeak:
+        // The line Speak set when it queued the action.
+        OpenSpeechLine();
+        BreakPlan();
+        return true;
       default:
         UpdatePose();
         return true;
@@ -501,7 +515,9 @@ bool Character::IsCellTakenFor(int x, int y, int uid) {
     if (!other || other == asker || other->mScene != scene) continue;
     if (scene == 107 && other->mProperties[1] == "-") continue;
     if (static_cast<int>(other->GetX()) == x && static_cast<int>(other->GetY()) == y) return true;
-    if (static_cast<int>(other->GetSavedX()) == x && static_cast<int>(other->GetSavedY()) == y) {
+    // A saved point of (0, 0) is no walk target (SetIdle clears it so).
+    const bool heading = other->GetSavedX() != 0.0f || other->GetSavedY() != 0.0f;
+    if (heading && static_cast<int>(other->GetSavedX()) == x && static_cast<int>(other->GetSavedY()) == y) {
       const float dOther = GetDistance(float(x), float(y), other->GetX(), other->GetY());
       const float dMe = GetDistance(float(x), float(y), asker->GetX(), asker->GetY());
       if (dOther - dMe <= 3.0f) return true;

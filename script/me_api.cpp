@@ -5,9 +5,13 @@
 #include "script/registry.h"
 #include "script/script_api.h"
 
+// The "Me" methods of script/me_papers_api.cpp.
+void AddMePapersAndValues(luabind::class_<Character>& me);
+
 void RegisterMeClass(lua_State* state) {
   using namespace luabind;
-  module(state)[class_<Character>(Script::gMeName)
+  class_<Character> me(Script::gMeName);
+  me
                     // identity and scenes
                     .def("UID", &Character::UID)
                     .def("GetName", &Character::GetNameNarrow)
@@ -35,7 +39,6 @@ void RegisterMeClass(lua_State* state) {
                     .def("ClearLastFlag", &Character::ClearLastFlag)
                     .def("TaskEnded", &Character::TaskEnded)
                     .def("FactStartPlan", &Character::FactStartPlan)
-                    .def("GetCountDown", &Character::GetCountDown)
                     .def("SetNextTask", &Character::SetNextTask)
                     .def("StopPlan", &Character::StopPlan)
                     .def("DonePlan", &Character::DonePlan)
@@ -102,7 +105,9 @@ void RegisterMeClass(lua_State* state) {
                     .def("DeleteTerrain", &Character::ForbidTerrain)
                     .def("ClearAllTerrain", &Character::ClearAllTerrain)
                     .def("SetAllTerrain", &Character::SetAllTerrain)
-                    .def("Terrain", &Character::IsOnTerrain)];
+                    .def("Terrain", &Character::IsOnTerrain);
+  AddMePapersAndValues(me);
+  module(state)[me];
 }
 
 namespace Script {

@@ -6,15 +6,29 @@ function on_init()
   Me:SetLastScene(Me:Scene())
 end
 
+-- The flight to the airport abroad (destination 2) that the hero paid for
+-- at the travel desk: Doc hands over the ticket and a cheque for the
+-- student discount.
+local function hand_over_ticket()
+  if Story:FlagPresent("ticket_202_paid") then
+    Story:RemoveFlag("ticket_202_paid")
+    Me:AddTicket(2)
+    Me:WriteCheck(5, "cheque_student_discount", "doc")
+  end
+end
+
 function on_end_path()
+  hand_over_ticket()
 end
 
 function DoIdle()
+  hand_over_ticket()
   Me:Wait(2)
 end
 
 -- Behind the counter or at his table he waits for guests.
 function DoPlan()
+  hand_over_ticket()
   Me:Wait(2)
 end
 
