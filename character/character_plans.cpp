@@ -307,7 +307,7 @@ bool Character::FindPlanForTime() {
       mAutoMode = false;
       Stop();
       StopPlan();
-      GetGameData().mSpeechKey = "protagonist/airport";  // the line the hero says about it
+      QuickSpeech("protagonist/airport");
       return true;
     }
     return startChosen(static_cast<int>(i));

@@ -30,19 +30,20 @@ bool cGameData::HandleFirstSpeech(int32_t uid) {
   }
   Story& story = GetStory();
   if (uid == 12 && story.FlagPresent("DOCTOR")) {
-    p->Wait(0);
+    p->Wait(5);
     return false;
   }
   if (p->mCurrentPlan.mPriority >= 9 && p->mCurrentPlan.mAction != "idle") return false;
   if (!p->FirstSpeech(uid) || p->mProfession == "d") {
     p->ClearPlan();
-    p->Wait(0);
+    p->Wait(5);
     return false;
   }
   mHero->SetLastSpeechTime(uid, "first");
   mSpeechKey.clear();
   mTalkPartner = p;
   mExamPartner = p;
+  mHero->DoSaveSMS();
   story.SetFlag("first speech person");
   mHero->ClearPlan();
   p->CallScriptEvent("on_speech");
@@ -53,6 +54,7 @@ bool cGameData::HandleFirstSpeech(int32_t uid) {
   mSpeechDone = 0;
   ResetModes();
   mSpeechOpen = 1;
+  mHero->ShowSpeechText(p->mDisplayName);
   return true;
 }
 

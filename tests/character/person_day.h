@@ -4,7 +4,9 @@
 // the hero's timer, movement of the persons in view).
 #pragma once
 
+#include <fstream>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "character/character.h"
@@ -17,6 +19,15 @@
 
 namespace person_day {
 
+// Resident memory of this process in KiB (VmRSS).
+inline long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
 class Team {
  public:
   explicit Team(harness::Game& game) : mGame(game) {
@@ -26,13 +37,15 @@ class Team {
     if (GetClipCache().GetBaseFolder().empty()) GetClipCache().SetBaseFolder("data/models");
     for (int uid : {3, 4, 5, 6, 130}) {
       const CharacterPrototype* proto = GetPrototypeTable().GetCharacterPrototype(uid);
-      EXPECT_NE(proto, nullptr) << uid;
-      if (!proto) continue;
+      if (!proto) {
+        mOk = false;
+        continue;
+      }
       auto person = std::make_unique<Character>(uid, uid);
       Character* c = person.get();
       c->AssignPrototype(*proto);
       c->mScene = c->mLastScene = c->mNextScene = uid == 130 ? current : proto->mHomeScene;
-      EXPECT_TRUE(GetCharacterRegistry().Add(uid, person));
+      if (!GetCharacterRegistry().Add(uid, person)) mOk = false;
       c->LoadPlans();
       if (uid == 130) data.mHero = c;
     }
@@ -60,6 +73,8 @@ class Team {
   Team& operator=(const Team&) = delete;
 
   Character& Get(int uid) { return *GetCharacterRegistry().GetCharacter(uid); }
+  // Every person of the world was made and registered.
+  bool Ok() const { return mOk; }
 
   // One frame: the game's own steps, then the person update.
   void Frame() {
@@ -104,6 +119,7 @@ class Team {
   }
 
   harness::Game& mGame;
+  bool mOk = true;
 };
 
 }  // namespace person_day

@@ -223,6 +223,7 @@ TEST_F(PlanChoiceTest, AHeroPlanInAnotherRegionSendsTheHeroToTheAirport) {
   EXPECT_FALSE(hero.mAutoMode);
   EXPECT_NE(hero.mCurrentPlan.mAction, "abroad");
   EXPECT_EQ(hero.GetActions().Get(0).mType, kActionStopPlan);
+  EXPECT_EQ(GetGameData().mSpeechKey, "protagonist/airport");
 }
 
 TEST_F(PlanChoiceTest, APersonWithoutAPlanIsLoggedAndGivenItsNoPlanEntry) {

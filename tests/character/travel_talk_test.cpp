@@ -482,6 +482,8 @@ TEST_F(PersonOpsTest, TheFirstSpeechStartsOnceAndNeverWithADoctor) {
   EXPECT_EQ(game.mDialogOpen, 1);
   EXPECT_EQ(game.mSpeechOpen, 1);
   EXPECT_EQ(ScriptGlobal(anna, "speeches"), "1");
+  EXPECT_EQ(game.mDialogText, anna.mDisplayName);  // the partner's name as the speech line
+  EXPECT_TRUE(game.mHero->KnowsNumberOf(3));       // the hero noted the partner
   EXPECT_FALSE(GetStory().FlagPresent("first speech person"));
   game.mHero->SetLastSpeechTime(3, "exam");
   EXPECT_FALSE(game.HandleFirstSpeech(3));  // two topics: no first speech any more

@@ -28,6 +28,7 @@ TEST(WorldPlans, EveryPersonReadsItsPlansAndTheTimetableGivesTheScenes) {
   ASSERT_TRUE(game.NewGame());
   const int before = game.LogCount("LOAD PLAN") + game.LogCount("Hm... File") + game.LogCount("not found.");
   person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
   EXPECT_EQ(game.LogCount("LOAD PLAN") + game.LogCount("Hm... File") + game.LogCount("not found."), before)
       << game.LogText();
   for (int uid : {kAnna, kBoris, kDoc, kWalker, 130}) EXPECT_GT(team.Get(uid).mPlans.size(), 0u) << uid;
@@ -71,6 +72,7 @@ DayResult PlayOneDay(uint32_t seed) {
   EXPECT_TRUE(game.NewGame());
   game.Data().mClockRate = 0.25;  // a game minute every 0.25 s of play
   person_day::Team team(game);
+  EXPECT_TRUE(team.Ok());
   DayResult out;
   const int startDay = game.Clock().GetDay();
   bool recorded20 = false;

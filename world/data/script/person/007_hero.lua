@@ -30,3 +30,7 @@ end
 
 function OnSit()
 end
+
+-- The game's person tick: nothing to check yet.
+function on_timer()
+end
