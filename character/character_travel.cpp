@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/files/log.h"
+#include "character/cell_occupancy.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "gamedata/game_data.h"
@@ -117,9 +118,14 @@ int Character::GetTransitScene(int target) const {
 void Character::SetTransitScene(int target) {
   cGameData& game = GetGameData();
   const int next = GetRoute(target);
-  MoveToScene(next);
   const int current = game.GetCurrentScene();
+  // The cells of the level shown hold only the persons who are in it: one
+  // leaving it gives its cell free, one coming in takes the cell it enters on.
+  if (mScene == current && next != current)
+    Scene::RemoveFromCellsAround(mLevel, static_cast<int>(mX), static_cast<int>(mY), mUid);
+  MoveToScene(next);
   if (next == current) {
+    PlaceAt(mX, mY);
     Stop();
     return;
   }

@@ -143,9 +143,12 @@ TEST_F(DispatchTest, APersonInViewWalksToTheExitCellThenPassesIntoTheNextScene) 
   EXPECT_EQ(anna.mScene, 101);
   anna.ClearPlan();
   anna.SetPlace(20.5f, 3.5f);
+  EXPECT_EQ(mMap.GetCell(20, 3)->mOccupants[0], 3);
   anna.CallScriptEvent("on_idle");
   EXPECT_EQ(anna.mScene, 102);
   EXPECT_EQ(ScriptGlobal(anna, "plans"), "0");
+  // Gone from the scene shown, she leaves the exit cell free.
+  for (uint16_t id : mMap.GetCell(20, 3)->mOccupants) EXPECT_NE(id, 3);
 }
 
 TEST_F(DispatchTest, AMissingRouteTakesTheFirstRowAndSaysSo) {
