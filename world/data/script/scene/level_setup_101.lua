@@ -1,12 +1,12 @@
 -- Scene 101, the campus courtyard: the start scene.
--- Exits lead to the lecture hall (102) and the cafe (103); the cafe's door is
--- closed at night. The first visit starts the tutorial and quest Q1.
+-- Exits lead to the lecture hall (102, up the path) and the cafe (103, along
+-- the path to the left); the way to the cafe is closed at night. The first
+-- visit starts the tutorial and quest Q1. The music comes from music.csv.
 
 local function set_up()
   Map:SetExit(101)
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 90, 100, 160)
-  Map:PlayMusic("start")
   -- The fountain in the middle of the courtyard: its water runs.
   Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
@@ -17,6 +17,7 @@ end
 
 function on_init()
   set_up()
+  Map:Log("entering the courtyard")
   if not Story:FlagPresent("tutorial") then
     Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
@@ -54,4 +55,5 @@ end
 
 function on_leave()
   Map:StopScriptMusic()
+  Map:Log("leaving the courtyard")
 end
