@@ -1,6 +1,9 @@
 -- Scene 101, the campus courtyard: the start scene.
 -- Exits lead to the lecture hall (102) and the cafe (103); the cafe's door is
--- closed at night. The first visit starts the tutorial and quest Q1.
+-- closed at night. The first visit starts quest Q1: the story flag "Q1" shows
+-- the welcome window, whose button sets "tutorial"; then an arrow points at
+-- the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
+-- fountain (box 1) holds a sandwich.
 
 local function set_up()
   Map:SetExit(101)
@@ -9,6 +12,7 @@ local function set_up()
   Map:PlayMusic("start")
   -- The fountain in the middle of the courtyard.
   Map:SetOnUseFlag("fountain", 28, 28)
+  Map:SetOnUseFlag("bin", 31, 28)
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -16,10 +20,11 @@ end
 
 function on_init()
   set_up()
-  if not Story:FlagPresent("tutorial") then
-    Story:SetFlag("tutorial")
+  if not Story:FlagPresent("Q1") then
+    Story:SetFlag("Q1")
     Story:StartUniqueQuest("q1")
     Map:SetNews("welcome")
+    Map:ItemToBox(1, 7)
   end
 end
 
@@ -31,6 +36,8 @@ function on_story_flag()
   local flag = Story:LastFlag()
   if flag == "day_night" then
     Map:CloseExit(103)
+  elseif flag == "tutorial" then
+    Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
   end
@@ -48,6 +55,8 @@ end
 function on_level_flag()
   if Map:FlagName() == "fountain" then
     Story:SetFlag("fountain_seen")
+  elseif Map:FlagName() == "bin" then
+    Map:SetMenu("box", 1)
   end
 end
 
