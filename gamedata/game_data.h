@@ -276,6 +276,8 @@ struct cGameData {
   uint8_t mNewsPending = 0;
   int32_t mNewsIndex = 0;
   int32_t mNewsTimer = 0;
+  int32_t mNewsY = 0;              // y of the news line, set by the ticker every frame
+  uint8_t mShowDebugPlaces = 0;    // the debug paint of places and exits (debug key U)
   uint8_t mLoopAnimation = 1;
 
   // ---- menu and mode flags -------------------------------------------------------------------

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "quillonu/input.h"
 #include "quillonu/renderer.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
@@ -43,6 +45,10 @@ void cGameLogic::UpdateLevelAnimations() {
     LevelAnimation& a = mLevel->mAnimations[r];
     if (a.mTimer.TimeSinceStart() < a.mFrameTime) continue;
     const int f = a.mFrame;
+    // The record's sounds on their frames, at its cell, once each (a stopped
+    // record on a sound frame plays it at every due step).
+    for (int s = 0; s < 2; ++s)
+      if (f == a.mSoundFrames[s] && a.mSoundIds[s] > 0) GetGameData().PlaySoundAt(a.mX, a.mY, a.mSoundIds[s], 0);
     // A record without frames stays on frame 0.
     if (a.mFrameCount > 0) {
       const int e = a.mMaxFrame - 1;
@@ -141,6 +147,12 @@ void cGameLogic::SetPassOrigin() {
   mColumns = mView->GetTilesAcross() + 1;
   mRows = mView->GetTilesDown() + 10;
   mView->SetOrigin(-40 - mView->GetPixelX(), -69 - mView->GetPixelY());
+  // The cell under the mouse, for the hover and the debug line.
+  if (gMouse) {
+    float x = 0, y = 0;
+    GetMouseCell(gMouse->GetX(), gMouse->GetY(), x, y);
+    GetCursor().SetCell(x, y);
+  }
 }
 
 template <class Draw>
@@ -234,6 +246,7 @@ void cGameLogic::DrawObjectPass() {
       DrawObjectLayer(x, y, *object, t);
     }
   });
+  if (GetGameData().mShowDebugPlaces) DrawDebugPlaces();
 }
 
 void cGameLogic::GetMouseCell(int mx, int my, float& x, float& y) const {
