@@ -139,7 +139,7 @@ TEST_F(Scene101, EventsOfTheCourtyardScript) {
   data.mBoxItems.clear();
   // Confirming the welcome window starts the suitcase step of the tutorial.
   GetStory().SetFlag("tutorial");
-  mMap.StepStoryFlags();
+  for (int frame = 0; frame < 3; ++frame) mMap.StepStoryFlags();  // one event a frame
   EXPECT_TRUE(GetStory().FlagPresent("tutor_inv_1"));
 
   // The minute tick: on_timer once per "new_minute".
