@@ -37,7 +37,7 @@ harness::Options RealEngine(double frameSeconds) {
 TEST(Scene101Pixels, TheLawnIsDrawnWithItsNightPicturesAt23) {
   harness::Game game(RealEngine(0.5));
   ASSERT_TRUE(game.NewGame());
-  game.MoveMouse(5, 5);  // the cursor away from the probes, off the scrolling edges
+  game.MoveMouse(20, 20);  // the cursor away from the probes, off the scrolling edges (10 pixels)
   game.Clock().SetDate(9, 3, 1, 12, 0);
   game.Step(2);
   // A lawn cell in the middle of the screen, away from paths, trees and lamps.
@@ -45,7 +45,15 @@ TEST(Scene101Pixels, TheLawnIsDrawnWithItsNightPicturesAt23) {
   for (int d = 0; d < 200 && !probeX; ++d) {
     const int x = game.View().GetViewX() + 6 + d % 20, y = game.View().GetViewY() + 2 + d / 20;
     const Scene::MapTile* t = game.Level().GetCell(x, y);
-    if (t && !game.Level().GetNextTile(*t) && t->mNightFloorImage != 0 && t->mTerrain == 0) {
+    // No object stands on the cell, nor on the cells in front of it whose
+    // objects (up to 140 pixels high) are drawn over it.
+    bool clear = true;
+    for (int d2 = 0; d2 <= 3 && clear; ++d2)
+      for (int e2 = 0; e2 <= 3 && clear; ++e2) {
+        const Scene::MapTile* n = game.Level().GetCell(x + d2, y + e2);
+        clear = !n || !game.Level().GetNextTile(*n);
+      }
+    if (t && clear && t->mNightFloorImage != 0 && t->mTerrain == 0) {
       const auto p = game.CellToScreen(x, y);
       if (p.first < 100 || p.first > game.Width() - 100 || p.second < 100 || p.second > game.Height() - 100) continue;
       probeX = p.first;
@@ -77,7 +85,7 @@ TEST(Scene101Pixels, TheLawnIsDrawnWithItsNightPicturesAt23) {
 TEST(Scene101Pixels, TheFountainChangesEveryFrameAndComesRoundAfterFour) {
   harness::Game game(RealEngine(0.13));  // one step of the fountain in every frame
   ASSERT_TRUE(game.NewGame());
-  game.MoveMouse(5, 5);
+  game.MoveMouse(20, 20);
   game.Data().mClockRate = 1e9;  // the light stays as it is
   game.View().JumpTo(28, 28);
   game.Step(1);

@@ -22,3 +22,7 @@ end
 
 function OnSit()
 end
+
+-- Every story flag set in the game reaches every person once.
+function on_story_flag()
+end

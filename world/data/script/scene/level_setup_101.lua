@@ -1,15 +1,15 @@
 -- Scene 101, the campus courtyard: the start scene.
--- Exits lead to the lecture hall (102) and the cafe (103); the cafe's door is
--- closed at night. The first visit starts quest Q1: the story flag "Q1" shows
--- the welcome window, whose button sets "tutorial"; then an arrow points at
--- the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
+-- Exits lead to the lecture hall (102, up the path) and the cafe (103, along
+-- the path to the left); the way to the cafe is closed at night. The music
+-- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
+-- shows the welcome window, whose button sets "tutorial"; then an arrow points
+-- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
 -- fountain (box 1) holds a sandwich.
 
 local function set_up()
   Map:SetExit(101)
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 90, 100, 160)
-  Map:PlayMusic("start")
   -- The fountain in the middle of the courtyard: its water runs.
   Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
@@ -21,6 +21,7 @@ end
 
 function on_init()
   set_up()
+  Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")
     Story:StartUniqueQuest("q1")
@@ -63,4 +64,5 @@ end
 
 function on_leave()
   Map:StopScriptMusic()
+  Map:Log("leaving the courtyard")
 end
