@@ -72,9 +72,11 @@ class HudScenario : public ::testing::Test {
 TEST_F(HudScenario, WelcomeSuitcaseShopConversationAndActionMenuOnTheSampleWorld) {
   cGameData& g = mGame.Data();
   cMenuSet& menus = GetMenuSet();
-  // Scene 101's script started Q1: the welcome window pauses the game.
+  // Scene 101's script started Q1 (and confirms the tutorial itself until the
+  // game state draws the menus); without "tutorial" the welcome window pauses
+  // the game.
   ASSERT_TRUE(mGame.Flag("Q1"));
-  ASSERT_FALSE(mGame.Flag("tutorial"));
+  GetStory().RemoveFlag("tutorial");
   Frames(10);
   EXPECT_TRUE(g.IsPaused());
   EXPECT_TRUE(Drawn(menus.Get(cMenuSet::kSubmenu), 348, 307));

@@ -24,6 +24,9 @@ function on_init()
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")
+    -- Confirmed at once for now: the scene's hover waits for "tutorial", and
+    -- the welcome window needs the menus in the game's frame.
+    Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
     Map:SetNews("welcome")
     Map:ItemToBox(1, 7)
