@@ -17,6 +17,7 @@
 #include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
+#include "gui/menu_set.h"
 #include "gui/page_manager.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
@@ -392,7 +393,10 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
-  // The scene's pictures go before the engine that made them.
+  // The menus' sheets, the item pictures and the scene's pictures go before
+  // the engine that made them.
+  GetMenuSet().DestroyAll();
+  GetPrototypeTable().GetItemSheet().Clear();
   mGameState.GetLevel().ReleaseObjects();
   mGameState.GetLevel().ClearLevelData();
 
