@@ -253,6 +253,10 @@ bool cPPApp::LoadGame() {
   loadingPicture.Load(u"data/gui/menu/images");
   gRenderer2D->SetColor(0xFFFFFFFFu);
 
+  snd::SetDamagedFileReport([](const std::string& path) {
+    GetLog().Error(u"Sound %s cannot be read: the file is damaged or not an OGG or WAV sound",
+                   txt::Utf8ToUtf16(path).c_str());
+  });
   game.mSoundEngine = snd::CreateEngine();
   if (!game.mSoundEngine) {
     GetLog().Error(u"Error initialising audio subsystem.");
@@ -396,9 +400,10 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
-  GetPrototypeTable().DeleteAll();
+  // The menus' sheets, the item pictures and the scene's pictures go before
+  // the engine that made them.
   GetMenuSet().DestroyAll();
-  // The scene's pictures go before the engine that made them.
+  GetPrototypeTable().GetItemSheet().Clear();
   mGameState.GetLevel().ReleaseObjects();
   mGameState.GetLevel().ClearLevelData();
 

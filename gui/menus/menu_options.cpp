@@ -126,7 +126,7 @@ void MenuOptions::StepFadeAndVolumes() {
   mFadeTimer.Restart();
   cGameData& game = GetGameData();
   int32_t alpha = GetAlpha();
-  if (mOpen && !game.mDayNightChange) alpha = alpha >= 224 ? 255 : alpha + 32;
+  if (mOpen && !game.mNightFlag) alpha = alpha >= 224 ? 255 : alpha + 32;
   else alpha = alpha < 32 ? 0 : alpha - 32;
   SetAlpha(uint8_t(alpha));
 

@@ -20,7 +20,19 @@ end
 function DoIdle()
 end
 
+-- In auto mode the hero follows his own plan table; at its place he waits.
+function DoPlan()
+end
+
+-- A plan of the hero's table has ended.
+function on_end_plan()
+end
+
 function OnSit()
+end
+
+-- The game's person tick: nothing to check yet.
+function on_timer()
 end
 
 -- Every story flag set in the game reaches every person once.
