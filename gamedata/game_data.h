@@ -262,7 +262,6 @@ struct cGameData {
   uint8_t mDayFlag = 0;
   uint8_t mNightFlag = 0;
   uint8_t mAmbientFading = 0;   // the clock's ambient colour lies between day and night
-  uint8_t mDayNightChange = 0;  // a change between day and night runs: the menus fade out
   double mClockRate = 0.0;
   float mTimeScaleNormal = 0.0f;
   float mTimeScaleFast = 0.0f;

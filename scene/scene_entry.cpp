@@ -95,18 +95,6 @@ bool cStateGame::EnterScene() {
   }
   game.mViewMoved = 0;
 
-  if (game.mLoadSavedGame) {
-    // Saved games arrive with the saving code; until then the request is
-    // dropped and the game goes back to the start menu.
-    game.mLoadSavedGame = 0;
-    game.mNewGameStart = 1;
-    game.SetRequestedScene(0);
-    game.SetCurrentScene(0);
-    GetLog().Error(u"cStateGame: loading a saved game is not available yet, back to the start menu");
-    game.mLeaveGameRequest = 1;
-    return false;
-  }
-
   const int scene = game.GetRequestedScene() != 0 ? game.GetRequestedScene() : game.GetCurrentScene();
   int kind = TravelKind(game.GetLastScene(), scene);
   if (kind != -1) game.SetInterfaceLock(false);
@@ -138,7 +126,32 @@ bool cStateGame::EnterScene() {
   mLoader.LoadAnimatedInstances(scene);
   game.SetCurrentScene(scene);
   if (!game.mTeleported) screen->RunToEnd();
-  mLevel.Init();
+  if (game.mLoadSavedGame) {
+    // The saved game replaces the world; its persons of this scene take their cells.
+    game.mLoadSavedGame = 0;
+    cSaveGameLoader& loader = GetSaveGameLoader();
+    loader.Bind(&mLevel);
+    const bool loaded = loader.Load(game.mSaveName);
+    loader.Bind(nullptr);
+    if (!loaded) {
+      GetLog().Error(u"cStateGame: the saved game %s could not be loaded, back to the start menu",
+                     game.mSaveName.c_str());
+      screen->ReleaseImages();
+      snd::StopAndRelease(game.mMusic);
+      game.mNewGameStart = 1;
+      game.SetRequestedScene(0);
+      game.SetCurrentScene(0);
+      game.mLeaveGameRequest = 1;
+      return false;
+    }
+    // The game goes on in the scene entered (a requested scene of 0 would end it).
+    game.SetCurrentScene(scene);
+    game.SetRequestedScene(scene);
+    mLevel.RunLevelScript();
+    mLevel.CallScriptFunction("on_after_load");
+  } else {
+    mLevel.Init();
+  }
   game.MuteAudio(false);
   screen->ReleaseImages();
   // The journey's music ends with its screen.

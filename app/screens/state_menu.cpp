@@ -15,7 +15,7 @@
 #include "app/shell/text_colors.h"
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
-#include "gamedata/save_game.h"
+#include "gamedata/saved_game_request.h"
 #include "gui/gui_symbols.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_choiceperson.h"

@@ -82,11 +82,4 @@ void WearCostume(Character& person, const std::string& costume) {
   if (costume == "mantia" || costume == "normal" || costume == "bikini") person.SetCostum(costume);
 }
 
-void StopAndRelease(snd::Sound*& sound) {
-  if (!sound) return;
-  sound->Stop();
-  sound->Release();
-  sound = nullptr;
-}
-
 }  // namespace Scene::items

@@ -48,7 +48,5 @@ void ClearAnimationName(Character& person);
 // the story flag <name>_in_mantia, anything else removes it; "mantia",
 // "normal" and "bikini" are worn, other costumes are not.
 void WearCostume(Character& person, const std::string& costume);
-// Stops a tracked sound, gives its handle back and forgets it.
-void StopAndRelease(snd::Sound*& sound);
 
 }  // namespace Scene::items

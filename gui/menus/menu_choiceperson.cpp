@@ -11,7 +11,6 @@
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
 #include "gui/page_manager.h"
-#include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
 #include "quillonu/font.h"
@@ -35,7 +34,6 @@ MenuChoiceperson::~MenuChoiceperson() { mIntroPage.Clear(); }
 
 void MenuChoiceperson::Init() {
   LoadSheet(mPage, kSheet);
-  plat::SeedRandomFromTime();
   mChosen = -1;
   mTitleAlpha = 255;
   mIntroAlpha = 0;

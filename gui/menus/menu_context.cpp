@@ -10,6 +10,7 @@
 #include "gui/gui_symbols.h"
 #include "gui/menu_set.h"
 #include "gui/menus/item_menus.h"
+#include "platform/sound.h"
 #include "gui/menus/menu_submenu.h"
 #include "quillonu/renderer.h"
 
@@ -162,7 +163,7 @@ void MenuContext::ChangeCostume() {
 void MenuContext::StopPlayMusic() {
   cGameData& g = GetGameData();
   const Character* hero = items::Hero();
-  if (hero && hero->mCurrentAction.mName == "play") items::StopAndRelease(g.mScriptMusic);
+  if (hero && hero->mCurrentAction.mName == "play") snd::StopAndRelease(g.mScriptMusic);
 }
 
 void MenuContext::StartPlay() { StartActivity(57, "hero_play"); }

@@ -11,7 +11,8 @@
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
-#include "gamedata/save_game.h"
+#include "gamedata/save_game_writer.h"
+#include "gamedata/saved_game_request.h"
 #include "gui/gui_symbols.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
@@ -76,7 +77,7 @@ void MenuFileDialog::DropThumbnail() {
   mThumbnail = nullptr;
 }
 
-std::u16string MenuFileDialog::SaveFolder() { return GetGameData().mUserFolder + u"/save"; }
+std::u16string MenuFileDialog::SaveFolder() { return GetGameData().mSaveFolder; }
 
 std::u16string MenuFileDialog::DateText(int64_t seconds, bool monthFirst) {
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -237,7 +238,7 @@ void MenuFileDialog::SaveGame() {
   game.mSaveName = game.mTextEntry;
   if (game.mSaveName.empty()) return;  // nothing to save under; the dialog stays
   // A typed name becomes part of a file name: only a plain one is taken.
-  if (!IsPlainFileName(game.mSaveName)) {
+  if (!savegame::IsPlainSaveName(game.mSaveName)) {
     GetLog().Warning(u"MenuFileDialog: the save name \"%s\" is refused", game.mSaveName.c_str());
     mSaveFailed = 1;
     return;
@@ -266,13 +267,7 @@ void MenuFileDialog::LoadGame() {
   snd::StopAndRelease(game.mMusic);
   snd::StopAndRelease(game.mScriptMusic);
   game.mSaveName = game.mTextEntry;
-  const std::u16string path = SaveFolder() + u"/save_" + game.mSaveName + u".game";
-  std::error_code error;
-  if (!IsPlainFileName(game.mSaveName) || !fs::is_regular_file(txt::Utf16ToUtf8(path), error)) {
-    GetLog().Warning(u"MenuFileDialog: no saved game %s", path.c_str());
-    game.MuteAudio(false);
-    return;
-  }
+  // The loader reads the save's scene; a save that is gone or names none is not loaded.
   RequestSavedGame(game.mSaveName);
   game.MuteAudio(false);
 }

@@ -13,6 +13,7 @@
 #include "gui/gui_symbols.h"
 #include "gui/menu_set.h"
 #include "gui/menus/item_menus.h"
+#include "platform/sound.h"
 #include "gui/menus/menu_submenu.h"
 #include "platform/text/text.h"
 #include "quillonu/renderer.h"
@@ -65,7 +66,7 @@ MenuInventory::Stacks MenuInventory::BuildStacks() {
 
 void MenuInventory::ReleaseFromHero(int32_t id) {
   cGameData& g = GetGameData();
-  if (id == kMusicPlayerItem) items::StopAndRelease(g.mPlayerTrack);
+  if (id == kMusicPlayerItem) snd::StopAndRelease(g.mPlayerTrack);
   if (Character* hero = items::Hero()) hero->GetInventory().RemoveItem(id);
   mSelectedStack = 0;
   const int32_t left = int32_t(BuildStacks().size());

@@ -49,7 +49,7 @@ void MenuMp3::Init() {
   GetGameData().mPlayerTrackIndex = 1;
 }
 
-void MenuMp3::StopTrack() { items::StopAndRelease(GetGameData().mPlayerTrack); }
+void MenuMp3::StopTrack() { snd::StopAndRelease(GetGameData().mPlayerTrack); }
 
 void MenuMp3::PlayTrack(const std::u16string& stem) {
   cGameData& g = GetGameData();

@@ -4,7 +4,7 @@
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
 #include "gamedata/game_data.h"
-#include "gamedata/save_game.h"
+#include "gamedata/save_game_writer.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_file_dialog.h"
 #include "platform/sound.h"

@@ -6,25 +6,12 @@
 
 #include "app/shell/config.h"
 #include "fake_sound.h"
-#include "gamedata/save_game.h"
 #include "gui/menus/menu_file_dialog.h"
 #include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class SceneLoader : public cSaveGameLoader {
- public:
-  bool Open() override {
-    ++mOpened;
-    return true;
-  }
-  int32_t ReadMapHeader() override { return mScene; }
-  void Close() override { ++mClosed; }
-  int mOpened = 0, mClosed = 0;
-  int32_t mScene = 102;
-};
 
 // 1 January 2010 00:00 UTC.
 constexpr int64_t kYear2010 = 1262304000;
@@ -36,8 +23,7 @@ class FileDialogTest : public menu_test::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     NumberGuiTexts();
-    SetSaveGameWriter(&mWriter);
-    SetSaveGameLoader(&mLoader);
+    GiveHero();
     cGameData& g = GetGameData();
     g.mTextEntry.clear();
     g.mSureConfirmed = g.mSureQuestion = 0;
@@ -52,12 +38,9 @@ class FileDialogTest : public menu_test::MenuTest {
                    {{"menu_save_load.png", kW, kH}, {"menu_save_load2.png", kW, kH}, {"menu_border.png", 448, kH},
                     {"menu_border2.png", 448, kH}, {"menu_button_off.png", 133, 32},
                     {"menu_button_over.png", 133, 32}});
-    mSaveFolder = fs::path(txt::Utf16ToUtf8(g.mUserFolder)) / "save";
-    fs::create_directories(mSaveFolder);
+    mSaveFolder = mSaveDir;
   }
   void TearDown() override {
-    SetSaveGameWriter(nullptr);
-    SetSaveGameLoader(nullptr);
     GetGameData().mMusic = nullptr;
     GetGameData().mRequestedScene = 0;
     GetGameData().mLoadSavedGame = 0;
@@ -70,6 +53,12 @@ class FileDialogTest : public menu_test::MenuTest {
     fs::last_write_time(file,
                         std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
     if (thumbnail) sheet_test::WriteBytes(mSaveFolder / ("image_" + name + ".png"), "IMG 407 257 " + name);
+  }
+  // A real save of the writer made in `scene`, dated as WriteSaves dates it.
+  void WriteRealSaveAt(const std::u16string& name, int scene, int64_t time) {
+    WriteRealSave(name, scene);
+    fs::last_write_time(mSaveFolder / ("save_" + txt::Utf16ToUtf8(name) + ".game"),
+                        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(time))));
   }
   // Saves s0 .. s<n-1>, s0 the newest.
   void WriteSaves(int n) {
@@ -120,8 +109,6 @@ class FileDialogTest : public menu_test::MenuTest {
   }
   bool Exists(const std::string& file) const { return fs::exists(mSaveFolder / file); }
 
-  menu_test::RecordingWriter mWriter;
-  SceneLoader mLoader;
   fs::path mSaveFolder;
   Scene::MenuFileDialog mDialog;
 };
@@ -176,16 +163,18 @@ TEST_F(FileDialogTest, ASelectedRowIsKeptAcrossOpeningsButRowZeroIsNot) {
 
 TEST_F(FileDialogTest, OverwritingAsksFirstAndYesSavesOnTheNextFrame) {
   cGameData& game = GetGameData();
+  game.mCurrentScene = 101;
   AskToOverwrite(u"s1");
   EXPECT_EQ(game.mSureQuestion, 1);
-  EXPECT_TRUE(mWriter.mNames.empty());
+  EXPECT_EQ(sheet_test::ReadBytes(mSaveFolder / "save_s1.game"), "save s1") << "nothing written before the yes";
   Frame();
   EXPECT_TRUE(mEngine.mRenderer.mDraws.empty()) << "hidden under the box";
   // The box's yes.
   game.mSureOpen = 0;
   game.mSureConfirmed = 1;
   Frame();
-  EXPECT_EQ(mWriter.mNames, (std::vector<std::u16string>{u"s1"}));
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"s1"), 101) << "the game saved over s1";
+  EXPECT_EQ(sheet_test::ReadBytes(mSaveFolder / "save_s0.game"), "save s0");
   EXPECT_EQ(game.mSureConfirmed, 0);
   EXPECT_EQ(game.mFileDialogOpen, 0);
   EXPECT_EQ(game.mSubmenuOpen, 1);
@@ -199,7 +188,7 @@ TEST_F(FileDialogTest, NoToOverwritingKeepsTheNameAndSavesNothing) {
   AskToOverwrite(u"s0");
   game.mSureOpen = 0;  // the box's no
   Frame();
-  EXPECT_TRUE(mWriter.mNames.empty());
+  EXPECT_EQ(sheet_test::ReadBytes(mSaveFolder / "save_s0.game"), "save s0");
   EXPECT_EQ(game.mTextEntry, u"s0");
   EXPECT_EQ(game.mFileDialogOpen, 1);
 }
@@ -209,30 +198,41 @@ TEST_F(FileDialogTest, SavesThatCannotBeMadeKeepTheDialogOpen) {
   struct Case {
     const char* name;
     std::u16string typed;
-    bool writerOk;
-    bool written;
+    bool hero;
     bool saysSo;
+    const char* logLine;  // null: none
   } cases[] = {
-      {"the writer fails", u"new", false, true, true},
-      {"a path in the name", u"../escape", true, false, true},
-      {"no name", u"", true, false, false},
+      {"the writer refuses (no hero)", u"new", false, true, "Save game refused: no hero"},
+      {"a path in the name", u"../escape", true, true, "the save name \"../escape\" is refused"},
+      {"a dot in the name", u"my.game", true, true, "the save name \"my.game\" is refused"},
+      {"no name", u"", true, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mWriter.mNames.clear();
-    mWriter.mResult = c.writerOk;
+    game.mHero = c.hero ? &mHero : nullptr;
+    const int logged = c.logLine ? mLog.Count(c.logLine) : 0;
     game.mFileDialogOpen = 1;
     Open(false);
     game.mTextEntry = c.typed;
     ClickButton(35);
     Frame();
-    EXPECT_EQ(mWriter.mNames.size(), c.written ? 1u : 0u);
+    EXPECT_TRUE(SavedGames().empty());
+    if (c.logLine) EXPECT_EQ(mLog.Count(c.logLine), logged + 1);
     EXPECT_EQ(game.mFileDialogOpen, 1);
     Frame();
     EXPECT_EQ(TextDraws(u"gui21").size(), c.saysSo ? 1u : 0u);
     mDialog.Show(false);
   }
   EXPECT_FALSE(Exists("save_.game"));
+  EXPECT_FALSE(fs::exists(mSaveFolder.parent_path() / "escape.game"));
+  // With a hero and a plain name the same click saves and closes the dialog.
+  game.mHero = &mHero;
+  Open(false);
+  game.mTextEntry = u"new";
+  ClickButton(35);
+  Frame();
+  EXPECT_EQ(SavedGames(), (std::vector<std::u16string>{u"new"}));
+  EXPECT_EQ(game.mFileDialogOpen, 0);
 }
 
 TEST_F(FileDialogTest, DeletingAsksFirstThenRemovesTheSaveAndItsThumbnail) {
@@ -254,7 +254,8 @@ TEST_F(FileDialogTest, DeletingAsksFirstThenRemovesTheSaveAndItsThumbnail) {
   EXPECT_FALSE(Exists("image_s2.png"));
   EXPECT_TRUE(Exists("save_s4.game"));
   EXPECT_EQ(game.mSureConfirmed, 0);
-  EXPECT_TRUE(mWriter.mNames.empty()) << "the yes to deleting saves nothing";
+  EXPECT_EQ(SavedGames(), (std::vector<std::u16string>{u"s0", u"s1", u"s3", u"s4"}))
+      << "the yes to deleting saves nothing";
   Frame();  // the list is read again
   EXPECT_EQ(mDialog.mNames, (std::vector<std::u16string>{u"s0", u"s1", u"s3", u"s4"}));
   EXPECT_EQ(mDialog.mSelectedRow, 1);
@@ -314,6 +315,7 @@ TEST_F(FileDialogTest, LoadingAsksTheLoaderForTheSceneAndStopsTheMusic) {
   cGameData& game = GetGameData();
   fake::SoundEngine sound;
   WriteSaves(3);
+  WriteRealSaveAt(u"s1", 102, kYear2010 + 86400 * 99);
   Open(true);
   ClickRow(1);
   Frame();
@@ -327,8 +329,6 @@ TEST_F(FileDialogTest, LoadingAsksTheLoaderForTheSceneAndStopsTheMusic) {
   EXPECT_EQ(game.mLoadSavedGame, 1);
   EXPECT_EQ(game.GetRequestedScene(), 102);
   EXPECT_EQ(game.GetLastScene(), 101);
-  EXPECT_EQ(mLoader.mOpened, 1);
-  EXPECT_EQ(mLoader.mClosed, 1);
   EXPECT_EQ(game.mMusic, nullptr);
   EXPECT_TRUE(music->mStopped && music->mReleased);
 }
@@ -337,8 +337,8 @@ TEST_F(FileDialogTest, ASaveThatIsGoneOrNamesNoSceneIsNotLoaded) {
   cGameData& game = GetGameData();
   for (bool gone : {true, false}) {
     SCOPED_TRACE(gone ? "gone" : "no scene");
-    WriteSaves(2);
-    mLoader.mScene = gone ? 102 : 0;
+    WriteSaves(2);  // files that are no saved games: they name no scene
+    if (gone) WriteRealSaveAt(u"s1", 102, kYear2010 + 86400 * 99);
     game.mLoadSavedGame = 0;
     game.mRequestedScene = 0;
     Open(true);

@@ -117,6 +117,7 @@ TEST_F(HudScenario, WelcomeSuitcaseShopConversationAndActionMenuOnTheSampleWorld
   // Scene 103: its script stocks shop 1; the counter opens it. The hero buys
   // the book (item 1, price 8) with the money it starts with.
   ASSERT_TRUE(mGame.NewGame(103));
+  GetStory().SetFlag("menu_render");  // the harness's new game takes the menus away again
   mGame.Data().mHero = mHero;
   ASSERT_EQ(mGame.CurrentScene(), 103);
   const int money = mHero->GetInventory().GetMoney();

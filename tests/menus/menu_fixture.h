@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,23 +14,13 @@
 #include "fake_engine.h"
 #include "platform/text/text.h"
 #include "gamedata/game_data.h"
-#include "gamedata/save_game.h"
+#include "character/character.h"
+#include "gamedata/save_game_loader.h"
+#include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
 #include "menu_env.h"
 
 namespace menu_test {
-
-// A save writer that writes down the names it was asked to save under and
-// answers with mResult.
-class RecordingWriter : public cSaveGameWriter {
- public:
-  bool Save() override {
-    mNames.push_back(GetGameData().mSaveName);
-    return mResult;
-  }
-  std::vector<std::u16string> mNames;
-  bool mResult = true;
-};
 
 class MenuTest : public ProgramFolderTest {
  protected:
@@ -37,11 +28,48 @@ class MenuTest : public ProgramFolderTest {
     for (auto& [global, font] : Fonts()) *global = font;
     ResetGameData();
     GetStory().ClearFlags();
+    // The real writer saves into the test's own user folder.
+    cGameData& g = GetGameData();
+    mOldSaveFolder = g.mSaveFolder;
+    g.mSaveFolder = g.mUserFolder + u"/save";
+    mSaveDir = std::filesystem::path(txt::Utf16ToUtf8(g.mSaveFolder));
+    std::filesystem::create_directories(mSaveDir);
   }
   void TearDown() override {
     for (auto& [global, font] : Fonts()) *global = nullptr;
     ResetGameData();
     GetStory().ClearFlags();
+    cGameData& g = GetGameData();
+    if (g.mHero == &mHero) g.mHero = nullptr;
+    g.mSaveFolder = mOldSaveFolder;
+  }
+
+  // Gives the game a hero, without which the writer saves nothing.
+  void GiveHero() { GetGameData().mHero = &mHero; }
+  // The names of the saved games in the save folder ("save_<name>.game"), sorted.
+  std::vector<std::u16string> SavedGames() const {
+    std::vector<std::u16string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mSaveDir)) {
+      const std::string file = entry.path().filename().string();
+      if (file.size() > 10 && file.rfind("save_", 0) == 0 && file.ends_with(".game"))
+        names.push_back(txt::Utf8ToUtf16(file.substr(5, file.size() - 10)));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // A real saved game made by the writer in `scene` under `name`.
+  void WriteRealSave(const std::u16string& name, int scene) {
+    cGameData& g = GetGameData();
+    Character* hero = g.mHero;
+    const int current = g.GetCurrentScene();
+    const std::u16string saveName = g.mSaveName;
+    GiveHero();
+    g.SetCurrentScene(scene);
+    g.mSaveName = name;
+    ASSERT_TRUE(GetSaveGameWriter().Save());
+    g.mSaveName = saveName;
+    g.SetCurrentScene(current);
+    g.mHero = hero;
   }
 
   static void ResetGameData() {
@@ -110,6 +138,9 @@ class MenuTest : public ProgramFolderTest {
   }
 
   std::map<std::string, std::map<std::string, int>> mSheetPages;
+  Character mHero{130, 130};
+  std::filesystem::path mSaveDir;
+  std::u16string mOldSaveFolder;
 
   fake::Font mFont10Bold{10, 1}, mFont12{12, 0}, mFont13{13, 0}, mFont15Bold{15, 1}, mFont16{16, 0},
       mFont16Bold{16, 1}, mFont16BoldB{16, 1}, mFont20Bold{20, 1};

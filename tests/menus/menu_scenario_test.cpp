@@ -4,12 +4,20 @@
 // the confirmation box starts a new game in scene 158.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "app/shell/vocabulary.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "character/inventory.h"
+#include "character/prototype_table.h"
 #include "gamedata/game_data.h"
-#include "gamedata/save_game.h"
+#include "gamedata/save_game_loader.h"
 #include "gui/menu_set.h"
 #include "harness/harness.h"
 #include "platform/text/text.h"
+#include "gamedata/story.h"
 
 namespace {
 
@@ -27,6 +35,23 @@ void MenuClick(harness::Game& game, int x, int y) {
   game.Step(1);
   game.Data().mLeftClick = 1;
   game.Step(1);
+}
+
+// The hero of the sample world (uid 130) standing in the current scene: the
+// writer saves no game without a hero.
+Character& GiveHero(harness::Game& game) {
+  auto person = std::make_unique<Character>(130, 130);
+  Character& hero = *person;
+  const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
+  EXPECT_NE(prototype, nullptr);
+  if (prototype) hero.AssignPrototype(*prototype);
+  EXPECT_TRUE(GetCharacterRegistry().Add(130, person));
+  hero.mScene = game.CurrentScene();
+  hero.SetNextScene(game.CurrentScene());
+  hero.SetLevelOfPerson(&game.Level());
+  hero.SetPlace(20.5f, 20.5f);
+  game.Data().mHero = &hero;
+  return hero;
 }
 
 harness::Options WithMenus() {
@@ -60,6 +85,8 @@ TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
   ASSERT_TRUE(game.NewGame());
   cGameData& data = game.Data();
   const int startLevel = data.mStartLevel;
+  const int quitFrom = game.CurrentScene();
+  GiveHero(game);
   data.mMainOpen = 1;
   data.MuteAudio(true);
   game.Step(10);
@@ -79,7 +106,65 @@ TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
   EXPECT_EQ(data.mStartLevel, startLevel) << "the configured start scene stays";
   EXPECT_EQ(data.mPersonChoiceOpen, 0) << "the game's start closes the hero choice";
   EXPECT_FALSE(data.IsPaused());
-  EXPECT_EQ(game.LogCount("cSaveGameWriter::Save - saving games is not available yet"), 1);
+  // The game quit was saved as "lastsave" in the scene it was quit in.
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), quitFrom);
+}
+
+// Saving from the game menu's save dialog, then loading that save from its
+// load dialog: the world of the save comes back and the game goes on in the
+// scene it was saved in.
+TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
+  harness::Game game(WithMenus());
+  ASSERT_TRUE(game.NewGame());
+  cGameData& data = game.Data();
+  const int scene = game.CurrentScene();
+  GiveHero(game).GetInventory().SetMoney(4321);
+  game.Flags().SetFlag("saved_in_the_dialog");
+  const int menuX = (1024 - 340) / 2, menuY = (768 - 240) / 2;
+  auto openFromGameMenu = [&](int item) {
+    data.mMainOpen = 1;
+    data.MuteAudio(true);
+    game.Step(10);
+    MenuClick(game, menuX + 170, menuY + 35 + 30 * item + 15);
+    EXPECT_EQ(data.mMainOpen, 0);
+    EXPECT_EQ(data.mFileDialogOpen, 1);
+    game.Step(10);
+  };
+
+  openFromGameMenu(1);  // save
+  ASSERT_EQ(data.mFileDialogLoadMode, 0);
+  data.mTextEntry = u"from_the_dialog";
+  data.mEnterPressed = 1;
+  game.Step(1);
+  EXPECT_EQ(data.mFileDialogOpen, 0) << "a good save closes the dialog";
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"from_the_dialog"), scene);
+  EXPECT_EQ(game.LogCount("Game saved to"), 1);
+
+  // The world moves on after the save.
+  data.mHero->GetInventory().SetMoney(7);
+  game.Flags().RemoveFlag("saved_in_the_dialog");
+  const int entered = game.LogCount("scene " + std::to_string(scene) + " entered");
+
+  openFromGameMenu(2);  // load
+  ASSERT_EQ(data.mFileDialogLoadMode, 1);
+  data.mTextEntry = u"from_the_dialog";
+  data.mEnterPressed = 1;
+  game.Step(1);
+  EXPECT_EQ(data.mFileDialogOpen, 0);
+  ASSERT_TRUE(game.StepUntil(
+      [&] {
+        return game.LogCount("scene " + std::to_string(scene) + " entered") > entered && game.InScene();
+      },
+      600));
+  EXPECT_EQ(game.LogCount("Saved game from_the_dialog loaded"), 1);
+  EXPECT_EQ(game.CurrentScene(), scene);
+  EXPECT_EQ(data.mLoadSavedGame, 0);
+  ASSERT_NE(data.mHero, nullptr);
+  EXPECT_EQ(data.mHero->GetInventory().GetMoney(), 4321);
+  EXPECT_TRUE(game.Flag("saved_in_the_dialog"));
+  game.Step(30);
+  EXPECT_TRUE(game.InScene()) << "the loaded game goes on";
+  EXPECT_EQ(game.CurrentScene(), scene);
 }
 
 }  // namespace

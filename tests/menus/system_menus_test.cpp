@@ -6,7 +6,6 @@
 
 #include "app/shell/config.h"
 #include "fake_sound.h"
-#include "gamedata/save_game.h"
 #include "gui/menus/menu_f1.h"
 #include "gui/menus/menu_main.h"
 #include "gui/menus/menu_options.h"
@@ -20,7 +19,6 @@ class SystemMenuTest : public menu_test::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     NumberGuiTexts();
-    SetSaveGameWriter(&mWriter);
     cGameData& g = GetGameData();
     g.mSureQuestion = 0;
     g.mSureConfirmed = 0;
@@ -46,7 +44,6 @@ class SystemMenuTest : public menu_test::MenuTest {
                                {"menu_button_over.png", 132, 35}});
   }
   void TearDown() override {
-    SetSaveGameWriter(nullptr);
     cGameData& g = GetGameData();
     g.mMusic = g.mScriptMusic = g.mPlayerTrack = nullptr;
     g.mSoundEngine = nullptr;
@@ -75,7 +72,6 @@ class SystemMenuTest : public menu_test::MenuTest {
     return narrow;
   }
 
-  menu_test::RecordingWriter mWriter;
   fake::SoundEngine mSound;
 };
 
@@ -95,9 +91,10 @@ TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndStartsANewGameInTheQuitScene
   fake::Sound* music = static_cast<fake::Sound*>(game.mMusic);
   fake::Sound* scriptMusic = static_cast<fake::Sound*>(game.mScriptMusic);
   game.MuteAudio(true);
+  game.mCurrentScene = 102;
+  GiveHero();
   // Quick saves in the save folder are not touched by quitting.
-  const auto saveFolder = std::filesystem::path(txt::Utf16ToUtf8(game.mUserFolder)) / "save";
-  std::filesystem::create_directories(saveFolder);
+  const auto saveFolder = mSaveDir;
   sheet_test::WriteBytes(saveFolder / "save_quicksave.game", "new quick");
   sheet_test::WriteBytes(saveFolder / "save_quicksave_back.game", "old quick");
   OpenAndFadeIn(sure);
@@ -105,7 +102,8 @@ TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndStartsANewGameInTheQuitScene
   Click(kYesX, kButtonY);
   Frame(sure);
 
-  EXPECT_EQ(mWriter.mNames, (std::vector<std::u16string>{u"lastsave"}));
+  EXPECT_EQ(SavedGames(), (std::vector<std::u16string>{u"lastsave", u"quicksave", u"quicksave_back"}));
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), 102) << "the game saved in the scene it was quit in";
   EXPECT_EQ(game.mStepCounter, 1) << "the thumbnail is asked for";
   EXPECT_EQ(game.mSureOpen, 0);
   EXPECT_EQ(game.mSceneChange, 1);
@@ -127,12 +125,13 @@ TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndStartsANewGameInTheQuitScene
 TEST_F(SystemMenuTest, QuittingGoesOnWhenTheSaveFails) {
   cGameData& game = GetGameData();
   Scene::MenuSure sure;
-  mWriter.mResult = false;
+  game.mHero = nullptr;  // the writer refuses a game without a hero
   game.mSureOpen = 1;
   OpenAndFadeIn(sure);
   Click(kYesX, kButtonY);
   Frame(sure);
-  EXPECT_EQ(mWriter.mNames.size(), 1u);
+  EXPECT_EQ(mLog.Count("Save game refused: no hero"), 1);
+  EXPECT_TRUE(SavedGames().empty());
   EXPECT_EQ(game.mSceneChange, 1);
 }
 
@@ -152,7 +151,8 @@ TEST_F(SystemMenuTest, ConfirmationAnswersByQuestionAndWhatIsOpenBelow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetGameData();
-    mWriter.mNames.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(mSaveDir)) std::filesystem::remove(entry.path());
+    GiveHero();
     cGameData& game = GetGameData();
     game.mSureConfirmed = 0;
     game.mSceneChange = 0;
@@ -169,7 +169,7 @@ TEST_F(SystemMenuTest, ConfirmationAnswersByQuestionAndWhatIsOpenBelow) {
     EXPECT_EQ(game.mSureOpen, 0);
     EXPECT_EQ(game.mSureConfirmed, c.confirmed);
     EXPECT_EQ(game.IsPaused(), c.paused);
-    EXPECT_EQ(mWriter.mNames.empty(), !c.saved);
+    EXPECT_EQ(SavedGames().empty(), !c.saved);
     EXPECT_EQ(game.mSceneChange, 0);
     EXPECT_EQ(game.mTextEntry, u"mine");
     EXPECT_EQ(game.mLeftClick, 0) << "one click answers once";

@@ -45,7 +45,7 @@ wait_until -p "$VPID" menu_shown
 shown=$?
 xdotool keyup Escape
 [ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?}, panel ${panel:-?})"
-sky=$(mean_rgb "$workdir/menu.png" 120 60 40 10)
+sky=$(mean_rgb "$workdir/menu.png" 120 60 600 10)
 lawn "$sky" && fail "the start menu already shows green where the lawn is checked ($sky)"
 echo "the start menu shows"
 
@@ -73,11 +73,12 @@ log_has "scene  [101] -----------------------------" || fail "the level loader d
 log_has "scene  [0]" && fail "a scene 0 was loaded"
 echo "New game entered scene 101"
 
-# The mouse stays off the edges, so the view stays; the lawn shows at the top left.
+# The mouse stays off the edges, so the view stays; the lawn shows at the top,
+# right of the menus drawn over the scene.
 xdotool mousemove --window "$WID" 512 600 2>/dev/null
 scene_shown() {
   shoot "$workdir/scene.png" || return 1
-  rgb=$(mean_rgb "$workdir/scene.png" 120 60 40 10)
+  rgb=$(mean_rgb "$workdir/scene.png" 120 60 600 10)
   lawn "$rgb"
 }
 wait_until -p "$VPID" scene_shown || fail "the screenshot does not show the courtyard's lawn (mean colour ${rgb:-none})"

@@ -80,7 +80,7 @@ echo "New game entered scene 101"
 move_to $LAWN_X $LAWN_Y
 lawn_shown() {
   shoot "$workdir/lawn.png" || return 1
-  rgb=$(mean_rgb "$workdir/lawn.png" 120 60 40 10)
+  rgb=$(mean_rgb "$workdir/lawn.png" 120 60 600 10)
   lawn "$rgb"
 }
 wait_until -p "$VPID" lawn_shown || fail "the courtyard does not show (mean colour ${rgb:-none})"
@@ -108,7 +108,7 @@ log_has "entering the lecture hall" || fail "scene 102's on_init did not run"
 move_to 512 600
 hall_shown() {
   shoot "$workdir/hall.png" || return 1
-  rgb=$(mean_rgb "$workdir/hall.png" 120 60 40 10)
+  rgb=$(mean_rgb "$workdir/hall.png" 120 60 600 10)
   ! lawn "$rgb"
 }
 wait_until -p "$VPID" hall_shown || fail "the screen still shows the lawn after entering scene 102 ($rgb)"

@@ -13,7 +13,9 @@
 #include "fake_engine.h"
 #include "fake_sound.h"
 #include "gamedata/game_data.h"
-#include "gamedata/save_game.h"
+#include "character/character.h"
+#include "gamedata/save_game_loader.h"
+#include "gamedata/save_game_writer.h"
 #include "gui/menu_set.h"
 #include "menu_env.h"
 #include "platform/keys.h"
@@ -543,13 +545,6 @@ TEST_F(StateMenuTest, WithoutFontsTheMenuShowsAndWorksWithoutText) {
 
 // ---- the start menu with the menu set's system menus ----
 
-class SceneLoader : public cSaveGameLoader {
- public:
-  bool Open() override { return true; }
-  int32_t ReadMapHeader() override { return mScene; }
-  int32_t mScene = 103;
-};
-
 class StartMenuWithMenusTest : public StateMenuTest {
  protected:
   void SetUp() override {
@@ -564,10 +559,11 @@ class StartMenuWithMenusTest : public StateMenuTest {
                {{"menu_settings.png", "", 500, 420, {{0, 0, 0, 500, 420, 0, 0}}},
                 {"menu_settings2.png", "", 500, 420, {{0, 0, 0, 500, 420, 0, 0}}}});
     GetMenuSet().CreateAll();
-    SetSaveGameLoader(&mLoader);
+    mOldSaveFolder = game.mSaveFolder;
+    game.mSaveFolder = mUser.U16() + u"/save";
   }
   void TearDown() override {
-    SetSaveGameLoader(nullptr);
+    GetGameData().mSaveFolder = mOldSaveFolder;
     GetMenuSet().DestroyAll();
     cGameData& game = GetGameData();
     game.mOptionsOpen = game.mFileDialogOpen = game.mPersonChoiceOpen = game.mPersonChoiceRunning = 0;
@@ -581,7 +577,22 @@ class StartMenuWithMenusTest : public StateMenuTest {
     mTime.Advance(seconds);
     return Frame(x, y, click);
   }
-  SceneLoader mLoader;
+  // "lastsave" as the writer makes it, saved in `scene` (0: a file that is no saved game).
+  void MakeLastSave(int scene) {
+    MakeSaves({"save_lastsave.game", "save_a.game"});
+    if (scene == 0) return;
+    cGameData& game = GetGameData();
+    Character hero(130, 130);
+    const int current = game.mCurrentScene;
+    game.mHero = &hero;
+    game.mCurrentScene = scene;
+    game.mSaveName = u"lastsave";
+    EXPECT_TRUE(GetSaveGameWriter().Save());
+    game.mHero = nullptr;
+    game.mCurrentScene = current;
+    game.mSaveName.clear();
+  }
+  std::u16string mOldSaveFolder;
 };
 
 TEST_F(StartMenuWithMenusTest, OptionsShowTheirStartMenuPictureInPlaceOfThePanel) {
@@ -597,12 +608,11 @@ TEST_F(StartMenuWithMenusTest, OptionsShowTheirStartMenuPictureInPlaceOfThePanel
   EXPECT_TRUE(std::find(texts.begin(), texts.end(), u"Options") == texts.end()) << "no entries over the page";
 }
 
-TEST_F(StartMenuWithMenusTest, ContinueAsksTheLoaderForTheSceneAndTheNextFrameEntersTheGame) {
+TEST_F(StartMenuWithMenusTest, ContinueReadsTheSceneOfLastsaveAndTheNextFrameEntersTheGame) {
   cGameData& game = GetGameData();
   for (int scene : {0, 103}) {
     SCOPED_TRACE(scene);
-    mLoader.mScene = scene;
-    MakeSaves({"save_lastsave.game", "save_a.game"});
+    MakeLastSave(scene);
     ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
     ASSERT_EQ(mApp.GetStateMenu().GetLabels().size(), 5u);
     RECT cont = cStateMenu::EntryBox(1, 5, 1024, 768);

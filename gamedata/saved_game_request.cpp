@@ -1,0 +1,19 @@
+#include "gamedata/saved_game_request.h"
+
+#include "app/files/log.h"
+#include "gamedata/game_data.h"
+#include "gamedata/save_game_loader.h"
+
+bool RequestSavedGame(const std::u16string& name) {
+  cGameData& game = GetGameData();
+  game.mSaveName = name;
+  const int scene = cSaveGameLoader::ReadMapHeader(name);
+  if (scene == 0) {
+    game.mLoadSavedGame = 0;
+    GetLog().Error(u"The saved game %s names no scene: it is not loaded", name.c_str());
+    return false;
+  }
+  game.mLoadSavedGame = 1;
+  game.SetRequestedScene(scene);
+  return true;
+}
