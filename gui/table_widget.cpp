@@ -64,6 +64,16 @@ void cTableWidget::AddCell(int32_t column, const std::u16string& text) {
   if (ValidColumn(column)) mCells[size_t(column - 1)].push_back(text);
 }
 
+std::u16string cTableWidget::GetCell(int32_t column, int32_t row) const {
+  if (!ValidColumn(column) || row < 0 || size_t(row) >= mCells[size_t(column - 1)].size()) return {};
+  return mCells[size_t(column - 1)][size_t(row)];
+}
+
+void cTableWidget::SetCell(int32_t column, int32_t row, const std::u16string& text) {
+  if (!ValidColumn(column) || row < 0 || size_t(row) >= mCells[size_t(column - 1)].size()) return;
+  mCells[size_t(column - 1)][size_t(row)] = text;
+}
+
 void cTableWidget::Clear() {
   for (auto& cells : mCells) cells.clear();
 }

@@ -24,6 +24,10 @@ class cTableWidget {
   void SetColumn(int32_t column, int32_t xOffset, int32_t width);
   void SetColumnTitle(int32_t column, const std::u16string& text);
   void AddCell(int32_t column, const std::u16string& text);
+  // The text of a cell; empty for a column or row that does not exist.
+  std::u16string GetCell(int32_t column, int32_t row) const;
+  // Replaces the text of an existing cell; nothing for any other.
+  void SetCell(int32_t column, int32_t row, const std::u16string& text);
   // Empties the cells; titles, columns, selection and scroll position stay.
   void Clear();
   // Draws the list at (x, y) with the menu's alpha and list colour and takes
