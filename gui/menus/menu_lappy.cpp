@@ -140,17 +140,7 @@ void MenuLappy::PressTabButton(int32_t i) {
       g.mLappyMode = kShopPage;
       break;
     case 2:
-      if (g.mLappyMode == kFtpPage) {
-        if (mFtpMode == kPersonList) {
-          mFtpMode = kConnected;
-          HideBackButton();
-        } else if (mFtpMode == kPersonLog) {
-          mFtpMode = kPersonList;
-        }
-      } else if (g.mLappyMode == kSearchPage && mSearchMode == 1) {
-        mSearchMode = 0;
-        HideBackButton();
-      }
+      GoBack();
       break;
     case 3:
       mFtpMode = kLogin;
@@ -171,21 +161,31 @@ void MenuLappy::PressTabButton(int32_t i) {
   }
 }
 
-void MenuLappy::HandleEscape() {
-  cGameData& g = GetGameData();
-  if (!g.mEscapePressed) return;
-  if (g.mLappyMode == kFtpPage) {
-    g.mEscapePressed = 0;
-    mPrepared = 0;
+void MenuLappy::GoBack() {
+  const int32_t page = GetGameData().mLappyMode;
+  if (page == kFtpPage) {
     if (mFtpMode == kPersonList) {
       mFtpMode = kConnected;
       HideBackButton();
     } else if (mFtpMode == kPersonLog) {
       mFtpMode = kPersonList;
     }
-  } else if (g.mLappyMode == kSearchPage && mSearchMode == 1) {
+  } else if (page == kSearchPage && mSearchMode == 1) {
     mSearchMode = 0;
     HideBackButton();
+  }
+}
+
+void MenuLappy::HandleEscape() {
+  cGameData& g = GetGameData();
+  if (!g.mEscapePressed) return;
+  if (g.mLappyMode == kFtpPage) {
+    // Escape is used up here, also on the login and connected pages.
+    g.mEscapePressed = 0;
+    mPrepared = 0;
+    GoBack();
+  } else if (g.mLappyMode == kSearchPage && mSearchMode == 1) {
+    GoBack();
   } else {
     g.mLappyMode = kFtpPage;
     g.mLappyOpen = 0;
@@ -303,10 +303,7 @@ void MenuLappy::BuildFtpPersonList() {
     mRowUids.push_back(uid);
     mPersonTable.AddCell(1, person->mDisplayName);
   }
-  mPersonTable.Init(mX + 40, mY + 40, 320, 160);
-  mPersonTable.SetColumnTitle(1, gGuiText[83]);
-  mPersonTable.SetColumn(1, 5, 150);
-  mPersonTable.SetTextColor(183, 214, 249);
+  mPersonTable.Setup(mX + 40, mY + 40, 320, 160, {{5, 150, gGuiText[83]}}, 183, 214, 249);
 }
 
 void MenuLappy::UpdateFtpPersonLog() {
@@ -331,10 +328,7 @@ void MenuLappy::BuildFtpPersonLog() {
     mPersonLogTable.AddCell(1, txt::FormatW(u"%2d", entry.mUid));
     mPersonLogTable.AddCell(2, entry.mText);
   }
-  mPersonLogTable.Init(mX + 40, mY + 40, 320, 160);
-  mPersonLogTable.SetColumn(1, 5, 50);
-  mPersonLogTable.SetColumn(2, 60, 220);
-  mPersonLogTable.SetTextColor(183, 214, 249);
+  mPersonLogTable.Setup(mX + 40, mY + 40, 320, 160, {{5, 50, u""}, {60, 220, u""}}, 183, 214, 249);
 }
 
 // ---- shop -----------------------------------------------------------------------------------
@@ -381,14 +375,8 @@ void MenuLappy::BuildShopList() {
     mShopTable.AddCell(2, txt::FormatW(u"%d", item->mValue));
     mShopTable.AddCell(3, u"0");
   }
-  mShopTable.Init(mX + 40, mY + 40, 320, 160);
-  mShopTable.SetColumnTitle(1, gGuiText[83]);
-  mShopTable.SetColumnTitle(2, gGuiText[26]);
-  mShopTable.SetColumnTitle(3, gGuiText[129]);
-  mShopTable.SetColumn(1, 5, 195);
-  mShopTable.SetColumn(2, 210, 35);
-  mShopTable.SetColumn(3, 260, 35);
-  mShopTable.SetTextColor(183, 214, 249);
+  mShopTable.Setup(mX + 40, mY + 40, 320, 160, {{5, 195, gGuiText[83]}, {210, 35, gGuiText[26]}, {260, 35, gGuiText[129]}},
+                   183, 214, 249);
 }
 
 // ---- search ---------------------------------------------------------------------------------

@@ -77,6 +77,8 @@ class MenuLappy : public MenuPrototype {
   void UpdateMapView();
   void UpdateRoute();
   void PressTabButton(int32_t i);
+  // One step back: person log -> list -> connected page, map -> radar.
+  void GoBack();
   void HandleEscape();
   // The tooltip of a tab button; empty when it has none now.
   std::u16string ButtonTooltip(int32_t i) const;

@@ -121,56 +121,35 @@ bool MenuLog::AddRow(Row row) {
   return true;
 }
 
-void MenuLog::BuildOpenQuestRows() {
+void MenuLog::BuildRows(bool closedPage) {
   cGameData& g = GetGameData();
   const std::vector<QuestText>& quests = GetQuestLog().mOpenQuests;
+  auto onPage = [closedPage](const QuestText& q) { return (q.mState == cQuestLog::kClosed) == closedPage; };
   mRows.clear();
-  if (g.mQuestNotice && g.mQuestNoticeKind == "update") {
+  // The quest of the last event of this page's kind opens by itself.
+  if (g.mQuestNotice && g.mQuestNoticeKind == (closedPage ? "close" : "update")) {
     for (size_t i = 0; i < quests.size(); ++i) {
-      if (quests[i].mState == cQuestLog::kClosed || NarrowKey(quests[i].mKey) != g.mQuestNoticeKey) continue;
+      if (!onPage(quests[i]) || NarrowKey(quests[i].mKey) != g.mQuestNoticeKey) continue;
       mSelectedQuest = int32_t(i);
       g.mQuestNotice = 0;
       g.mQuestNoticeKind.clear();
       break;
     }
   }
+  // Help texts only on the open page.
+  auto help = [&](const std::u16string& key) { return closedPage ? std::u16string() : g.GetQuestHelp(key); };
   for (size_t i = 0; i < quests.size(); ++i) {
     const QuestText& quest = quests[i];
-    if (quest.mState == cQuestLog::kClosed || quest.mLines.empty()) continue;
-    bool room = AddRow(Row{int32_t(i), quest.mLines[0], false, quest.mKey, g.GetQuestHelp(quest.mKey)});
+    if (!onPage(quest) || quest.mLines.empty()) continue;
+    const std::u16string key = closedPage ? std::u16string() : quest.mKey;
+    bool room = AddRow(Row{int32_t(i), quest.mLines[0], false, key, help(quest.mKey)});
     for (size_t n = 1; room && int32_t(i) == mSelectedQuest && n < quest.mLines.size(); ++n) {
-      const std::u16string key = txt::FormatW(u"%s_%d", quest.mKey.c_str(), int(n));
-      room = AddRow(Row{int32_t(i), quest.mLines[n], true, key, g.GetQuestHelp(key)});
+      const std::u16string updateKey = txt::FormatW(u"%s_%d", quest.mKey.c_str(), int(n));
+      room = AddRow(Row{int32_t(i), quest.mLines[n], true, closedPage ? std::u16string() : updateKey, help(updateKey)});
     }
     if (!room) {
-      GetLog().Warning(u"MenuLog: more than %d lines of open quests; the rest is not listed", kMaxRows);
-      break;
-    }
-  }
-}
-
-void MenuLog::BuildClosedQuestRows(bool keepSelection) {
-  cGameData& g = GetGameData();
-  const std::vector<QuestText>& quests = GetQuestLog().mOpenQuests;
-  mRows.clear();
-  if (!keepSelection) mSelectedQuest = -1;
-  if (g.mQuestNotice && g.mQuestNoticeKind == "close") {
-    for (size_t i = 0; i < quests.size(); ++i) {
-      if (quests[i].mState != cQuestLog::kClosed || NarrowKey(quests[i].mKey) != g.mQuestNoticeKey) continue;
-      mSelectedQuest = int32_t(i);
-      g.mQuestNotice = 0;
-      g.mQuestNoticeKind.clear();
-      break;
-    }
-  }
-  for (size_t i = 0; i < quests.size(); ++i) {
-    const QuestText& quest = quests[i];
-    if (quest.mState != cQuestLog::kClosed || quest.mLines.empty()) continue;
-    bool room = AddRow(Row{int32_t(i), quest.mLines[0], false, {}, {}});
-    for (size_t n = 1; room && int32_t(i) == mSelectedQuest && n < quest.mLines.size(); ++n)
-      room = AddRow(Row{int32_t(i), quest.mLines[n], true, {}, {}});
-    if (!room) {
-      GetLog().Warning(u"MenuLog: more than %d lines of closed quests; the rest is not listed", kMaxRows);
+      GetLog().Warning(u"MenuLog: more than %d lines of %s quests; the rest is not listed", kMaxRows,
+                       closedPage ? u"closed" : u"open");
       break;
     }
   }
@@ -203,8 +182,7 @@ bool MenuLog::DrawRows(bool openPage, int32_t end) {
     if (openPage) EndLogTutorialStep();
     // A click on a quest line opens that quest, or closes the opened one.
     if (!row.isUpdate) mSelectedQuest = mSelectedQuest == -1 ? row.quest : -1;
-    if (openPage) BuildOpenQuestRows();
-    else BuildClosedQuestRows(true);
+    BuildRows(!openPage);
     g.mQuestNoticeKind.clear();
     return true;
   }
@@ -244,7 +222,7 @@ void MenuLog::UpdateOpenQuestsPage() {
   if (!mPrepared) {
     mPrepared = 1;
     mSelectedQuest = -1;
-    BuildOpenQuestRows();
+    BuildRows(false);
     g.mQuestNoticeKind.clear();
   } else {
     const int32_t rowCount = int32_t(mRows.size());
@@ -276,7 +254,9 @@ void MenuLog::UpdateClosedQuestsPage() {
   const bool building = !mPrepared;
   if (building) {
     mPrepared = 1;
-    BuildClosedQuestRows(false);
+    // Every build of the closed page starts with no quest opened.
+    mSelectedQuest = -1;
+    BuildRows(true);
     mFirstRow = 0;
     g.mQuestNoticeKind.clear();
   }

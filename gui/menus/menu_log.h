@@ -42,9 +42,9 @@ class MenuLog : public MenuPrototype {
  private:
   void UpdateOpenQuestsPage();
   void UpdateClosedQuestsPage();
-  void BuildOpenQuestRows();
-  // Starts with no quest opened unless keepSelection (a click chose one).
-  void BuildClosedQuestRows(bool keepSelection);
+  // The rows of the open or the closed page, with the updates of the opened
+  // quest (mSelectedQuest) under its line.
+  void BuildRows(bool closedPage);
   // Appends a row unless the page is full; false when it is.
   bool AddRow(Row row);
   // Draws the visible rows and handles their hover and click; true when a

@@ -193,14 +193,9 @@ void MenuPost::UpdateDocumentList() {
 
 void MenuPost::RebuildDocumentList() {
   FillDocumentRows();
-  mDocumentTable.Init(mX + 75, mY + 180, 430, 180);
-  mDocumentTable.SetColumnTitle(1, gGuiText[81]);
-  mDocumentTable.SetColumnTitle(2, GetGameData().mPostMenuPage == 2 ? u" " : gGuiText[85]);
-  mDocumentTable.SetColumnTitle(3, gGuiText[82]);
-  mDocumentTable.SetColumn(1, 5, 100);
-  mDocumentTable.SetColumn(2, 110, 110);
-  mDocumentTable.SetColumn(3, 225, 205);
-  mDocumentTable.SetTextColor(194, 203, 178);
+  const std::u16string from = GetGameData().mPostMenuPage == 2 ? u" " : gGuiText[85];
+  mDocumentTable.Setup(mX + 75, mY + 180, 430, 180, {{5, 100, gGuiText[81]}, {110, 110, from}, {225, 205, gGuiText[82]}},
+                       194, 203, 178);
 }
 
 void MenuPost::FillDocumentRows() {
