@@ -16,7 +16,8 @@
 
 namespace {
 
-// The hero's script starts as the scene's person loader starts it.
+// The hero's script starts as the scene's person loader starts it (a second
+// start changes nothing: the script gives its letter and laptop once).
 class DevicesScenario : public menu_scenario::MenuScenario {
  protected:
   void SetUp() override {
@@ -47,7 +48,6 @@ TEST_F(DevicesScenario, TheKeyJOpensTheQuestLogWithTheRunningQuestAndItsUpdate) 
   // Into the lecture hall: its script adds the update.
   g.SetRequestedScene(102);
   ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 102; }, 600));
-  mGame.Data().mHero = GetCharacterRegistry().GetCharacter(130);
   ASSERT_NE(GetQuestLog().FindOpen("q1"), nullptr);
   mGame.TapKey('J');
   Frames(12);

@@ -1,8 +1,8 @@
 // The menus on the real game and the sample world, through the scenario
-// harness: New game enters scene 101; the world's hero (person 130 of the
-// world's tables, with its script) is placed by the fixture, and the menu set
-// is created and rendered after each game frame, as the game state will once
-// it draws the menus.
+// harness: New game enters scene 101 with the world's hero (person 130 of the
+// world's tables, with its script; the fixture places it while a new game
+// does not make it yet), and the menu set is created and rendered after each
+// game frame, as the game state will once it draws the menus.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,15 +24,19 @@ class MenuScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame());
-    auto hero = std::make_unique<Character>(130, 130);
-    const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-    ASSERT_NE(prototype, nullptr);
-    hero->AssignPrototype(*prototype);
-    hero->mScene = mGame.CurrentScene();
-    mHero = hero.get();
-    ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
-    mGame.Data().mHero = mHero;
-    mHero->LoadScript(0);
+    mHero = mGame.Data().mHero;
+    if (!mHero) {
+      auto hero = std::make_unique<Character>(130, 130);
+      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
+      ASSERT_NE(prototype, nullptr);
+      hero->AssignPrototype(*prototype);
+      hero->mScene = mGame.CurrentScene();
+      mHero = hero.get();
+      ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
+      mGame.Data().mHero = mHero;
+      mHero->LoadScript(0);
+    }
+    ASSERT_EQ(mHero->GetUid(), 130);
     GetStory().SetFlag("menu_render");
     GetMenuSet().CreateAll();
   }
