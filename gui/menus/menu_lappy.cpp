@@ -4,8 +4,8 @@
 
 #include "app/files/log.h"
 #include "app/shell/config.h"
-#include "app/shell/engine_globals.h"
 #include "app/shell/cursor.h"
+#include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
 #include "character/character.h"
@@ -33,15 +33,13 @@ struct Point {
   int32_t x, y;
 };
 // The route the target blip's map shows, and the one point of any other blip.
-constexpr Point kTargetRoute[] = {{170, 60}, {195, 42}, {214, 56}, {183, 66}, {188, 77}, {167, 79},
+constexpr Point kTargetRoute[] = {{170, 60},  {195, 42}, {214, 56}, {183, 66}, {188, 77}, {167, 79},
                                   {165, 109}, {99, 145}, {49, 100}, {54, 73},  {77, 83}};
 constexpr Point kOtherRoute = {170, 60};
 
 constexpr uint32_t kWhite = 0xFFFFFFu;
 
-constexpr uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
-  return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-}
+constexpr uint32_t Rgb(int32_t r, int32_t g, int32_t b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 bool Flag(const char* name) { return GetStory().FlagPresent(name); }
 
@@ -89,13 +87,15 @@ void MenuLappy::HideBackButton() {
   mButtonOverPictures[2].clear();
 }
 
-void MenuLappy::FillSector(int32_t cx, int32_t cy, int32_t radius, int32_t startDegree, int32_t endDegree,
-                           int32_t a, int32_t r, int32_t g, int32_t b) {
+void MenuLappy::FillSector(int32_t cx, int32_t cy, int32_t radius, int32_t startDegree, int32_t endDegree, int32_t a,
+                           int32_t r, int32_t g, int32_t b) {
   constexpr float kToRadians = 3.1415927f / 180.0f;
   for (int32_t d = startDegree; d < endDegree; ++d) {
     const float from = float(d) * kToRadians, to = float(d + 1) * kToRadians;
-    const int32_t xs[3] = {cx, cx + int32_t(float(radius) * std::cos(to)), cx + int32_t(float(radius) * std::cos(from))};
-    const int32_t ys[3] = {cy, cy - int32_t(float(radius) * std::sin(to)), cy - int32_t(float(radius) * std::sin(from))};
+    const int32_t xs[3] = {cx, cx + int32_t(float(radius) * std::cos(to)),
+                           cx + int32_t(float(radius) * std::cos(from))};
+    const int32_t ys[3] = {cy, cy - int32_t(float(radius) * std::sin(to)),
+                           cy - int32_t(float(radius) * std::sin(from))};
     FillTriangle(xs, ys, a, r, g, b);
   }
 }
@@ -113,15 +113,19 @@ void MenuLappy::DrawCenteredWhite(iFont* font, const std::u16string& text, int32
 std::u16string MenuLappy::ButtonTooltip(int32_t i) const {
   const int32_t page = GetGameData().mLappyMode;
   switch (i) {
-    case 0: return u"FTP";
-    case 1: return gGuiText[109];
+    case 0:
+      return u"FTP";
+    case 1:
+      return gGuiText[109];
     case 2:
       if ((page == kFtpPage && (mFtpMode == kPersonList || mFtpMode == kPersonLog)) ||
           (page == kSearchPage && mSearchMode == 1))
         return gGuiText[6];
       return {};
-    case 3: return gGuiText[119];
-    default: return gGuiText[25];
+    case 3:
+      return gGuiText[119];
+    default:
+      return gGuiText[25];
   }
 }
 
@@ -215,10 +219,17 @@ void MenuLappy::Update() {
       PressTabButton(i);
   }
   switch (g.mLappyMode) {
-    case kFtpPage: UpdateFtpTab(); break;
-    case kShopPage: UpdateShopTab(); break;
-    case kSearchPage: UpdateSearchTab(); break;
-    default: break;  // no screen: only the laptop and its buttons
+    case kFtpPage:
+      UpdateFtpTab();
+      break;
+    case kShopPage:
+      UpdateShopTab();
+      break;
+    case kSearchPage:
+      UpdateSearchTab();
+      break;
+    default:
+      break;  // no screen: only the laptop and its buttons
   }
   HandleEscape();
   UpdateTooltipTimer();
@@ -375,15 +386,17 @@ void MenuLappy::BuildShopList() {
     mShopTable.AddCell(2, txt::FormatW(u"%d", item->mValue));
     mShopTable.AddCell(3, u"0");
   }
-  mShopTable.Setup(mX + 40, mY + 40, 320, 160, {{5, 195, gGuiText[83]}, {210, 35, gGuiText[26]}, {260, 35, gGuiText[129]}},
-                   183, 214, 249);
+  mShopTable.Setup(mX + 40, mY + 40, 320, 160,
+                   {{5, 195, gGuiText[83]}, {210, 35, gGuiText[26]}, {260, 35, gGuiText[129]}}, 183, 214, 249);
 }
 
 // ---- search ---------------------------------------------------------------------------------
 
 void MenuLappy::UpdateSearchTab() {
-  if (mSearchMode == 0) UpdateRadar();
-  else UpdateMapView();
+  if (mSearchMode == 0)
+    UpdateRadar();
+  else
+    UpdateMapView();
 }
 
 void MenuLappy::UpdateRadar() {
@@ -408,12 +421,13 @@ void MenuLappy::UpdateRadar() {
       radar.blipOffsetY = plat::Rand() % kBlipRange;
     }
     const cGameClock& clock = GetGameClock();
-    if (Flag("Q24") && !Flag("Q24_CLOSE") && clock.GetHour() == 3 && clock.GetMinute() == 0)
-      radar.targetArmed = true;
+    if (Flag("Q24") && !Flag("Q24_CLOSE") && clock.GetHour() == 3 && clock.GetMinute() == 0) radar.targetArmed = true;
     const bool target = mTargetBlip == 1;
     const int32_t bx = cx - 80 + radar.blipOffsetX, by = cy - 80 + radar.blipOffsetY;
-    if (target) FillSector(bx, by, radar.blipSize, 0, 360, alpha, 255, 0, 0);
-    else FillSector(bx, by, radar.blipSize, 0, 360, alpha, 0, 255, 0);
+    if (target)
+      FillSector(bx, by, radar.blipSize, 0, 360, alpha, 255, 0, 0);
+    else
+      FillSector(bx, by, radar.blipSize, 0, 360, alpha, 0, 255, 0);
     if (IsMouseInRect(bx - radar.blipSize, by - radar.blipSize, bx + radar.blipSize, by + radar.blipSize)) {
       CCursor& cursor = GetCursor();
       cursor.SetCursor(u"Select", 10);
@@ -480,8 +494,8 @@ void MenuLappy::UpdateMapView() {
   if (mMapHalfHeight < mMapTargetHalfHeight) mMapHalfHeight += 2;
   mMapAlpha = std::min(mMapAlpha + 2, alpha);
   mPage.DrawStretched(u"lappy_map.tga", mX + 110 + mMapTargetHalfWidth - mMapHalfWidth,
-                      mY + 40 + mMapTargetHalfHeight - mMapHalfHeight, 2 * mMapHalfWidth, 2 * mMapHalfHeight, 255,
-                      255, 255, mMapAlpha);
+                      mY + 40 + mMapTargetHalfHeight - mMapHalfHeight, 2 * mMapHalfWidth, 2 * mMapHalfHeight, 255, 255,
+                      255, mMapAlpha);
   DrawCenteredWhite(gFont16BoldB, gGuiText[106], mY + 50);
   if (mMapAlpha == alpha) UpdateRoute();
 }
@@ -509,8 +523,10 @@ void MenuLappy::UpdateRoute() {
   }
   const int32_t ex = px(mRouteStep), ey = py(mRouteStep);
   if (mRouteBlink) {
-    if (target) FillSector(ex, ey, 4, 0, 360, alpha, 255, 0, 0);
-    else FillSector(ex, ey, 4, 0, 360, alpha, 0, 0, 255);
+    if (target)
+      FillSector(ex, ey, 4, 0, 360, alpha, 255, 0, 0);
+    else
+      FillSector(ex, ey, 4, 0, 360, alpha, 0, 0, 255);
   }
   if (IsMouseInRect(ex - 4, ey - 4, ex + 4, ey + 4)) {
     CCursor& cursor = GetCursor();

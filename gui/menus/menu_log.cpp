@@ -25,9 +25,7 @@ constexpr int32_t kRowHeight = 22;
 constexpr int32_t kTextWidth = 480;
 constexpr uint32_t kCream = 0xFFFFD2u;  // (255, 255, 210)
 
-constexpr uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
-  return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-}
+constexpr uint32_t Rgb(int32_t r, int32_t g, int32_t b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 // The tutorial step of the log ends with a click on one of its lines or its
 // close button.
@@ -110,8 +108,10 @@ void MenuLog::Update() {
     mFirstRow = 0;
   }
 
-  if (mQuestPage == 0) UpdateOpenQuestsPage();
-  else if (mQuestPage == 1) UpdateClosedQuestsPage();
+  if (mQuestPage == 0)
+    UpdateOpenQuestsPage();
+  else if (mQuestPage == 1)
+    UpdateClosedQuestsPage();
   UpdateTooltipTimer();
 }
 
@@ -169,8 +169,10 @@ bool MenuLog::DrawRows(bool openPage, int32_t end) {
     }
     const bool cut = shown != line;
     if (openPage) {
-      if (cut) SetTooltip(NoHelp(row.help) ? line : line + u"#" + row.help, 0);
-      else if (!NoHelp(row.help)) SetTooltip(row.help, 0);
+      if (cut)
+        SetTooltip(NoHelp(row.help) ? line : line + u"#" + row.help, 0);
+      else if (!NoHelp(row.help))
+        SetTooltip(row.help, 0);
       FillRect(float(mX + 65), float(rowY - 2), 486, 24, alpha / 2, 90, 230, 230);
     } else {
       if (cut) SetTooltip(line, 0);

@@ -29,16 +29,12 @@ constexpr int32_t kPageEmpty[kPages] = {209, 203, 208};
 constexpr int32_t kCertificateSender = 79;
 constexpr int32_t kCertificateOfMail = 7;
 
-constexpr uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
-  return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-}
+constexpr uint32_t Rgb(int32_t r, int32_t g, int32_t b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 bool Flag(const char* name) { return GetStory().FlagPresent(name); }
 
 // The page shown, or -1 for a page value the bag has no page for.
-int32_t PageOf(const cGameData& g) {
-  return g.mPostMenuPage >= 0 && g.mPostMenuPage < kPages ? g.mPostMenuPage : -1;
-}
+int32_t PageOf(const cGameData& g) { return g.mPostMenuPage >= 0 && g.mPostMenuPage < kPages ? g.mPostMenuPage : -1; }
 
 bool MonthFirst() { return GetConfig().mLanguage == u"usa"; }
 
@@ -110,9 +106,12 @@ void MenuPost::Update() {
       return;
     }
     const DocumentRecord& document = hero->mDocuments[size_t(mOpenDocument)];
-    if (page == 0) UpdateChequeView(document);
-    else if (page == 1) UpdateMailView(document);
-    else UpdateTicketView(document);
+    if (page == 0)
+      UpdateChequeView(document);
+    else if (page == 1)
+      UpdateMailView(document);
+    else
+      UpdateTicketView(document);
     return;
   }
 
@@ -138,8 +137,8 @@ void MenuPost::Update() {
 
   // During the tutorial the bag has its own way out.
   if (story.FlagPresent("tutor_post_1exit") &&
-      (g.mEscapePressed || TextButton(gFont16BoldB, gGuiText[80], mX + 254, mY + 425, 100, 20, 234, 191, 178, 255,
-                                      255, 0))) {
+      (g.mEscapePressed ||
+       TextButton(gFont16BoldB, gGuiText[80], mX + 254, mY + 425, 100, 20, 234, 191, 178, 255, 255, 0))) {
     g.mPostOpen = 0;
     g.mSubmenuOpen = 1;
     mListBuilt = 0;
@@ -164,8 +163,7 @@ void MenuPost::Update() {
   if (!bar) return;
   if (Flag("tutor_post_1check") && page == 1) bar->DrawTutorialArrow(mX + 50, mY - 20, 2);
   if (Flag("tutor_post_1ticket") && page == 0) bar->DrawTutorialArrow(mX + mWidth - 140, mY - 20, 2);
-  if (Flag("tutor_post_1exitbutton") && page == 2)
-    bar->DrawTutorialArrow(mX + mWidth / 2 - 40, mY + mHeight - 20, 0);
+  if (Flag("tutor_post_1exitbutton") && page == 2) bar->DrawTutorialArrow(mX + mWidth / 2 - 40, mY + mHeight - 20, 0);
 }
 
 void MenuPost::UpdateDocumentList() {
@@ -194,8 +192,8 @@ void MenuPost::UpdateDocumentList() {
 void MenuPost::RebuildDocumentList() {
   FillDocumentRows();
   const std::u16string from = GetGameData().mPostMenuPage == 2 ? u" " : gGuiText[85];
-  mDocumentTable.Setup(mX + 75, mY + 180, 430, 180, {{5, 100, gGuiText[81]}, {110, 110, from}, {225, 205, gGuiText[82]}},
-                       194, 203, 178);
+  mDocumentTable.Setup(mX + 75, mY + 180, 430, 180,
+                       {{5, 100, gGuiText[81]}, {110, 110, from}, {225, 205, gGuiText[82]}}, 194, 203, 178);
 }
 
 void MenuPost::FillDocumentRows() {

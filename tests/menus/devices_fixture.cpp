@@ -23,19 +23,33 @@ void SetGuiTexts(bool on) {
 
 void DevicesTest::SetUp() {
   HudTest::SetUp();
-  WriteSheet("menu_lappy", {{"lappy.tga", 600, 440},       {"unterlage_over.tga", 29, 30}, {"ftp_off.tga", 29, 30},
-                            {"ftp_over.tga", 29, 30},      {"shopping_off.tga", 29, 30},   {"shopping_over.tga", 29, 30},
-                            {"back_off.tga", 29, 30},      {"back_over.tga", 29, 30},      {"search_off.tga", 29, 30},
-                            {"search_over.tga", 29, 30},   {"close_off.tga", 29, 30},      {"close_over.tga", 29, 30},
-                            {"button", 135, 30},           {"button_over", 135, 30},       {"lappy_map.tga", 377, 275}});
+  WriteSheet("menu_lappy", {{"lappy.tga", 600, 440},
+                            {"unterlage_over.tga", 29, 30},
+                            {"ftp_off.tga", 29, 30},
+                            {"ftp_over.tga", 29, 30},
+                            {"shopping_off.tga", 29, 30},
+                            {"shopping_over.tga", 29, 30},
+                            {"back_off.tga", 29, 30},
+                            {"back_over.tga", 29, 30},
+                            {"search_off.tga", 29, 30},
+                            {"search_over.tga", 29, 30},
+                            {"close_off.tga", 29, 30},
+                            {"close_over.tga", 29, 30},
+                            {"button", 135, 30},
+                            {"button_over", 135, 30},
+                            {"lappy_map.tga", 377, 275}});
   WriteSheet("menu_log", {{"menu_pda_01.png", 620, 450},
                           {"menu_pda_button1.png", 153, 36},
                           {"menu_pda_button2.png", 153, 36},
                           {"menu_pda_button3.png", 153, 36}});
-  WriteSheet("menu_post", {{"menu_letterbag.tga", 620, 460}, {"check_over.tga", 620, 460},
-                           {"mail_over.tga", 620, 460},      {"close_over.tga", 620, 460},
-                           {"check", 489, 259},              {"blatt_info", 361, 490},
-                           {"sky_ticket", 609, 318},         {"ok2_off.tga", 47, 47},
+  WriteSheet("menu_post", {{"menu_letterbag.tga", 620, 460},
+                           {"check_over.tga", 620, 460},
+                           {"mail_over.tga", 620, 460},
+                           {"close_over.tga", 620, 460},
+                           {"check", 489, 259},
+                           {"blatt_info", 361, 490},
+                           {"sky_ticket", 609, 318},
+                           {"ok2_off.tga", 47, 47},
                            {"ok2_over.tga", 47, 47}});
   SetGuiTexts(true);
   GetQuestLog().Clear();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/shell/config.h"
 #include "character/character.h"
@@ -135,8 +136,11 @@ TEST_F(LaptopTest, FtpLogsInListsPersonsWithLogLinesAndShowsTheirLog) {
   MakePerson(5, "doc", "m").mProfession = "s";    // no log line
   MakePerson(6, "walker", "m").mProfession = "-";
   MakePerson(7, "eve", "f").mProfession = "s";
-  GetPersonIdList() = {{3, u"met at the fountain"}, {7, u"seen in the cafe"}, {3, u"asked about the exam"},
-                       {4, u"teaches"}, {6, u"walks"}};
+  GetPersonIdList() = {{3, u"met at the fountain"},
+                       {7, u"seen in the cafe"},
+                       {3, u"asked about the exam"},
+                       {4, u"teaches"},
+                       {6, u"walks"}};
   OpenOn(MenuLappy::kFtpPage);
   EXPECT_EQ(Lappy().FtpMode(), MenuLappy::kLogin);
   EXPECT_TRUE(TextShown(Gui(74)));
@@ -332,11 +336,30 @@ TEST_F(RadarTest, TheTargetBlipFollowsAFrameAtThreeAndItsRouteEndSetsTheStorySte
   MoveTo(Lappy().mX + 105 + 77, Lappy().mY + 63 + 83);
   Frame();
   EXPECT_TRUE(story.FlagPresent("Q24_4"));
-  // Escape leaves the map for the radar.
+  // Escape leaves the map for the radar and keeps the map prepared: the next
+  // blip's map shows at full size at once.
   GetGameData().mEscapePressed = 1;
   Frame();
   EXPECT_EQ(Lappy().SearchMode(), 0);
   EXPECT_EQ(GetGameData().mLappyOpen, 1);
+  NextBlip();
+  mTime.Advance(0.5);
+  Frame();
+  std::tie(bx, by) = Blip();
+  ClickAt(bx, by);
+  ASSERT_EQ(Lappy().SearchMode(), 1);
+  Frame();
+  EXPECT_EQ(Lappy().MapHalfWidth(), 189);
+  // The tab's back button leaves it unprepared: the next map zooms again.
+  ClickTab(2);
+  EXPECT_EQ(Lappy().SearchMode(), 0);
+  NextBlip();
+  mTime.Advance(0.5);
+  Frame();
+  std::tie(bx, by) = Blip();
+  ClickAt(bx, by);
+  Frame();
+  EXPECT_EQ(Lappy().MapHalfWidth(), 3);
 }
 
 TEST(LaptopSector, OneTriangleADegreeFromTheCentre) {

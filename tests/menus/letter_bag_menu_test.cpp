@@ -238,7 +238,7 @@ TEST_F(LetterBagTest, TheChequeShowsItsPurposeCutToFitWithTheWholeTextAsTooltip)
     bool tooltip;
   };
   for (const ChequeCase& c : std::vector<ChequeCase>{{u"Discount", u"Discount", false},
-                                                      {longPurpose, longPurpose.substr(0, 36) + u"...", true}}) {
+                                                     {longPurpose, longPurpose.substr(0, 36) + u"...", true}}) {
     SCOPED_TRACE(txt::Utf16ToUtf8(c.purpose));
     mHero->mDocuments.clear();
     AddDocument(kDocumentCheque, c.purpose).mAmount = 15;
@@ -282,6 +282,25 @@ TEST_F(LetterBagTest, TheFirstLetterBringsTheMailIconToTheIconBar) {
   mHero->mDocuments.clear();
   Frame();
   EXPECT_EQ(GetGameData().mMailIconOn, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LetterBagTest, ATicketOpensWithItsRouteAndTheHerosName) {
+  DocumentRecord& ticket = AddDocument(kDocumentTicket, u"From: home");
+  ticket.mLines[1] = u"To: abroad";
+  ticket.mLines[2] = u"Gate 7";
+  OpenBag(2);
+  ASSERT_EQ(Bag().RowCount(), 1);
+  OpenRow(0);
+  ASSERT_TRUE(Bag().DocumentOpen());
+  EXPECT_EQ(DrawnAt("menu_post", "sky_ticket"), (std::vector<std::pair<int, int>>{{Bag().mX, Bag().mY}}));
+  const std::vector<std::u16string> texts = {u"From: home", u"To: abroad", u"Gate 7", mHero->mDisplayName};
+  for (const std::u16string& text : texts) EXPECT_EQ(TextCount(text), 1) << txt::Utf16ToUtf8(text);
+  ClickAt(Bag().mX + 530 + 20, Bag().mY + 240 + 20);
+  EXPECT_FALSE(Bag().DocumentOpen());
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST_F(QuestLogTest, AClickOnAQuestLineOpensOrClosesItsUpdates) {
   ClickRow(2);
   EXPECT_EQ(RowTexts(), (std::vector<std::u16string>{u"Find the lecture hall", u"Pass the exam"}));
   ClickRow(1);
-  EXPECT_EQ(RowTexts(), (std::vector<std::u16string>{u"Find the lecture hall", u"Pass the exam", u"- It is on Friday"}));
+  EXPECT_EQ(RowTexts(),
+            (std::vector<std::u16string>{u"Find the lecture hall", u"Pass the exam", u"- It is on Friday"}));
   Frame();
   EXPECT_EQ(TextCount(u"- It is on Friday"), 2);
 }
@@ -175,8 +176,8 @@ struct ScrollCase {
 };
 
 TEST_F(QuestLogTest, IndicatorsAndTheWheelScrollTenRowsAtATime) {
-  for (const ScrollCase& c : std::vector<ScrollCase>{{10, false, 0, 10}, {11, true, 10, 1}, {15, true, 10, 5},
-                                                     {25, true, 10, 10}}) {
+  for (const ScrollCase& c :
+       std::vector<ScrollCase>{{10, false, 0, 10}, {11, true, 10, 1}, {15, true, 10, 5}, {25, true, 10, 10}}) {
     SCOPED_TRACE(c.quests);
     GetQuestLog().Clear();
     DefineQuests(c.quests);
@@ -252,8 +253,8 @@ TEST_F(QuestLogTest, LongLinesLoseTenCharactersAStepAndShowTheirWholeTextAsToolt
   DefineText("long", longText);
   DefineText("short", u"Short quest");
   DefineText("none", u"Quest without help");
-  GetGameData().mQuestHelp = {{u"long", u"Help of the long quest"}, {u"short", u"Help of the short one"},
-                              {u"none", u"xxx"}};
+  GetGameData().mQuestHelp = {
+      {u"long", u"Help of the long quest"}, {u"short", u"Help of the short one"}, {u"none", u"xxx"}};
   Story& story = GetStory();
   for (const char* key : {"long", "short", "none"}) story.StartUniqueQuest(key);
   ForgetQuestEvent();
@@ -263,8 +264,8 @@ TEST_F(QuestLogTest, LongLinesLoseTenCharactersAStepAndShowTheirWholeTextAsToolt
     const char16_t* tooltip;  // null: none
   };
   const std::u16string longTooltip = longText + u"#Help of the long quest";
-  for (const TooltipCase& t : std::vector<TooltipCase>{
-           {0, longTooltip.c_str()}, {1, u"Help of the short one"}, {2, nullptr}}) {
+  for (const TooltipCase& t :
+       std::vector<TooltipCase>{{0, longTooltip.c_str()}, {1, u"Help of the short one"}, {2, nullptr}}) {
     SCOPED_TRACE(t.row);
     MoveTo(Log().mX + 100, Log().mY + 115 + 22 * t.row);
     for (int i = 0; i < 100; ++i) Frame();
