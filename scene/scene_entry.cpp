@@ -105,21 +105,24 @@ bool cStateGame::EnterScene() {
     game.mMusic = snd::PlayOnce(game.mSoundEngine, kJourneyMusic, game.mMusicVolume);
   }
   auto screen = std::make_unique<cLoadingScreen>(kind);
-  mView.Reset();
-  mLevel.Unload();
-  mLevel.ClearLevelFlags();
-  if (scene < 1 || scene > 998 || !mLoader.LoadMap(scene)) {
-    // Nothing of a half-loaded scene is drawn: back to the start menu.
-    GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
+  // Nothing of a half-loaded scene or game is drawn: back to the start menu,
+  // where no scene is asked for any more (it would hand over again).
+  auto backToStartMenu = [&] {
     screen->ReleaseImages();
     snd::StopAndRelease(game.mMusic);
     game.mTeleported = 0;
     game.mNewGameStart = 1;  // the next game starts afresh
-    // No scene is asked for any more: the start menu would hand over again.
     game.SetRequestedScene(0);
     game.SetCurrentScene(0);
     game.mLeaveGameRequest = 1;
     return false;
+  };
+  mView.Reset();
+  mLevel.Unload();
+  mLevel.ClearLevelFlags();
+  if (scene < 1 || scene > 998 || !mLoader.LoadMap(scene)) {
+    GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
+    return backToStartMenu();
   }
   mLoader.LoadMacros(scene);
   mLoader.LoadAnimatedMacros(scene);
@@ -136,13 +139,7 @@ bool cStateGame::EnterScene() {
     if (!loaded) {
       GetLog().Error(u"cStateGame: the saved game %s could not be loaded, back to the start menu",
                      game.mSaveName.c_str());
-      screen->ReleaseImages();
-      snd::StopAndRelease(game.mMusic);
-      game.mNewGameStart = 1;
-      game.SetRequestedScene(0);
-      game.SetCurrentScene(0);
-      game.mLeaveGameRequest = 1;
-      return false;
+      return backToStartMenu();
     }
     // The game goes on in the scene entered (a requested scene of 0 would end it).
     game.SetCurrentScene(scene);

@@ -4,6 +4,9 @@
 // the confirmation box starts a new game in scene 158.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,6 +17,8 @@
 #include "character/prototype_table.h"
 #include "gamedata/game_data.h"
 #include "gamedata/save_game_loader.h"
+#include "gamedata/save_game_writer.h"
+#include "gamedata/saved_game_request.h"
 #include "gui/menu_set.h"
 #include "harness/harness.h"
 #include "platform/text/text.h"
@@ -165,6 +170,40 @@ TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
   game.Step(30);
   EXPECT_TRUE(game.InScene()) << "the loaded game goes on";
   EXPECT_EQ(game.CurrentScene(), scene);
+}
+
+// A save whose header names a scene but whose body the loader refuses: the
+// scene is not entered with a half-loaded game, the game goes back to the
+// start menu and nothing stays asked for.
+TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
+  harness::Game game(WithMenus());
+  ASSERT_TRUE(game.NewGame());
+  cGameData& data = game.Data();
+  GiveHero(game);
+  data.mSaveName = u"cut_short";
+  ASSERT_TRUE(GetSaveGameWriter().Save());
+  // The header row stays, the sections after it are cut off.
+  const std::filesystem::path file(txt::Utf16ToUtf8(savegame::SavePath(data.mSaveFolder, u"cut_short")));
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 300u);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, 300);
+  ASSERT_EQ(cSaveGameLoader::ReadMapHeader(u"cut_short"), 101);
+
+  ASSERT_TRUE(RequestSavedGame(u"cut_short"));
+  EXPECT_EQ(data.mLoadSavedGame, 1);
+  ASSERT_TRUE(game.StepUntil(
+      [&] { return game.LogCount("the saved game cut_short could not be loaded, back to the start menu") == 1; },
+      600));
+  EXPECT_EQ(game.LogCount("Saved game cut_short refused: "), 1);
+  game.Step(5);
+  EXPECT_FALSE(game.InScene());
+  EXPECT_EQ(data.mLoadSavedGame, 0);
+  EXPECT_EQ(data.GetRequestedScene(), 0);
+  EXPECT_EQ(data.mNewGameStart, 1) << "the next game starts afresh";
 }
 
 }  // namespace
