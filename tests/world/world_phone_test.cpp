@@ -22,27 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder of the built world (the persons' tests of the same program set
+// the user folder aside).
 std::string Runtime() {
   const char* dir = std::getenv("VELMORA_RUNTIME_DIR");
   return dir ? dir : fs::current_path().string();
 }
-
-class UserFolder : public ::testing::Environment {
- public:
-  void SetUp() override {
-    mDir = fs::temp_directory_path() / ("velmora_world_phone_" + std::to_string(getpid()));
-    fs::create_directories(mDir);
-    setenv("XDG_DATA_HOME", mDir.c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(mDir, ec);
-  }
-
- private:
-  fs::path mDir;
-};
-const auto* const gUserFolder = ::testing::AddGlobalTestEnvironment(new UserFolder);
 
 class WorldPhone : public ::testing::Test {
  protected:
