@@ -426,15 +426,7 @@ void MenuSMS::PurgeMessages() {
 // ---- texts and regions ------------------------------------------------------------------------
 
 std::u16string MenuSMS::ShortenToWidth(const std::u16string& text, int32_t maxWidth) const {
-  std::u16string working = text.substr(0, 511);
-  if (working.size() <= 10) return working;
-  std::u16string candidate = working;
-  for (;;) {
-    if (TextWidth(gFont13, candidate) + 10 < maxWidth) return candidate;
-    if (working.size() <= 1) return candidate;
-    working.pop_back();
-    candidate = working + u"...";
-  }
+  return FitTextToWidth(text, maxWidth, 1, gFont13);
 }
 
 int32_t MenuSMS::GetRegionOfScene(int32_t scene) {
