@@ -16,6 +16,7 @@
 #include "gamedata/story.h"
 #include "gui/gui_symbols.h"
 #include "gui/menus/item_menus.h"
+#include "platform/sound.h"
 #include "platform/text/text.h"
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"
@@ -385,8 +386,8 @@ void MenuSMS::TravelToContact() {
     // The arrival places the hero beside the contact.
     g.mOtherHero = contact;
     g.mOtherHeroActive = 1;
-    items::StopAndRelease(g.mMusic);
-    items::StopAndRelease(g.mScriptMusic);
+    snd::StopAndRelease(g.mMusic);
+    snd::StopAndRelease(g.mScriptMusic);
   }
   g.mSmsOpen = 0;
 }
