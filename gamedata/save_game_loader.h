@@ -14,13 +14,18 @@
 
 namespace Scene {
 class cMap;
+class cMapScroller;
 }
 
 class cSaveGameLoader {
  public:
   // The level the loaded persons of the current scene are placed on (none:
   // persons keep their cells without being put into a level).
+  // The level also gets back its flags, animations and exits when it is the
+  // save's scene.
   void Bind(Scene::cMap* level) { mLevel = level; }
+  // The view that jumps to the saved place (none: the view is not moved).
+  void SetMapScroller(Scene::cMapScroller* scroller) { mScroller = scroller; }
 
   // Loads "<save folder>/save_<name>.game" of the game data; false (with the
   // error line "Saved game <name> refused: <reason>") when the name is not a
@@ -40,6 +45,7 @@ class cSaveGameLoader {
 
  private:
   Scene::cMap* mLevel = nullptr;
+  Scene::cMapScroller* mScroller = nullptr;
   std::string mError;
 };
 
