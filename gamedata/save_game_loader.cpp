@@ -729,6 +729,10 @@ void cSaveGameLoader::ResetWorld() {
 }
 
 bool cSaveGameLoader::LoadBytes(std::string_view bytes, std::u16string_view name) {
+  return Read(bytes, name, true);
+}
+
+bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, bool apply) {
   mError.clear();
   SavedGame staged;
   try {
@@ -741,12 +745,13 @@ bool cSaveGameLoader::LoadBytes(std::string_view bytes, std::u16string_view name
     GetLog().Error(u"Saved game %s refused: %s", std::u16string(name).c_str(), cGameData::ToWide(mError).c_str());
     return false;
   }
+  if (!apply) return true;
   Apply(staged, mLevel, mScroller);
   GetLog().Write(u"Saved game %s loaded", std::u16string(name).c_str());
   return true;
 }
 
-bool cSaveGameLoader::Load(std::u16string_view name) {
+bool cSaveGameLoader::ReadFile(std::u16string_view name, bool apply) {
   const cGameData& game = GetGameData();
   std::string bytes;
   if (!savegame::IsPlainSaveName(name)) {
@@ -754,11 +759,15 @@ bool cSaveGameLoader::Load(std::u16string_view name) {
   } else if (!ReadFileBytes(savegame::SavePath(game.mSaveFolder, name), bytes)) {
     mError = "the file cannot be read";
   } else {
-    return LoadBytes(bytes, name);
+    return Read(bytes, name, apply);
   }
   GetLog().Error(u"Saved game %s refused: %s", std::u16string(name).c_str(), cGameData::ToWide(mError).c_str());
   return false;
 }
+
+bool cSaveGameLoader::Load(std::u16string_view name) { return ReadFile(name, true); }
+
+bool cSaveGameLoader::Check(std::u16string_view name) { return ReadFile(name, false); }
 
 int cSaveGameLoader::ReadMapHeader(std::u16string_view name) {
   std::string bytes;

@@ -33,6 +33,9 @@ class cSaveGameLoader {
   bool Load(std::u16string_view name);
   // The same over the file's bytes (UTF-16LE); `name` only labels the log.
   bool LoadBytes(std::string_view bytes, std::u16string_view name);
+  // Reads and checks the whole save as Load does, without changing the world:
+  // false (with the same error line) when Load would refuse it.
+  bool Check(std::u16string_view name);
   // The scene of a save's header, 0 when the file is missing or not a saved game.
   static int ReadMapHeader(std::u16string_view name);
   // Why the last load was refused ("" after a good load).
@@ -44,6 +47,9 @@ class cSaveGameLoader {
   static void ResetWorld();
 
  private:
+  bool ReadFile(std::u16string_view name, bool apply);
+  bool Read(std::string_view bytes, std::u16string_view name, bool apply);
+
   Scene::cMap* mLevel = nullptr;
   Scene::cMapScroller* mScroller = nullptr;
   std::string mError;

@@ -424,10 +424,14 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
     SCOPED_TRACE(c.what);
     WriteAll(SaveFile(game, "broken"), c.bytes);
     const int logged = game.LogCount("Saved game broken refused: ");
-    EXPECT_FALSE(GetSaveGameLoader().Load(u"broken"));
+    // Checking a save refuses what loading it refuses, with the same line.
+    EXPECT_FALSE(GetSaveGameLoader().Check(u"broken"));
     EXPECT_NE(GetSaveGameLoader().LastError().find(c.reason), std::string::npos) << GetSaveGameLoader().LastError();
     EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 1);
-    EXPECT_GE(game.LogCount(c.reason), 1);
+    EXPECT_FALSE(GetSaveGameLoader().Load(u"broken"));
+    EXPECT_NE(GetSaveGameLoader().LastError().find(c.reason), std::string::npos) << GetSaveGameLoader().LastError();
+    EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 2);
+    EXPECT_GE(game.LogCount(c.reason), 2);
     EXPECT_EQ(game.Data().mHero, heroBefore);
     EXPECT_TRUE(WorldState::Of(game, other) == before);
   }
@@ -438,8 +442,15 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
   }
   EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"good"), game.CurrentScene());
   EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"missing"), 0);
-  // The good file still loads after all that.
+  // The good file passes the check without changing the world, and still
+  // loads after all that.
+  game.Data().mHero->GetInventory().SetMoney(5);
+  EXPECT_TRUE(GetSaveGameLoader().Check(u"good")) << GetSaveGameLoader().LastError();
+  EXPECT_EQ(game.Data().mHero, heroBefore);
+  EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 5);
+  EXPECT_EQ(game.LogCount("Saved game good loaded"), 0);
   EXPECT_TRUE(GetSaveGameLoader().Load(u"good")) << GetSaveGameLoader().LastError();
+  EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 1234);
 }
 
 // Message 6 is not kept over a load (all others keep their order); a person
