@@ -69,8 +69,8 @@ class PhoneTest : public hud_test::HudTest {
     g.mJumpRequested = 0;
     g.mTeleported = 0;
     g.mSmsTargetScene = 0;
-    g.mPhoneTravelTarget = 0;
-    g.mArriveBesideTarget = 0;
+    g.mOtherHero = nullptr;
+    g.mOtherHeroActive = 0;
     g.mRequestedScene = g.mNextScene = g.mOriginScene = g.mLastScene = 0;
     GetGuiSymbols().Release();
     HudTest::TearDown();
@@ -548,8 +548,8 @@ TEST_F(ContactsTest, AClickTravelsToAContactInAnotherSceneOfTheRegion) {
   EXPECT_EQ(g.mOriginScene, 101);
   EXPECT_EQ(g.GetCurrentScene(), 0);
   EXPECT_EQ(g.mStepCounter, 0);
-  EXPECT_EQ(g.mPhoneTravelTarget, 3);
-  EXPECT_EQ(g.mArriveBesideTarget, 1);
+  EXPECT_EQ(g.mOtherHero, GetCharacterRegistry().GetCharacter(3));
+  EXPECT_EQ(g.mOtherHeroActive, 1);
   EXPECT_EQ(mPhone->mSelectedContact, -1);
 }
 
