@@ -17,10 +17,7 @@ namespace hud_test {
 
 namespace {
 
-struct Picture {
-  const char* name;
-  int w, h;
-};
+using Picture = SheetPicture;
 
 // The pictures of each sheet the menus of this issue draw.
 std::vector<std::pair<std::string, std::vector<Picture>>> Sheets() {
@@ -85,7 +82,11 @@ const char* kHeroScript =
 }  // namespace
 
 void HudTest::WriteSheets() {
-  for (const auto& [folder, pictures] : Sheets()) {
+  for (const auto& [folder, pictures] : Sheets()) WriteSheet(folder, pictures);
+}
+
+void HudTest::WriteSheet(const std::string& folder, const std::vector<SheetPicture>& pictures) {
+  {
     std::vector<sheet_test::SheetImage> images;
     const int pages = int(pictures.size());
     const int digits = 1 + (pages > 10) + (pages > 100);

@@ -30,6 +30,12 @@ struct TestItem {
   int mixResult = 0;
 };
 
+// A picture of a test sheet: its name and size.
+struct SheetPicture {
+  const char* name;
+  int w, h;
+};
+
 class HudTest : public menu_test::MenuTest {
  protected:
   void SetUp() override;
@@ -61,6 +67,10 @@ class HudTest : public menu_test::MenuTest {
 
   Character* mHero = nullptr;
   fake::SoundEngine mSound;
+
+  // Writes a sheet under data/gui/interface/menu/<folder> ("items": the item
+  // pictures), each picture on a page of its own, replacing a sheet there.
+  void WriteSheet(const std::string& folder, const std::vector<SheetPicture>& pictures);
 
  private:
   void WriteSheets();
