@@ -65,12 +65,12 @@ class HudTest : public menu_test::MenuTest {
   Scene::MenuPrototype* Menu(cMenuSet::Slot slot) { return GetMenuSet().Get(slot); }
   std::vector<int> HeroItems() const;
 
+  // Writes a sheet folder ("items" or a menu's folder under
+  // data/gui/interface/menu/) with each picture on a page of its own.
+  void WriteSheet(const std::string& folder, const std::vector<SheetPicture>& pictures);
+
   Character* mHero = nullptr;
   fake::SoundEngine mSound;
-
-  // Writes a sheet under data/gui/interface/menu/<folder> ("items": the item
-  // pictures), each picture on a page of its own, replacing a sheet there.
-  void WriteSheet(const std::string& folder, const std::vector<SheetPicture>& pictures);
 
  private:
   void WriteSheets();
