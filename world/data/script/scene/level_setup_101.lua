@@ -4,7 +4,9 @@
 -- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
 -- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
--- fountain (box 1) holds a sandwich.
+-- fountain (box 1) holds a sandwich. The notice board shows the job board
+-- (the timetable of the lectures); the caretaker's shed has a combination
+-- lock (12345) that opens its door like the student card does.
 
 local function set_up()
   Map:SetExit(101)
@@ -14,6 +16,8 @@ local function set_up()
   Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
   Map:SetOnUseFlag("bin", 31, 28)
+  Map:SetOnUseFlag("noticeboard", 32, 25)
+  Map:SetOnUseFlag("shed_lock", 23, 31)
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -45,6 +49,10 @@ function on_story_flag()
     Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
+  elseif flag == "12345 ok" then
+    -- The shed's door counts as open from now on.
+    Story:SetFlag("101_022_031")
+    Map:Log("shed lock opened")
   end
 end
 
@@ -62,6 +70,11 @@ function on_level_flag()
     Story:SetFlag("fountain_seen")
   elseif Map:FlagName() == "bin" then
     Map:SetMenu("box", 1)
+  elseif Map:FlagName() == "noticeboard" then
+    Map:SetMenu("study", 0)
+  elseif Map:FlagName() == "shed_lock" and not Story:FlagPresent("101_022_031") then
+    Map:SetKey("12345")
+    Map:SetMenu("key", 0)
   end
 end
 

@@ -1,11 +1,13 @@
 -- Scene 158, the airport at home: journeys abroad start here. The flight to
--- scene 202 boards every hour on the half hour.
+-- scene 202 boards every hour on the half hour. From the big window the
+-- night sky shows (the galaxy pictures).
 
 local function set_up()
   Map:SetExit(158)
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 80, 90, 140)
   Map:StopMusic()
+  Map:SetOnUseFlag("window", 20, 12)
 end
 
 function on_init()
@@ -27,6 +29,9 @@ function on_timer()
 end
 
 function on_level_flag()
+  if Map:FlagName() == "window" then
+    Map:SetMenu("planet", 0)
+  end
 end
 
 function on_leave()
