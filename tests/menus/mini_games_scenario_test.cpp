@@ -7,84 +7,45 @@
 // it draws the menus itself.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 
-#include "character/character.h"
-#include "character/character_registry.h"
-#include "character/prototype_table.h"
-#include "gamedata/game_data.h"
-#include "gamedata/story.h"
-#include "gui/menu_set.h"
 #include "gui/menus/menu_key.h"
 #include "gui/menus/menu_planet.h"
 #include "gui/menus/menu_puzzle.h"
 #include "gui/menus/menu_study.h"
 #include "gui/menus/menu_test.h"
-#include "harness/harness.h"
+#include "menu_scenario.h"
 #include "scene/game_clock.h"
-#include "scene/map.h"
 
 namespace {
 
 using S = cMenuSet::Slot;
 
-class MiniGameScenario : public ::testing::Test {
+class MiniGameScenario : public menu_scenario::MenuScenario {
  protected:
-  void TearDown() override {
-    GetMenuSet().DestroyAll();
-    mGame.Data().mHero = nullptr;
-  }
-  // A new game in the scene with the world's hero standing on a cell.
+  // The game in the scene (a new game there unless it is the start scene)
+  // with the hero standing on a cell.
   void Start(int scene, float x, float y) {
-    ASSERT_TRUE(mGame.NewGame(scene));
-    ASSERT_EQ(mGame.CurrentScene(), scene);
-    Character* hero = mGame.Data().mHero;
-    if (!hero) {
-      auto made = std::make_unique<Character>(130, 130);
-      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-      ASSERT_NE(prototype, nullptr);
-      made->AssignPrototype(*prototype);
-      hero = made.get();
-      ASSERT_TRUE(GetCharacterRegistry().Add(130, made));
-      mGame.Data().mHero = hero;
-      hero->LoadScript(0);
+    if (mGame.CurrentScene() != scene) {
+      ASSERT_TRUE(mGame.NewGame(scene));
+      ASSERT_EQ(mGame.CurrentScene(), scene);
+      if (mGame.Data().mHero) mHero = mGame.Data().mHero;
+      mGame.Data().mHero = mHero;
     }
-    hero->mScene = scene;
-    hero->SetLevelOfPerson(&mGame.Level());
-    hero->SetPlace(x, y);
-    mHero = hero;
-    GetStory().SetFlag("menu_render");
-    GetMenuSet().CreateAll();
+    mHero->mScene = scene;
+    mHero->SetLevelOfPerson(&mGame.Level());
+    mHero->SetPlace(x, y);
   }
   // The hero uses the place it stands on: the level script's use flags fire.
   void Use() { ASSERT_TRUE(mHero->RaiseLevelUseFlags()); }
-  // One game frame, then the menus of that frame with the mouse at (x, y).
-  void Frame(int x = 600, int y = 700, bool click = false) {
-    mGame.MoveMouse(x, y);
-    mGame.Step();
-    // The level script's story events, one a frame, as the scene flow will.
-    mGame.Level().StepStoryFlags();
-    if (click) mGame.Data().mLeftClick = 1;
-    GetMenuSet().Render();
-    mGame.Data().ClearClicks();
-  }
-  void Click(int x, int y) { Frame(x, y, true); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
+  void Frame() { MenuScenario::Frame(600, 700); }
+  void Click(int x, int y) { MenuScenario::Frame(x, y, true); }
   Scene::MenuPrototype* Menu(S slot) { return GetMenuSet().Get(slot); }
-  std::vector<std::u16string> Texts() {
-    std::vector<std::u16string> out;
-    for (const fake::Draw& d : mGame.Renderer().TextDraws()) out.push_back(d.text);
-    return out;
-  }
   bool Shown(const std::u16string& text) {
-    const auto texts = Texts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
+    for (const fake::Draw& d : mGame.Renderer().TextDraws())
+      if (d.text == text) return true;
+    return false;
   }
-
-  harness::Game mGame;
-  Character* mHero = nullptr;
 };
 
 TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
