@@ -18,6 +18,8 @@ local function set_up()
   Map:SetOnUseFlag("bin", 31, 28)
   Map:SetOnUseFlag("noticeboard", 32, 25)
   Map:SetOnUseFlag("shed_lock", 23, 31)
+  -- The campus map beside the notice board: standing there opens the world map.
+  Map:SetOnUseFlag("campus_map", 34, 24)
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -32,6 +34,9 @@ function on_init()
     -- the welcome window needs the menus in the game's frame.
     Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
+    -- The phone's teleporter works from the first day: a known scene of the
+    -- home region is one click away on the GPS map.
+    Story:SetFlag("teleporter")
     Map:SetNews("welcome")
     Map:ItemToBox(1, 7)
   end
@@ -75,10 +80,14 @@ function on_level_flag()
   elseif Map:FlagName() == "shed_lock" and not Story:FlagPresent("101_022_031") then
     Map:SetKey("12345")
     Map:SetMenu("key", 0)
+  elseif Map:FlagName() == "campus_map" then
+    Map:SetMenu("map", 0)
   end
 end
 
 function on_leave()
   Map:StopScriptMusic()
   Map:Log("leaving the courtyard")
+  -- Known from now on: the phone's GPS and the world map show the scene.
+  Story:SetFlag("second time on level 101")
 end

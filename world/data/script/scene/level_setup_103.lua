@@ -54,4 +54,6 @@ function on_level_flag()
 end
 
 function on_leave()
+  -- Known from now on: the phone's GPS and the world map show the scene.
+  Story:SetFlag("second time on level 103")
 end
