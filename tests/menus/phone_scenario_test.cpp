@@ -7,18 +7,9 @@
 // board of 101 opens the world map, whose labels travel too.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "character/character.h"
-#include "character/character_registry.h"
-#include "character/prototype_table.h"
-#include "gamedata/game_data.h"
-#include "gamedata/story.h"
-#include "gui/menu_set.h"
 #include "gui/menus/menu_sms.h"
-#include "harness/harness.h"
+#include "menu_scenario.h"
 #include "platform/keys.h"
-#include "scene/map.h"
 
 namespace {
 
@@ -26,51 +17,10 @@ namespace {
 // corner at (395, 354).
 constexpr int kMapLeft = 222 + 173, kMapTop = 104 + 250;
 
-class PhoneScenario : public ::testing::Test {
+class PhoneScenario : public menu_scenario::MenuScenario {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(mGame.NewGame());
-    mHero = mGame.Data().mHero;
-    if (!mHero) {
-      // The world's hero, made as the team set-up makes it.
-      auto hero = std::make_unique<Character>(130, 130);
-      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-      ASSERT_NE(prototype, nullptr);
-      hero->AssignPrototype(*prototype);
-      hero->mScene = mGame.CurrentScene();
-      mHero = hero.get();
-      ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
-      mGame.Data().mHero = mHero;
-    }
-    GetStory().SetFlag("menu_render");
-    GetMenuSet().CreateAll();
-  }
-  void TearDown() override {
-    GetMenuSet().DestroyAll();
-    mGame.Data().mHero = nullptr;
-  }
-  // One game frame, then the menus of that frame; a click reaches the menus.
-  void Frame(int x, int y, bool click = false) {
-    mGame.MoveMouse(x, y);
-    mGame.Step();
-    mGame.Level().StepStoryFlags();
-    if (click) mGame.Data().mLeftClick = 1;
-    GetMenuSet().Render();
-    mGame.Data().ClearClicks();
-  }
-  void Frames(int n, int x, int y) {
-    for (int i = 0; i < n; ++i) Frame(x, y);
-  }
   Scene::MenuSMS& Phone() { return *static_cast<Scene::MenuSMS*>(GetMenuSet().Get(cMenuSet::kSMS)); }
-  // A picture of the phone's sheet was drawn at (x, y) in the last frame.
-  bool PhoneDrawnAt(int x, int y) {
-    for (const fake::Draw& draw : mGame.Renderer().mDraws) {
-      if (draw.kind != fake::Draw::kTexture || int(draw.dest.left) != x || int(draw.dest.top) != y) continue;
-      for (size_t page = 0; page < Phone().mPage.GetPageTextureCount(); ++page)
-        if (Phone().mPage.GetPageTexture(page).Get() == draw.texture) return true;
-    }
-    return false;
-  }
+  bool PhoneDrawnAt(int x, int y) { return Drawn(&Phone(), x, y); }
   // M opens the phone on the teleporter map.
   void OpenPhoneByKey() {
     ASSERT_EQ(mGame.Data().mSmsOpen, 0);
@@ -81,9 +31,6 @@ class PhoneScenario : public ::testing::Test {
     ASSERT_EQ(mGame.Data().mPhoneMode, 1) << "the teleporter map after a scene load";
     ASSERT_TRUE(PhoneDrawnAt(222, 104)) << "the phone's body";
   }
-
-  harness::Game mGame;
-  Character* mHero = nullptr;
 };
 
 TEST_F(PhoneScenario, MOpensThePhoneAndTheGpsSendsTheHeroToAKnownHomeScene) {

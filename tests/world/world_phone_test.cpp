@@ -13,6 +13,8 @@
 
 #include "app/files/csv_table.h"
 #include "app/shell/config.h"
+#include "character/item_prototype.h"
+#include "character/prototype_table.h"
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "gui/page_manager.h"
@@ -103,6 +105,27 @@ TEST_F(WorldPhone, TheDistrictGridIsLooseWholeAndNamesOnlyTheCourtyard) {
     courtyard += c == 68;
   }
   EXPECT_GT(courtyard, 1000u);
+}
+
+TEST_F(WorldPhone, ThePhoneBookAndTheGoldRingAreUsableAndStay) {
+  const auto language = GetConfig().mLanguage;
+  GetConfig().mLanguage = u"eng";
+  GetPrototypeTable().DeleteAll();
+  ASSERT_TRUE(LoadItemPrototypes());
+  ASSERT_TRUE(LoadItemDescriptions());
+  GetConfig().mLanguage = language;
+  const std::pair<int, const char*> items[] = {{223, "Phone book"}, {266, "Gold ring"}};
+  for (const auto& [id, name] : items) {
+    SCOPED_TRACE(id);
+    const ItemPrototype* item = GetPrototypeTable().GetItem(id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->mId, id);
+    EXPECT_EQ(U8(item->mDisplayName), name);
+    EXPECT_EQ(item->mValues[1], 1) << "usable";
+    EXPECT_EQ(item->mValues[2], 1) << "kept after use";
+    EXPECT_TRUE(GetPrototypeTable().GetItemSheet().HasImage(item->mPicture.c_str())) << U8(item->mPicture);
+  }
+  GetPrototypeTable().DeleteAll();
 }
 
 TEST_F(WorldPhone, TheGridRecipeGivesTheSameBytesAgain) {
