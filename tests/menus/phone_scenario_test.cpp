@@ -4,8 +4,12 @@
 // the airport's point sends the hero to scene 158, and back in the courtyard
 // through the district grid the world's gridmaker wrote (gps.dat), since the
 // courtyard is known once it was left. The campus map beside the notice
-// board of 101 opens the world map, whose labels travel too.
+// board of 101 opens the world map, whose labels travel too. The phone book
+// the hero brings fills the contacts, and a contact in another scene of the
+// region is one click away.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "gui/menus/menu_sms.h"
 #include "menu_scenario.h"
@@ -77,6 +81,61 @@ TEST_F(PhoneScenario, TheCampusMapBesideTheNoticeBoardOpensTheWorldMapWhoseLabel
   EXPECT_EQ(mGame.Data().mMapOpen, 0);
   EXPECT_EQ(mHero->GetScene(), 158);
   ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 158; }, 600));
+}
+
+TEST_F(PhoneScenario, ThePhoneBookFillsTheContactsAndAContactInAnotherSceneIsOneClickAway) {
+  // The world's persons: Doc runs the café (103); made here while a new game
+  // does not make them yet.
+  for (const auto& [uid, scene] : {std::pair{3, 101}, std::pair{5, 103}}) {
+    if (GetCharacterRegistry().GetCharacter(uid)) continue;
+    auto person = std::make_unique<Character>(uid, uid);
+    const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(uid);
+    ASSERT_NE(prototype, nullptr);
+    person->AssignPrototype(*prototype);
+    person->mScene = scene;
+    ASSERT_TRUE(GetCharacterRegistry().Add(uid, person));
+  }
+  Character* doc = GetCharacterRegistry().GetCharacter(5);
+  // The hero brings the phone book: the hero's script starts as the scene's
+  // person loader starts it (a second start changes nothing). Used in the
+  // suitcase the book gives the hero every number.
+  mHero->CallScriptEvent("on_init");
+  ASSERT_TRUE(mHero->HasItem(223));
+  mGame.Data().mInventoryOpen = 1;
+  Frames(12);
+  Scene::MenuPrototype* suitcase = GetMenuSet().Get(cMenuSet::kInventory);
+  std::vector<int> stacks;
+  for (int id : mHero->GetInventory().GetItems())
+    if (std::find(stacks.begin(), stacks.end(), id) == stacks.end()) stacks.push_back(id);
+  const int n = int(std::find(stacks.begin(), stacks.end(), 223) - stacks.begin());
+  ASSERT_LT(n, 9) << "on the first page";
+  Frame(suitcase->mX + 80 + (n % 3) * 97 + 20, suitcase->mY + 40 + (n / 3) * 82 + 20, true);
+  ASSERT_EQ(mHero->GetInventory().GetSelected(), 223);
+  Frame(0, 0);
+  Frame(suitcase->mX + 80 + 10, suitcase->mY + 430 + 5, true);  // Use
+  EXPECT_EQ(mGame.Data().mUsedItem, 223);
+  EXPECT_TRUE(mGame.Flag("telefon_list"));
+  EXPECT_TRUE(mHero->HasItem(223)) << "kept after use";
+  mGame.Data().mInventoryOpen = 0;
+  Frames(2);
+  // The phone's contacts tab lists them with their scenes.
+  OpenPhoneByKey();
+  Frame(222 + 293 + 10, 104 + 91 + 10, true);
+  Frames(3, 0, 0);
+  ASSERT_EQ(mGame.Data().mSmsPage, 1);
+  const auto& contacts = Phone().mContacts;
+  int row = -1;
+  for (size_t i = 0; i < contacts.size(); ++i)
+    if (contacts[i].uid == 5) row = int(i);
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, 5);
+  EXPECT_EQ(contacts[size_t(row)].label, doc->mDisplayName + u" / " + mGame.Data().GetSceneName(doc->GetScene()));
+  EXPECT_TRUE(std::any_of(contacts.begin(), contacts.end(), [](const Scene::PhoneContact& c) { return c.uid == 3; }));
+  // With the teleporter a click on Doc's row sends the hero to him.
+  Frame(222 + 100, 104 + 280 + 29 * row, true);
+  EXPECT_EQ(mGame.Data().mSmsOpen, 0);
+  EXPECT_EQ(mHero->GetScene(), doc->GetScene());
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == doc->GetScene(); }, 600));
 }
 
 TEST_F(PhoneScenario, MClosesThePhoneAgainAndEscapeClosesItToo) {

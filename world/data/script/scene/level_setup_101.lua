@@ -8,18 +8,21 @@
 -- (the timetable of the lectures); the caretaker's shed has a combination
 -- lock (12345) that opens its door like the student card does.
 
+-- A saved game brings the level flags back itself: set_up leaves them to on_init.
 local function set_up()
   Map:SetExit(101)
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 90, 100, 160)
   -- The fountain in the middle of the courtyard: its water runs.
-  Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
+<<<<<<< HEAD
   Map:SetOnUseFlag("bin", 31, 28)
   Map:SetOnUseFlag("noticeboard", 32, 25)
   Map:SetOnUseFlag("shed_lock", 23, 31)
   -- The campus map beside the notice board: standing there opens the world map.
   Map:SetOnUseFlag("campus_map", 34, 24)
+=======
+>>>>>>> main
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -27,6 +30,10 @@ end
 
 function on_init()
   set_up()
+  Map:SetOnUseFlag("fountain", 28, 28)
+  Map:SetOnUseFlag("bin", 31, 28)
+  -- The campus map beside the notice board: standing there opens the world map.
+  Map:SetOnUseFlag("campus_map", 34, 24)
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")

@@ -26,10 +26,9 @@ function on_init()
   Map:SetOnUseFlag("jigsaw", 26, 11)
 end
 
+-- A saved game brings the level flags (counter, jigsaw) back itself.
 function on_after_load()
   set_up()
-  Map:SetOnUseFlag("counter", 24, 20)
-  Map:SetOnUseFlag("jigsaw", 26, 11)
 end
 
 function on_story_flag()
