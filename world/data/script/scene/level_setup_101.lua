@@ -4,7 +4,8 @@
 -- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
 -- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
--- fountain (box 1) holds a sandwich. The notice board shows the job board
+-- fountain (box 1) holds a sandwich. The first look at the fountain starts
+-- the caretaker's help mini-dialog. The notice board shows the job board
 -- (the timetable of the lectures); the caretaker's shed has a combination
 -- lock (12345) that opens its door like the student card does.
 
@@ -15,14 +16,6 @@ local function set_up()
   Map:SetAmbientNight(255, 90, 100, 160)
   -- The fountain in the middle of the courtyard: its water runs.
   Map:StartLoopAnimation()
-<<<<<<< HEAD
-  Map:SetOnUseFlag("bin", 31, 28)
-  Map:SetOnUseFlag("noticeboard", 32, 25)
-  Map:SetOnUseFlag("shed_lock", 23, 31)
-  -- The campus map beside the notice board: standing there opens the world map.
-  Map:SetOnUseFlag("campus_map", 34, 24)
-=======
->>>>>>> main
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -34,6 +27,9 @@ function on_init()
   Map:SetOnUseFlag("bin", 31, 28)
   -- The campus map beside the notice board: standing there opens the world map.
   Map:SetOnUseFlag("campus_map", 34, 24)
+  -- The notice board (the job board) and the padlock of the shed.
+  Map:SetOnUseFlag("noticeboard", 32, 25)
+  Map:SetOnUseFlag("shed_lock", 23, 31)
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")
@@ -61,6 +57,11 @@ function on_story_flag()
     Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
+    -- The first look at the fountain calls the old caretaker of the chapel:
+    -- his help mini-dialog (dialog 1 of speech/monch.csv) runs over the scene.
+    if not Story:FlagPresent("monch_met") then
+      Map:StartMonchDialog(1, 0)
+    end
   elseif flag == "12345 ok" then
     -- The shed's door counts as open from now on.
     Story:SetFlag("101_022_031")

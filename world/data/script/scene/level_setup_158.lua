@@ -7,11 +7,12 @@ local function set_up()
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 80, 90, 140)
   Map:StopMusic()
-  Map:SetOnUseFlag("window", 20, 12)
 end
 
 function on_init()
   set_up()
+  -- (A saved game brings the level flag back itself.)
+  Map:SetOnUseFlag("window", 20, 12)
   Story:SetFlagForMap(158)
 end
 
