@@ -7,6 +7,9 @@
 # (compared with the page of its sprite sheet), and a screenshot of each is
 # kept. Every step waits for what it checks (tests/wait.sh), never a fixed time.
 # usage: devices_e2e.sh <velmora> <folder for screenshots>
+# Not registered with ctest yet: it needs the game state to draw the menus
+# over the scene and a new game to make the hero (with its script's letter
+# and laptop); register it as devices_under_xvfb once both are on main.
 set -u
 VELMORA=$1
 SHOTS=$2
