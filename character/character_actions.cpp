@@ -252,6 +252,7 @@ void Character::StopPlanQuietly() {
 }
 
 void Character::ResetToIdle() {
+  CompleteCurrentPlan();
   StopPlanQuietly();
   CallScriptEvent("on_idle");
 }
@@ -381,6 +382,21 @@ bool Character::RunNextAction() {
       case kActionStopPlan:
         ResetToIdle();
         return true;
+      case kActionUseFlags:
+        restore();
+        return RaiseLevelUseFlags();
+      case kActionSpeak: {
+        // The Dialog menu shows the speech line the script set.
+        cGameData& game = GetGameData();
+        game.mDialogOpen = 1;
+        game.ResetModes();
+        game.MuteAudio(true);
+        game.mSpeechStart = 1;
+        game.mSpeechDone = 0;
+        restore();
+        BreakPlan();
+        return true;
+      }
       default:
         UpdatePose();
         return true;
@@ -686,6 +702,50 @@ void Character::HeroClickWalkAppend() {
   follow.mValue = game.mActionObject;
   if (!game.mActionFlag.empty()) follow.mEventName = game.mActionFlag;
   mActions->Push(follow);
+}
+
+void Character::HeroClickWalkToObject() {
+  cGameData& game = GetGameData();
+  if (game.IsInterfaceLocked()) return;
+  ClearPlan();
+  const float cursorX = GetCursor().GetX(), cursorY = GetCursor().GetY();
+  const bool found = mLevel && mLevel->FindVipPlaceAt(static_cast<int>(cursorX), static_cast<int>(cursorY));
+  float x = 0.0f, y = 0.0f;
+  if (found) {
+    x = game.mWalkTarget[0], y = game.mWalkTarget[1];
+    ToCellCentreIfWhole(x, y);
+  } else {
+    if (game.mTargetIsPlace) return;
+    x = static_cast<int>(cursorX) + 0.5f;
+    y = static_cast<int>(cursorY) + 0.5f;
+  }
+  SetSavedPoint(x, y);
+  if (found && Place(x, y)) {
+    CallScriptEvent("on_end_path");
+  } else {
+    ActionRecord walk = WalkAction(WalkOrRunByClick(), x, y);
+    walk.mTarget = game.mHoveredPerson;
+    mActions->Push(walk);
+  }
+  QueueTurn(game.GetVipPlaceDirectionAt(game.GetCurrentScene(), static_cast<int>(x), static_cast<int>(y)));
+  ActionRecord use = mActions->Get(mActions->GetCount() - 1);
+  use.mMoveMode = kMoveAtOnce;
+  use.mType = kActionUseFlags;
+  use.mRepeat = 1;
+  mActions->Push(use);
+}
+
+bool Character::RaiseLevelUseFlags() {
+  const Scene::MapTile* cell = mLevel ? mLevel->GetCell(static_cast<int>(mX), static_cast<int>(mY)) : nullptr;
+  if (!cell) return false;
+  for (uint8_t index : cell->mLevelFlags) {
+    if (index >= Scene::cMap::kMaxLevelFlags) continue;
+    const Scene::LevelFlag& flag = mLevel->mLevelFlags[index];
+    if (flag.mKind != 5) continue;
+    mLevel->mFlagName = mLevel->mLevelFlagNames[index];
+    mLevel->CallScriptFunction("on_level_flag");
+  }
+  return true;
 }
 
 // ---- the person's script --------------------------------------------------------------------------

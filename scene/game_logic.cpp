@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "quillonu/input.h"
 #include "quillonu/renderer.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
@@ -210,6 +212,7 @@ void cGameLogic::DrawFloorPass() {
   if (!mLevel || !mView || !gRenderer2D) return;
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   SetPassOrigin();
+  StoreMouseCell();
   WalkCells(mRows, [&](int, int, int x, int y, MapTile& t, bool) {
     if (const TileInfo* floor = mLevel->GetTileInfo(t.mFloor)) {
       gRenderer2D->SetColor(mAmbient);
@@ -227,13 +230,23 @@ void cGameLogic::DrawObjectPass() {
   if (!mLevel || !mView || !gRenderer2D) return;
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   SetPassOrigin();
-  WalkCells(mRows + 2, [&](int, int, int x, int y, MapTile& t, bool) {
+  StoreMouseCell();
+  WalkCells(mRows + 2, [&](int cx, int cy, int x, int y, MapTile& t, bool) {
     const TileInfo* object = mLevel->GetTileInfo(t.mObject);
     if (object && !(t.mFlags & 0x40)) {
       gRenderer2D->SetColor(mAmbient);
       DrawObjectLayer(x, y, *object, t);
     }
+    DrawOccupants(x, y, cx, cy, t);
   });
+  DrawNamePlates();
+}
+
+void cGameLogic::StoreMouseCell() {
+  if (!gMouse) return;
+  float x = 0.0f, y = 0.0f;
+  GetMouseCell(gMouse->GetX(), gMouse->GetY(), x, y);
+  GetCursor().SetCell(x, y);
 }
 
 void cGameLogic::GetMouseCell(int mx, int my, float& x, float& y) const {

@@ -5,6 +5,8 @@
 // view belong to the in-game state.
 #pragma once
 
+#include <cstdint>
+
 #include "app/shell/process.h"
 #include "quillonu/color.h"
 
@@ -29,6 +31,15 @@ class cGameLogic {
   void DrawFloorPass();
   void DrawObjectPass();
 
+  // ---- persons (person_drawing.cpp) ------------------------------------------
+  // One person of a cell's occupant slots, drawn only from the cell it stands
+  // in: its clip frame through the frame-texture pool, lit like the cell.
+  void DrawPerson(int uid, int x, int y, int cx, int cy, int elevation, uint32_t tileColor);
+  // Persons standing behind objects once more, faintly, over the objects.
+  void DrawSeeThroughPersons();
+  // The name plate of every drawn person under the mouse.
+  void DrawNamePlates();
+
   // The cell under a screen point for the current pass origin.
   void GetMouseCell(int mouseX, int mouseY, float& x, float& y) const;
 
@@ -50,6 +61,9 @@ class cGameLogic {
   void DrawLayer(int x, int y, const TileInfo& info, uint32_t image);
   void DrawFloorLayer(int x, int y, const TileInfo& floor, MapTile& tile);
   void DrawObjectLayer(int x, int y, const TileInfo& object, MapTile& tile);
+  void DrawOccupants(int x, int y, int cx, int cy, const MapTile& tile);
+  // The cell under the mouse goes to the cursor (the hero's click-walk reads it).
+  void StoreMouseCell();
   void FadeInStep();
   void BlackoutStep();
 

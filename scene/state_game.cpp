@@ -4,8 +4,11 @@
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
+#include "character/clips/clip_cache.h"
 #include "gamedata/game_data.h"
+#include "gui/gui_symbols.h"
 #include "gamedata/story.h"
+#include "scene/frame_texture_pool.h"
 #include "scene/game_clock.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
@@ -26,6 +29,7 @@ bool cStateGame::Init(void*) {
   mLogic.Reset();
   mLogic.SetMap(&mLevel);
   mLogic.SetScroller(&mView);
+  GetClipCache().SetBaseFolder("./data/models");
   game.mDayFlag = 1;  // the fade-in, which ends at once at full light
   game.mNightFlag = 0;
   game.mScrollAllowed = 1;
@@ -54,10 +58,13 @@ bool cStateGame::EnterScene() {
   mLoader.LoadAnimatedMacros(scene);
   mLoader.LoadAnimatedInstances(scene);
   game.SetCurrentScene(scene);
-  game.mNewGameStart = 0;
-  // Without persons the view shows the middle of the scene.
+  mLoader.SetUpTeam(scene);
+  // Without a hero the view shows the middle of the scene.
   mView.JumpTo(mLevel.GetWidth() / 2, mLevel.GetHeight() / 2);
   mLevel.Init();
+  mLoader.InitPersons(scene);
+  game.mNewGameStart = 0;
+  mView.JumpToTeam();
   GetLog().Write(u"cStateGame: scene %d entered", scene);
   return true;
 }
@@ -81,9 +88,11 @@ void cStateGame::DrawFrame() {
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
   mLogic.UpdateLevelAnimations();
   mLogic.ScaleAmbientForFade();
+  GetFrameTexturePool().BeginFrame();
   if (!GetStory().FlagPresent("monch")) {
     mLogic.DrawFloorPass();
     mLogic.DrawObjectPass();
+    mLogic.DrawSeeThroughPersons();
   }
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   GetCursor().Draw(mLogic.GetLightLevel());
@@ -93,17 +102,25 @@ void cStateGame::DrawFrame() {
 
 bool cStateGame::Update(void*) {
   if (!mSceneLoaded) return true;  // the start menu takes over
+  cGameData& game = GetGameData();
   mView.RememberView();
   EdgeScroll();
   cGameClock& clock = GetGameClock();
   mLevel.mAmbientColor = ArgbColor(clock.GetAmbientColor());
   clock.Update();
   mLogic.SetHour(clock.GetHour());
+  if (!game.IsPaused()) UpdatePersons();
   DrawFrame();
+  HandleMouse();
+  HandleSceneClick();
   return !mEndFlag;
 }
 
 void cStateGame::Exit(void*) {
+  ReleasePersons();
+  GetFrameTexturePool().ReleaseAll();
+  GetClipCache().ReleaseAll();
+  ReleaseGuiSymbols();
   mLevel.Unload();
   mSceneLoaded = false;
 }

@@ -11,6 +11,8 @@
 #include "scene/map_loader.h"
 #include "scene/map_scroller.h"
 
+class Character;
+
 namespace Scene {
 
 class cStateGame : public iProcess {
@@ -28,12 +30,28 @@ class cStateGame : public iProcess {
   void EdgeScroll();
   void DrawFrame();
 
+  // ---- persons (person_update.cpp) ----------------------------------------------
+  // The mouse's clicks of this frame into the game data's click bytes.
+  void HandleMouse();
+  // A click on the scene (walk, door, hotspot, use, exit): the hero walks there.
+  void HandleSceneClick();
+  // Once a frame: every person's events, walking, hover and click.
+  void UpdatePersons();
+  // The person under the mouse stops (unless busy with an important plan)
+  // and faces the hero.
+  void HoldHoveredPerson(int uid);
+  // Queues the hero's walk to a person 5 cells away or more; false when nearer.
+  bool WalkHeroToPerson(int uid);
+
   cMap& GetLevel() { return mLevel; }
   cMapScroller& GetView() { return mView; }
   cGameLogic& GetLogic() { return mLogic; }
   bool IsSceneLoaded() const { return mSceneLoaded; }
 
  private:
+  // Hover and click on one person; false ends the frame's person update.
+  bool HoverPerson(Character& c, Character*& hovered);
+
   cMapScroller mView;
   cGameLogic mLogic;
   cMap mLevel;

@@ -32,6 +32,10 @@ class CCursor {
     mCellY = y;
   }
   float GetX() const { return mCellX; }
+  // Who decided the cursor this frame: 1 nobody yet, 2 a person under the
+  // mouse (the scene hover then leaves the cursor alone).
+  void SetClaim(int32_t claim) { mClaim = claim; }
+  int32_t GetClaim() const { return mClaim; }
   float GetY() const { return mCellY; }
 
   // Follows the engine mouse; marks the next animation frame due every 0.05 s.
@@ -66,6 +70,7 @@ class CCursor {
   float mCellX = 0.0f;
   float mCellY = 0.0f;
   uint16_t mActionCode = 0;
+  int32_t mClaim = 1;
   std::u16string mKind;
   CPageManager mSheet;
   int32_t mMouseX = 0;

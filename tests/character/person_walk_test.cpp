@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/text/text.h"
+#include "script/registry.h"
 #include "script/script_fixture.h"
 
 namespace {
@@ -55,6 +56,7 @@ class PersonWalkTest : public script_test::HostTest {
     for (int y = 0; y <= 6; ++y) mMap.GetCell(6, y)->mWalk = 0;
     mMap.mLevelNumber = 101;
     game.mCurrentScene = 101;
+    Script::ExposeMap(&mMap);
     mFolder.Write("data/script/person/007_hero.lua", kHeroScript);
     mFolder.Write("data/script/person/anna.lua", "function DoIdle() end\nfunction on_end_path() end\n");
   }

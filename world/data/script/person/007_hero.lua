@@ -2,6 +2,10 @@
 -- functions by name in the hero's own context, where the hero is "Me".
 
 function on_init()
+  -- Not yet placed in the scene shown: onto the scene's start place.
+  if Me:Scene() == Map:LevelNumber() then
+    Me:InitPlace()
+  end
   -- The hero may walk on every kind of ground.
   Me:SetAllTerrain()
 end
@@ -16,4 +20,8 @@ function DoIdle()
 end
 
 function OnSit()
+end
+
+-- The game's person tick: nothing to check yet.
+function on_timer()
 end

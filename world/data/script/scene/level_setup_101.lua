@@ -19,6 +19,12 @@ function on_init()
   if not Story:FlagPresent("tutorial") then
     Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
+    -- The new student starts with a student card and a pen.
+    local hero = Map:UidProtagonist()
+    if hero > 0 then
+      Map:GiveItem(hero, 5)
+      Map:GiveItem(hero, 2)
+    end
     Map:SetNews("welcome")
   end
 end
