@@ -20,6 +20,10 @@
 #include "character/plan_record.h"
 #include "quillonu/color.h"
 
+namespace luabind::adl {
+class object;
+}  // namespace luabind::adl
+
 class Character : public CharacterPrototype, public CharacterMovement {
  public:
   static constexpr int kMaxUid = 175;
@@ -186,8 +190,6 @@ class Character : public CharacterPrototype, public CharacterMovement {
   void SetNextDirection();
   // 1 when the item in hand is labelled as a weapon ("Pisto...", "Pulse"), else 0.
   int ItemAnimation() const;
-  // One more of the item in the person's inventory.
-  void GiveItem(int item);
 
   // ---- the hero's clicks --------------------------------------------------------
   // 2 (run) after a double click, which it uses up; else 1 (walk).
@@ -200,9 +202,6 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // a turn the way the place faces and the use action, which raises the
   // level's use flags of the hero's cell.
   void HeroClickWalkToObject();
-  // Calls the level script's "on_level_flag" for each use flag of the cell;
-  // false when the person stands on no cell.
-  bool RaiseLevelUseFlags();
 
   // ---- methods of the script class "Me" ---------------------------------------------
   int UID() const { return mUid; }
@@ -258,6 +257,161 @@ class Character : public CharacterPrototype, public CharacterMovement {
   void AddCostum(const std::string& costume);
   // Back to the costume "normal".
   void SetNormalCloth() { mCostume = "normal"; }
+
+  // ---- script values, items, money and properties (character/script_values.cpp) ----------
+  bool Active() const { return IsHero(); }
+  void SetAutoMode(bool on) { mAutoMode = on; }
+  // Abilities 0..28; other indexes: a warning, nothing changes.
+  void SetAbilities(int index, bool value);
+  // The scene has no day and night light (day and night ambient alike).
+  bool InternRoom() const;
+  void SetMoney(int money);
+  int GetCash() const;  // the hero's money
+  int ItemPresent(int item) const;
+  bool GiveItem(int item);
+  void QuickInSlot(int item);
+  static void ItemFixedInInventory(int item, int value);
+  static void ItemInternetShop(int item, int flag);
+  void UseThisItem(int item);
+  // Properties 0..9: below 0 -> 0, floors of 1.0 for property 3 under
+  // "STOP_DOCTOR" (and the hero under "jump to prison"), then the limit.
+  void SetProperty(int index, float value);
+  float GetProperty(int index) const;
+  void SetTimerSpeed(int index, float speed);
+  // Acts on the hero: knowledge of the hero's planned sciences above 30 goes
+  // down by delta; a value that falls below 0 becomes 5.
+  void ChangeKnowledge(int delta);
+  // The "Me" SetNormalCloth: the hero in "mantia" dresses "normal" again.
+  void TakeOffMantia();
+  // Removes the hero's first plan entry of the table's "action", "place" and
+  // "scene" (a table without them changes nothing).
+  void DeleteFromPlan(const luabind::adl::object& entry);
+  int GetSpeedParameter(int index) const;
+  void SetSpeedParameter(int index, int value);
+  double GetTimerSeconds(int index);  // real seconds since timer i restarted
+  void ClearTimer(int index);
+  double GetTime() const;  // the game clock's minute stamp
+  float MouseX() const;
+  float MouseY() const;
+  int MouseXI() const;
+  int MouseYI() const;
+  int MouseZ() const { return 0; }
+  int HeroX() const { return static_cast<int>(GetX()); }
+  int HeroY() const { return static_cast<int>(GetY()); }
+  int GetAscType() const { return mAscType; }
+  int GetCountDown() const { return mTaskActive; }
+  std::string GetProfession() const { return mProfession; }
+  std::string GetSex() const { return mSex; }
+  void SaveStartTime() { mSaveValue = 0; }
+  std::string GetPrototypeText(int index) const;
+  void ClearTaskActive() { mTaskActive = 0; }
+
+  // ---- speech, costumes, items and queued actions (character/script_actions.cpp) ------------
+  void Speak(const std::string& text);
+  void QuickSpeech(const std::string& text);
+  // Opens the conversation box on the game's speech key (QuickSpeech and
+  // the queued speech action).
+  void OpenSpeechLine();
+  void ShowSpeechText(const std::u16string& text);
+  void StartMusic(const std::string& name);
+  void SetStoryFlag(const std::string& flag);
+  void RemoveStoryFlag(const std::string& flag);
+  void SetCostum(const std::string& costume);
+  bool HasCostum(const std::string& costume) const;
+  std::string GetCostum() const { return mCostume; }
+  bool Alias(const std::string& text) const { return text == mAlias; }
+  bool NoItems() const { return mInventory->GetCount() == 0; }
+  bool HasItem(int item) const;
+  int CountItem(int item) const;
+  bool ProtagonHasItem(int item) const;
+  bool Hard() const;
+  void DeleteItem(int item) { mInventory->RemoveItem(item); }
+  void DeleteItemByHero(int item);
+  int UseItem() const { return 0; }
+  int TakeItem() const;
+  int GiveObjectNpc();
+  void SetActivePerson(int value);
+  void QuickActivePerson(int value);
+  bool ActivePerson() const { return mActivePerson; }
+  void SetIdleProcess();
+  void LockInterface(int value);
+  void ExtraPlaces();
+  void SetStateType(int type);
+  // Raises the level script's use-flag events of the person's cell; false
+  // when there is no cell under the person.
+  bool RaiseLevelUseFlags();
+
+  // ---- documents, mail, messages and certificates (character/papers.cpp) ----------------------
+  void WriteCheck(int amount, const std::string& key, const std::string& person);
+  void TakeCredit(int amount, const std::string& key, const std::string& person);
+  void WriteCheckJob(int messageId, int amount);
+  void WriteRechnung(int, const std::string&, const std::string&, int) {}
+  void AddCheque(int amount, const std::u16string& text, const std::string& person);
+  void AddJobCheque(int messageId, int amount, const std::u16string& text);
+  void AddCredit(int, const std::u16string&, const std::string&) {}
+  bool HeroHasCheck() const;
+  bool HeroHasInvoice() const;
+  bool HeroHasInvoiceFromPerson(const std::string& person) const;
+  int HeroHasDutyFromPerson(const std::string& person) const;
+  bool HeroHasTicket(int destination) const;
+  void HeroDeleteTicket(int destination);
+  void CashIn();
+  bool HasMail(int uid) const;
+  void DeleteMail(int uid);
+  void SendMail(int notify, int mail, int delayHours);
+  // Puts mail number `mail` into the hero's documents with the sender's name
+  // from GUI row `senderRow`; false when there is no hero.
+  static bool PutMail(int notify, int mail, int delayHours, int senderRow);
+  static int MailSenderRow(int mail);
+  void WriteToLog(int) {}
+  void SendNews(int value);
+  // A document counts as arrived once its due date and time (hours past 23
+  // carried into the next days) is not after the game clock.
+  static bool IsDocumentDue(const DocumentRecord& document);
+  // Mails of the person that have arrived, in arrival order.
+  std::vector<const DocumentRecord*> DeliveredMails() const;
+  bool TestRechnungFromPerson(const std::string& person) const;
+  void AddTicket(int destination);
+  void AddToPostPocket(int item) { mPostPocket.push_back(item); }
+  bool HasDueCreditOrInvoice() const;
+  void ResetDueCreditOrInvoice();
+  void TakeFromPostPocket();
+  // Certificates and exam answers.
+  bool HasCertificat(int id) const;
+  bool HasTwoCertificates() const { return mCertificates.size() >= 2; }
+  void AddCertificat(int id);
+  void AddDiplom();
+  void AddDoctorwork();
+  void RemoveCertificat(int id);
+  bool HasCorrectAnswer(int exam, int question) const;
+  bool HasAskedQuestion(int exam, int question) const;
+  int CountCorrectAnswers(int exam) const;
+  int CountAskedQuestions(int exam) const;
+  AnswerPair AddCorrectAnswer(int exam, int question);
+  AnswerPair AddAskedQuestion(int exam, int question);
+  void RemoveCorrectAnswers(int exam);
+  void RemoveAskedQuestions(int exam);
+  void PruneAskedQuestions(int exam);
+  // Short messages and phone numbers.
+  void SendSMS(int messageId, int partnerUid);
+  void SendSmsFromMenu();
+  int SmsRegion() const;
+  bool CanSMS() const { return mAbilities[4]; }
+  bool HasAbility1() const { return mAbilities[1]; }
+  void AddSMS(int uid);
+  void DoSaveSMS();
+  bool HasSMS(int uid) const;
+  bool HasMobilNumber() const;
+  bool KnowsNumberOf(int uid) const;
+  void ExchangeNumbersWithAll();
+
+  // ---- detector places, exercises, books and fast time (character/script_values.cpp) --------
+  void UpdatePlaceAvailability();
+  bool CanUseActiveItemOn(int vipPlace) const;
+  void DoWeight();
+  void DoHulaHoop();
+  void AddKnowledgeFromBook(int item);
+  void SpeedTime(int minutes);
 
   cInventory& GetInventory() { return *mInventory; }
   const cInventory& GetInventory() const { return *mInventory; }

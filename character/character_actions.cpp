@@ -89,7 +89,11 @@ void Character::SitDownAtTarget() {
   Stop();
 }
 
-void Character::QuickStateType(int type) { mStateType = type; }
+void Character::QuickStateType(int type) {
+  mStateType = type;
+  // Sitting or lying down puts the special item 112 away.
+  if (type != 0 && mInventory->GetSpecialItem() == 112) ClearSlot();
+}
 
 void Character::QuickDirection(int direction) {
   if (direction < 0 || direction > 15) {
@@ -382,21 +386,16 @@ bool Character::RunNextAction() {
       case kActionStopPlan:
         ResetToIdle();
         return true;
-      case kActionUseFlags:
+      case kActionUseFlags: {
+        const bool found = RaiseLevelUseFlags();
         restore();
-        return RaiseLevelUseFlags();
-      case kActionSpeak: {
-        // The Dialog menu shows the speech line the script set.
-        cGameData& game = GetGameData();
-        game.mDialogOpen = 1;
-        game.ResetModes();
-        game.MuteAudio(true);
-        game.mSpeechStart = 1;
-        game.mSpeechDone = 0;
-        restore();
+        return found;
+      }
+      case kActionSpeak:
+        // The line Speak set when it queued the action.
+        OpenSpeechLine();
         BreakPlan();
         return true;
-      }
       default:
         UpdatePose();
         return true;
@@ -733,19 +732,6 @@ void Character::HeroClickWalkToObject() {
   use.mType = kActionUseFlags;
   use.mRepeat = 1;
   mActions->Push(use);
-}
-
-bool Character::RaiseLevelUseFlags() {
-  const Scene::MapTile* cell = mLevel ? mLevel->GetCell(static_cast<int>(mX), static_cast<int>(mY)) : nullptr;
-  if (!cell) return false;
-  for (uint8_t index : cell->mLevelFlags) {
-    if (index >= Scene::cMap::kMaxLevelFlags) continue;
-    const Scene::LevelFlag& flag = mLevel->mLevelFlags[index];
-    if (flag.mKind != 5) continue;
-    mLevel->mFlagName = mLevel->mLevelFlagNames[index];
-    mLevel->CallScriptFunction("on_level_flag");
-  }
-  return true;
 }
 
 // ---- the person's script --------------------------------------------------------------------------

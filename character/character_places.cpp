@@ -222,7 +222,3 @@ int Character::ItemAnimation() const {
   const std::string five = label.substr(0, 5);
   return five == "Pulse" || five == "Pisto" ? 1 : 0;
 }
-
-// ---- items ---------------------------------------------------------------------------------------------
-
-void Character::GiveItem(int item) { mInventory->AddItem(item, 1); }

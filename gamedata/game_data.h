@@ -65,6 +65,8 @@ struct cGameData {
   int32_t mDesktopWidth = 0;
   int32_t mDesktopHeight = 0;
   uint8_t mDesktopTooSmall = 0;
+  // Asks the next frame for the mode mFullscreenWanted names; it switches only
+  // when that differs from the configuration's screen mode (the mode in use).
   uint8_t mApplyWindowMode = 0;
   uint8_t mQuitRequested = 0;
   uint8_t mResolutionFromConfig = 0;
@@ -184,6 +186,11 @@ struct cGameData {
   std::string mQuestNoticeKind;  // "update" or "close"
   std::string mLastStoryFlag;
   std::u16string mNewsText;
+  // A document reached the hero (the letter bag's notice); the text the
+  // conversation box waits to show; the text of the next idle plan.
+  uint8_t mDocumentNotice = 0;
+  uint8_t mSpeechPending = 0;
+  std::u16string mIdlePlanText;
 
   // ---- hero and places -----------------------------------------------------------------
   static constexpr int kRoutePoints = 20;

@@ -121,6 +121,9 @@ iTexture* LoadPictureFile(std::u16string_view path, bool* opened) {
 }
 
 bool CPageManager::Load(std::u16string_view folder) {
+  // A sheet holds one folder: what an earlier Load left goes first, so pages
+  // and names of two folders never mix.
+  Clear();
   std::u16string path(folder);
   path += u"/descriptor.xml";
   iFile* file = OpenSheetFile(folder, u"descriptor.xml");

@@ -67,7 +67,8 @@ class CPageManager {
   CPageManager& operator=(const CPageManager&) = delete;
 
   // Loads the sheet of a folder (no trailing slash, relative to the game's
-  // folders). False when the descriptor cannot be read or is not valid.
+  // folders), replacing what the sheet held. False, with the sheet empty, when
+  // the descriptor cannot be read or is not valid.
   bool Load(std::u16string_view folder);
   // Draws the named image at (x, y); w = h = 0 draws every part at its size,
   // otherwise every part is cut to w x h. Tinted with a<<24|r<<16|g<<8|b.

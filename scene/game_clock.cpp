@@ -35,15 +35,17 @@ void cGameClock::SetDate(int month, int weekday, int day, int hour, int minute) 
   if (minute != -1) mSaved.mMinute = mMinute;
 }
 
-double cGameClock::GetMinuteStamp() const {
+double cGameClock::StampOf(int year, int month, int day, int hour, int minute) {
   // Whole days before 1 January of the year (a leap day in every year divisible
   // by 4, year 0 included), then the months before this one, then the days.
-  const long long year = mYear;
-  long long days = 365 * year + (year > 0 ? (year + 3) / 4 : year / 4);
-  for (int m = 1; m < mMonth; ++m) days += DaysInMonth(m, mYear);
-  days += mDay - 1;
-  return double(days) * 1440.0 + double(mHour * 60 + mMinute);
+  const long long y = year;
+  long long days = 365 * y + (y > 0 ? (y + 3) / 4 : y / 4);
+  for (int m = 1; m < month && m <= 12; ++m) days += DaysInMonth(m, year);
+  days += day - 1;
+  return double(days) * 1440.0 + double(hour) * 60.0 + double(minute);
 }
+
+double cGameClock::GetMinuteStamp() const { return StampOf(mYear, mMonth, mDay, mHour, mMinute); }
 
 // ---- running the clock --------------------------------------------------------------
 

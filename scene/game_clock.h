@@ -32,6 +32,9 @@ class cGameClock {
   // difference of two stamps is the number of game minutes between them, also
   // across the end of a month or a year.
   double GetMinuteStamp() const;
+  // The stamp of a date and time; hours past 23 and minutes past 59 count on
+  // into the next days.
+  static double StampOf(int year, int month, int day, int hour, int minute);
   // hour x 60 + minute.
   double GetMinuteOfDay() const { return double(GetDayMinute()); }
   int GetDayMinute() const { return mHour * 60 + mMinute; }
@@ -67,6 +70,8 @@ class cGameClock {
   void SetDayAmbient(int a, int r, int g, int b);
   void SetNightAmbient(int a, int r, int g, int b);
   uint32_t GetCurrentAmbient() const { return mCurrentAmbient; }
+  uint32_t GetDayAmbient() const { return mDayAmbient; }
+  uint32_t GetNightAmbient() const { return mNightAmbient; }
 
   void SetPlayTime(int hours, int minutes);
   int GetPlayMinutes() const { return mPlayMinutes; }

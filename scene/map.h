@@ -263,6 +263,28 @@ class cMap {
   void TestRun();
   bool SceneForExamen(int science);
 
+  // ---- script functions: the hero's papers (map_papers.cpp) --------------------
+  bool ProtagonistHasCheck();
+  bool ProtagonistHasInvoice();
+  bool ProtagonistHasInvoiceFromPerson(std::string person);
+  int ProtagonistHasDutyFromPerson(std::string person);
+  bool ProtagonistHasTicket(int destination);
+  bool ProtagonistDeleteTicket(int destination);
+  bool ProtagonistCreditInvoiceDataDelayed();
+  void ProtagonistCreditInvoiceResetDataDelayed();
+  bool ProtagonistHasMobilNumber(int uid);
+  bool ProtagonistHasMail(int uid);
+  void SendMail(int signal, int uid, int hours);
+  void AddToPostPocket(int item);
+  void TakeFromPostman();
+  bool ProtagonHasPocket();
+  void GetCertificat();
+  void AddCertificat(int id);
+  void AddDiplom();
+  void AddDoctorwork();
+  bool HasCertificat(int id);
+  bool ProtagonistHasCertificats();
+
   // ---- data ----------------------------------------------------------------
   std::vector<iTexture*> mOwnedObjects;  // the level's textures by image id, owned
   uint8_t mKeepObjects = 0;              // set while a load keeps the textures

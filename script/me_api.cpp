@@ -5,9 +5,13 @@
 #include "script/registry.h"
 #include "script/script_api.h"
 
+// The "Me" methods of script/me_papers_api.cpp.
+void AddMePapersAndValues(luabind::class_<Character>& me);
+
 void RegisterMeClass(lua_State* state) {
   using namespace luabind;
-  module(state)[class_<Character>(Script::gMeName)
+  class_<Character> me(Script::gMeName);
+  me
                     // identity and scenes
                     .def("UID", &Character::UID)
                     .def("GetName", &Character::GetNameNarrow)
@@ -55,7 +59,6 @@ void RegisterMeClass(lua_State* state) {
                     .def("GetTypePlace", &Character::GetTypePlace)
                     .def("SetNextDirection", &Character::SetNextDirection)
                     .def("ItemAnimation", &Character::ItemAnimation)
-                    .def("GiveItem", &Character::GiveItem)
                     // slots and terrain
                     .def("PutInSlot", &Character::PutInSlot)
                     .def("ClearSlot", &Character::ClearSlot)
@@ -65,7 +68,9 @@ void RegisterMeClass(lua_State* state) {
                     .def("DeleteTerrain", &Character::ForbidTerrain)
                     .def("ClearAllTerrain", &Character::ClearAllTerrain)
                     .def("SetAllTerrain", &Character::SetAllTerrain)
-                    .def("Terrain", &Character::IsOnTerrain)];
+                    .def("Terrain", &Character::IsOnTerrain);
+  AddMePapersAndValues(me);
+  module(state)[me];
 }
 
 namespace Script {

@@ -11,7 +11,7 @@
 #   wait_for_exit PID [SECONDS]
 #       waits until the process PID has ended; 1 when it still runs.
 
-WAIT_DEADLINE=${WAIT_DEADLINE:-90}
+WAIT_DEADLINE=${WAIT_DEADLINE:-120}
 WAIT_STEP=${WAIT_STEP:-0.2}
 
 wait_until() {

@@ -6,7 +6,10 @@
 #   XPID     the server's process id (set by start_xvfb)
 #   VPID     the program's process id (set by start_velmora)
 #   WID      the program's window (set by wait_for_window)
+#   WX, WY   its top-left corner on the screen (set by window_origin)
 #   LOG      the program's log.xml, when the test sets it
+# Screenshots a test compares are its own (in $workdir), so runs of the same
+# build side by side never read each other's; keep_shot copies one out.
 
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 # Leak detection stays on for the program, with the suppressions of every test:
@@ -66,4 +69,55 @@ wait_for_velmora_exit() {
   wait "$VPID"
   STATUS=$?
   VPID=""
+}
+
+# window_origin: sets WX and WY, the window's top-left corner on the screen.
+window_origin() {
+  local pos
+  pos=$(xdotool getwindowgeometry "$WID" | grep Position | awk '{print $2}')
+  WX=${pos%,*}
+  WY=${pos#*,}
+}
+
+# shoot <file>: a screenshot of the whole screen.
+shoot() { import -window root "$1" 2>/dev/null; }
+
+# keep_shot <file> <folder> <name>: copies a screenshot out of the scratch
+# folder for people to look at (renamed into place, so a reader never sees
+# half a file).
+keep_shot() {
+  mkdir -p "$2" && cp "$1" "$2/.$3.$$" && mv -f "$2/.$3.$$" "$2/$3"
+}
+
+# region_rmse <shot> <picture> <w> <h> <x> <y> <px> <py>: root mean square
+# difference (0..1) of the w x h part of the screenshot at (x, y) of the
+# window and the part of the picture at (px, py).
+region_rmse() {
+  convert "$1" -crop "$3x$4+$((WX + $5))+$((WY + $6))" +repage "$workdir/rmse_a.png"
+  convert "$2" -crop "$3x$4+$7+$8" +repage "$workdir/rmse_b.png"
+  compare -metric RMSE "$workdir/rmse_a.png" "$workdir/rmse_b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png) differs
+# from the earlier one in the w x h part at (x, y) of the window.
+changed() {
+  shoot "$workdir/now.png" || return 1
+  local d
+  d=$(region_rmse "$workdir/now.png" "$1" "$2" "$3" "$4" "$5" $((WX + $4)) $((WY + $5)))
+  below 0.02 "$d"
+}
+
+# Clicks. The game takes two clicks less than half a second apart as a double
+# click, which is not a click: click_once sends a left click at least a second
+# after the moment mark_click_time last noted (the previous click, or the
+# screenshot that showed the previous click's effect, after which the game has
+# read that click).
+CLICK_MARK=0
+mark_click_time() { CLICK_MARK=$(date +%s%N); }
+a_second_after_mark() { [ $(($(date +%s%N) - CLICK_MARK)) -ge 1000000000 ]; }
+click_once() {
+  wait_until a_second_after_mark
+  xdotool click 1
+  mark_click_time
 }

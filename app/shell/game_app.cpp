@@ -135,7 +135,12 @@ cPPApp::cPPApp() {
   GetConfig();
 }
 
-cPPApp::~cPPApp() = default;
+// The states and processes are members of this object: they leave the stack
+// and the queue before they are destroyed, not after (in the base).
+cPPApp::~cPPApp() {
+  mStates.Clear(this);
+  mProcesses.Clear(this);
+}
 
 intptr_t cPPApp::HandleMessage(plat::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   cInputProcess::MessageHook(window, message, wParam, lParam);
@@ -311,9 +316,14 @@ bool cPPApp::Frame() {
   cGameData& game = GetGameData();
   cConfig& config = GetConfig();
   if (game.mApplyWindowMode) {
-    ApplyWindowMode();
     game.mApplyWindowMode = 0;
-    game.WriteConfig();
+    // Focus changes and maximising ask for the mode the window is in already:
+    // only a real change switches, moves the window and writes config.cfg.
+    const int wanted = game.mFullscreenWanted ? 1 : 0;
+    if (wanted != config.mScreenMode) {
+      ApplyWindowMode();
+      game.WriteConfig();
+    }
   }
   if (game.mResolutionFromConfig) {
     game.mResolutionFromConfig = 0;
@@ -392,11 +402,13 @@ bool cPPApp::ShutDown() {
 
 bool cPPApp::RequestState(int which) {
   switch (which) {
-    case 0: mPendingState = &mStateMenu; return true;
-    case 1: mPendingState = mStateGame; return true;
-    case 2: mPendingState = &mStateExit; return true;
-    default: mPendingState = nullptr; return false;
+    case 0: mPendingState = &mStateMenu; break;
+    case 1: mPendingState = mStateGame; break;
+    case 2: mPendingState = &mStateExit; break;
+    default: mPendingState = nullptr; break;
   }
+  // An unknown state, or one the application has not got, is no request.
+  return mPendingState != nullptr;
 }
 
 void cPPApp::ChangeResolution(int width, int height) {
@@ -438,8 +450,9 @@ bool cPPApp::StartNewGame() {
   game.mPersonChoiceRunning = 0;
   game.SetRequestedScene(game.mStartLevel);
   game.SetCurrentScene(game.GetRequestedScene());
-  RequestState(1);
-  return true;
+  if (RequestState(1)) return true;
+  GetLog().Error(u"cPPApp::StartNewGame - the game state cannot be entered");
+  return false;
 }
 
 bool cPPApp::ToggleLoadDialog() {

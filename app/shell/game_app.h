@@ -52,8 +52,11 @@ class cPPApp : public cApplication {
   bool ShutDown() override;
   bool Frame() override;
 
-  // 0 start menu, 1 game, 2 exit: applied at the end of the next frame.
+  // 0 start menu, 1 game, 2 exit: applied at the end of the next frame. False
+  // (nothing pending) for any other value or a state the application lacks.
   bool RequestState(int which);
+  // The state that request 1 enters: the scene state unless replaced.
+  void SetGameState(iProcess* state) { mStateGame = state; }
   void ChangeResolution(int width, int height);
   void ApplyWindowMode();
 
@@ -78,7 +81,6 @@ class cPPApp : public cApplication {
   bool MenuMissing(const char16_t* command);
 
   cStateMenu mStateMenu;
-  // The in-game state arrives with the scenes; until then state 1 is refused.
   Scene::cStateGame mGameState;
   iProcess* mStateGame = &mGameState;
   cStateExit mStateExit;

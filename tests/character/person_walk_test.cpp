@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/text/text.h"
+#include "scene/game_clock.h"
 #include "script/registry.h"
 #include "script/script_fixture.h"
 
@@ -347,6 +348,11 @@ TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     mFolder.Write(std::string("data/script/person/") + name + ".lua", text);
   }
+  // The game's objects every person script sees, as a scene load exposes
+  // them; a morning (Anna writes to the hero in the afternoons only).
+  ASSERT_TRUE(Script::ExposeMap(&mMap));
+  ASSERT_TRUE(Script::ExposeStory(&GetStory()));
+  GetGameClock().SetDate(-1, -1, -1, 9, 0);
   LogWatch log;
   Character& hero = Hero(2.5f, 2.5f);
   Character& anna = Person(3, "anna", 9.5f, 8.5f);

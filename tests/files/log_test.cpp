@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
+#include <string>
 
 #include "app/files/log.h"
 #include "app/shell/process.h"
@@ -154,7 +156,17 @@ INSTANTIATE_TEST_SUITE_P(Stamps, LogStampTest,
                          ::testing::Values(StampCase{0.0, u"[00:00:00] "}, StampCase{0.5, u"[00:00:50] "},
                                            StampCase{65.25, u"[01:05:25] "}, StampCase{0.29, u"[00:00:29] "},
                                            StampCase{59.999, u"[00:59:99] "}, StampCase{3600.0, u"[60:00:00] "},
-                                           StampCase{-1.0, u"[00:00:00] "}));
+                                           StampCase{-1.0, u"[00:00:00] "}),
+                         [](const ::testing::TestParamInfo<StampCase>& info) {
+                           // The time in seconds: 65.25 is "s65_25", -1 is "minus_s1".
+                           char text[32];
+                           std::snprintf(text, sizeof text, "%g", info.param.seconds);
+                           std::string name = info.param.seconds < 0 ? "minus_s" : "s";
+                           for (const char* c = text; *c; ++c)
+                             if (*c >= '0' && *c <= '9') name += *c;
+                             else if (*c == '.') name += '_';
+                           return name;
+                         });
 
 // ---- the stream writer -----------------------------------------------------------
 

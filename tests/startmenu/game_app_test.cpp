@@ -154,6 +154,82 @@ TEST_F(GameAppTest, WindowModeRequestSwitchesAndStoresTheMode) {
   EXPECT_EQ(game.mApplyWindowMode, 0);
 }
 
+// The game application with a real window (SDL's offscreen driver).
+class WindowedApp : public cPPApp {
+ public:
+  void OpenWindow() { mWindow = plat::Window::Create(u"test", mStyle, 0, 0, 1024, 768, &cApplication::WindowProc); }
+  void Position(int& x, int& y) const { mWindow->GetPosition(x, y); }
+};
+
+TEST_F(GameAppTest, FocusChangesNeitherSwitchNorMoveTheWindowNorWriteTheConfiguration) {
+  WindowedApp app;
+  app.OpenWindow();
+  ASSERT_NE(app.GetWindow(), nullptr);
+  ASSERT_TRUE(app.GetStates().Push(&mState, &app));
+  cGameData& game = GetGameData();
+  const std::filesystem::path cfg = std::filesystem::path(txt::Utf16ToUtf8(game.mUserFolder)) / "config.cfg";
+  struct Case {
+    const char* what;
+    int screenMode;
+    std::vector<std::pair<uint32_t, uintptr_t>> messages;
+  };
+  namespace msg = plat::msg;
+  const std::vector<std::pair<uint32_t, uintptr_t>> lost = {
+      {msg::kActivateApp, 0}, {msg::kNcActivate, 0}, {msg::kActivate, 0}};
+  const std::vector<std::pair<uint32_t, uintptr_t>> gained = {
+      {msg::kActivateApp, 1}, {msg::kNcActivate, 1}, {msg::kActivate, 1}};
+  const Case cases[] = {
+      {"focus lost in a window", 0, lost},
+      {"focus gained in a window", 0, gained},
+      {"maximised in a window", 0, {{msg::kSize, msg::kSizeMaximized}}},
+      {"focus lost at full screen", 1, lost},
+      {"focus gained at full screen", 1, gained},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetConfig().mScreenMode = c.screenMode;
+    // The user placed the window somewhere else than the centre.
+    app.GetWindow()->Move(5, 7, 1024, 768);
+    WriteBytes(cfg, "left alone");
+    mEngine.mDevice.mLog.clear();
+    for (auto [message, wParam] : c.messages) cApplication::WindowProc(app.GetWindow(), message, wParam, 0);
+    EXPECT_EQ(game.mApplyWindowMode, 1);  // the request is made ...
+    app.Frame();
+    // ... and found to ask for the mode in use: nothing happens.
+    EXPECT_EQ(game.mApplyWindowMode, 0);
+    for (const std::string& line : mEngine.mDevice.mLog) {
+      EXPECT_NE(line.rfind("mode", 0), 0u) << line;
+      EXPECT_NE(line, "fullscreen");
+    }
+    int x = -1, y = -1;
+    app.Position(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+    EXPECT_EQ(ReadBytes(cfg), "left alone");
+    EXPECT_EQ(GetConfig().mScreenMode, c.screenMode);
+  }
+
+  // A real change from full screen to a window switches, centres the window
+  // and writes the new mode into config.cfg.
+  GetConfig().mScreenMode = 1;
+  game.mFullscreenWanted = 0;
+  game.mApplyWindowMode = 1;
+  mEngine.mDevice.mLog.clear();
+  app.Frame();
+  EXPECT_NE(std::find(mEngine.mDevice.mLog.begin(), mEngine.mDevice.mLog.end(), "mode 1024x768"),
+            mEngine.mDevice.mLog.end());
+  EXPECT_EQ(GetConfig().mScreenMode, 0);
+  int x = 5, y = 7, desktopWidth = 0, desktopHeight = 0;
+  app.Position(x, y);
+  app.GetWindow()->GetDesktopSize(desktopWidth, desktopHeight);
+  EXPECT_EQ(x, (desktopWidth - 1024) >> 1);
+  EXPECT_EQ(y, (desktopHeight - 768) >> 1);
+  const std::string bytes = ReadBytes(cfg);
+  const std::string written = txt::Utf16ToUtf8(txt::DecodeUtf16LE(bytes.data(), bytes.size()));
+  EXPECT_NE(written.find("[screen mode]\r\n0"), std::string::npos) << written;
+  app.GetStates().Clear(nullptr);
+}
+
 TEST_F(GameAppTest, StartMenuCommandsAreRefusedWhileASystemMenuIsOpen) {
   cGameData& game = GetGameData();
   struct Case {
@@ -176,6 +252,30 @@ TEST_F(GameAppTest, StartMenuCommandsAreRefusedWhileASystemMenuIsOpen) {
   // With no system menu open the commands reach the menus, which are not there yet.
   EXPECT_FALSE(mApp.ToggleOptions());
   EXPECT_EQ(mLog.Count("cPPApp::ToggleOptions - the menu is not available yet"), 1);
+}
+
+TEST_F(GameAppTest, StartNewGameSaysWhetherTheGameStateWasRequested) {
+  cGameData& game = GetGameData();
+  game.mStartLevel = 101;
+  mApp.RequestState(0);
+  EXPECT_TRUE(mApp.StartNewGame());
+  EXPECT_EQ(mApp.GetPendingState(), &mApp.GetStateGame());
+  EXPECT_EQ(game.GetRequestedScene(), 101);
+
+  // Without a game state the request fails, and so does the command: nothing
+  // stays pending and the log says why.
+  mApp.SetGameState(nullptr);
+  mApp.RequestState(0);
+  EXPECT_FALSE(mApp.RequestState(1));
+  EXPECT_EQ(mApp.GetPendingState(), nullptr);
+  mApp.RequestState(0);
+  EXPECT_FALSE(mApp.StartNewGame());
+  EXPECT_EQ(mApp.GetPendingState(), nullptr);
+  EXPECT_EQ(mLog.Count("cPPApp::StartNewGame - the game state cannot be entered"), 1);
+  mApp.SetGameState(&mApp.GetStateGame());
+  EXPECT_TRUE(mApp.StartNewGame());
+  EXPECT_EQ(mApp.GetPendingState(), &mApp.GetStateGame());
+  game.mStartLevel = 0;
 }
 
 TEST_F(GameAppTest, ShutDownReportsTheTextureMemoryLeft) {

@@ -304,6 +304,34 @@ TEST_F(SheetTest, ClearReleasesTexturesAndASecondLoadMatchesTheFirst) {
   EXPECT_EQ(mEngine.mRenderer.mLiveTextures.size(), 3u);
 }
 
+TEST_F(SheetTest, LoadOnALoadedSheetReplacesWhatItHeld) {
+  WriteSheet(mDir.Path() / "s", 3, kThreePages);
+  WriteSheet(mDir.Path() / "t", 1, {{"other.png", "", 16, 16, {{0, 0, 0, 16, 16, 0, 0}}}});
+  CPageManager sheet;
+  ASSERT_TRUE(sheet.Load(Folder("s")));
+  ASSERT_TRUE(sheet.Load(Folder("t")));
+  // Only the second folder's page is left; the first folder's textures are gone.
+  EXPECT_EQ(sheet.GetPageTextureCount(), 1u);
+  EXPECT_EQ(sheet.GetDescriptor().GetPageCount(), 1);
+  EXPECT_EQ(mEngine.mRenderer.mLiveTextures.size(), 1u);
+  EXPECT_FALSE(sheet.HasImage(u"koffer.png"));
+  EXPECT_FALSE(sheet.HasImage(u"case"));
+  EXPECT_TRUE(sheet.HasImage(u"other.png"));
+  // Page 0 of an image is the second folder's page 0.
+  sheet.Draw(u"other.png", 0, 0, 0, 0, 255, 255, 255, 255);
+  EXPECT_EQ(PageDraws("t", 0).size(), 1u);
+  EXPECT_TRUE(PageDraws("s", 0).empty());
+
+  // A load that fails leaves the sheet empty rather than holding the old folder.
+  EXPECT_FALSE(sheet.Load(Folder("missing")));
+  EXPECT_EQ(sheet.GetPageTextureCount(), 0u);
+  EXPECT_TRUE(mEngine.mRenderer.mLiveTextures.empty());
+  EXPECT_FALSE(sheet.HasImage(u"other.png"));
+  mEngine.mRenderer.mDraws.clear();
+  sheet.Draw(u"other.png", 0, 0, 0, 0, 255, 255, 255, 255);
+  EXPECT_TRUE(mEngine.mRenderer.mDraws.empty());
+}
+
 TEST_F(SheetTest, TextureRefCountsItsUsers) {
   std::string bytes = "IMG 1 1";
   auto* texture = static_cast<fake::Texture*>(mEngine.mRenderer.LoadTextureFromMemory(bytes.data(), 7, 0, 1, false));

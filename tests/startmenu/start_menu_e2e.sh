@@ -60,53 +60,39 @@ if [ "$MODE" = nofonts ]; then
   echo "the missing fonts are logged"
 fi
 
-pos=$(xdotool getwindowgeometry "$WID" | grep Position | awk '{print $2}')
-WX=${pos%,*}
-WY=${pos#*,}
+window_origin
 echo "window at $WX,$WY"
-
-# Root mean square difference of a part of the screenshot (window coordinates)
-# and the same-sized part of a picture.
-rmse() {  # shot picture w h x y px py
-  convert "$1" -crop "$3x$4+$((WX + $5))+$((WY + $6))" +repage "$workdir/a.png"
-  convert "$2" -crop "$3x$4+$7+$8" +repage "$workdir/b.png"
-  compare -metric RMSE "$workdir/a.png" "$workdir/b.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
-}
-below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-shoot() { import -window root "$1" 2>/dev/null; }
-# changed <picture> <w> <h> <x> <y>: a new screenshot differs from the picture
-# in that part of the window.
-changed() {
-  shoot "$workdir/now.png" || return 1
-  local d
-  d=$(rmse "$workdir/now.png" "$1" "$2" "$3" "$4" "$5" $((WX + $4)) $((WY + $5)))
-  below 0.02 "$d"
-}
-# click_until_exit: clicks where the pointer is until the program ends.
-click_until_exit() {
-  ended_after_click() { xdotool click 1 2>/dev/null; wait_until -t 5 process_ended "$VPID"; }
-  wait_until ended_after_click || fail "velmora still runs after the click"
-}
 
 if [ "$MODE" = small ]; then
   # White text at (350, 400) on black.
   message_shown() {
-    shoot "$SHOTS/desktop_message.png" || return 1
-    bright=$(convert "$SHOTS/desktop_message.png" -crop "300x30+$((WX + 350))+$((WY + 400))" -format "%[fx:maxima]" info:)
+    shoot "$workdir/message.png" || return 1
+    bright=$(convert "$workdir/message.png" -crop "300x30+$((WX + 350))+$((WY + 400))" -format "%[fx:maxima]" info:)
     below 0.9 "$bright"
   }
   wait_until -p "$VPID" message_shown || fail "no message text in the screenshot (${bright:-no screenshot})"
+  keep_shot "$workdir/message.png" "$SHOTS" desktop_message.png
   echo "the desktop message shows"
+  # The first click hands the mouse to the game, whose pointer then shows at
+  # the centre of the 1000 x 800 client area (should the game already take
+  # that click, it ends at once); the next click ends the program.
   xdotool mousemove --window "$WID" 200 200
-  click_until_exit
+  click_once
+  pointer_or_end() { process_ended "$VPID" || changed "$workdir/message.png" 24 24 500 400; }
+  wait_until pointer_or_end || fail "the game's pointer did not show at the centre"
+  mark_click_time
+  if ! process_ended "$VPID"; then
+    echo "the game's pointer shows"
+    click_once
+  fi
 else
   images=$(dirname "$VELMORA")/data/gui/menu/images
   # (The game draws its cursor at the top-left corner until the mouse is taken.)
   menu_shown() {
-    shoot "$SHOTS/start_menu_$MODE.png" || return 1
-    title=$(rmse "$SHOTS/start_menu_$MODE.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-    panel=$(rmse "$SHOTS/start_menu_$MODE.png" "$images/menu_start.dds" 339 40 343 355 0 0)
-    behind=$(rmse "$SHOTS/start_menu_$MODE.png" "$images/quor1024.dds" 339 40 343 355 343 355)
+    shoot "$workdir/menu.png" || return 1
+    title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+    panel=$(region_rmse "$workdir/menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
+    behind=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 339 40 343 355 343 355)
     below "$title" 0.02 && below "$panel" 0.1 && below "$panel" "$behind"
   }
   # The logos run first; Escape, held until the menu shows, skips them.
@@ -116,17 +102,19 @@ else
   shown=$?
   xdotool keyup Escape
   [ "$shown" -eq 0 ] || fail "the title picture and the panel are not on the screen (differences: title ${title:-?}, panel ${panel:-?}, title behind the panel ${behind:-?})"
+  keep_shot "$workdir/menu.png" "$SHOTS" "start_menu_$MODE.png"
   echo "screenshot shows the title picture and the panel"
   # The first click hands the mouse to the game, whose pointer then shows at
   # the centre; the quit entry, the last of three, is 154 pixels below it.
-  cp "$SHOTS/start_menu_$MODE.png" "$workdir/menu.png"
-  xdotool mousemove --window "$WID" 512 384 click 1
+  xdotool mousemove --window "$WID" 512 384
+  click_once
   wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
+  mark_click_time
   shoot "$workdir/pointer.png"
   xdotool mousemove_relative -- 0 154
   wait_until -p "$VPID" changed "$workdir/pointer.png" 24 24 512 538 || fail "the game's pointer did not move onto the quit entry"
   echo "the pointer is on the quit entry"
-  click_until_exit
+  click_once
 fi
 
 wait_for_velmora_exit

@@ -19,7 +19,6 @@ fail() {
 }
 
 source "$(dirname "$0")/../xvfb.sh"
-mkdir -p "$SHOTS"
 
 # The card: red, green, blue and yellow quarters, a white mark in the middle
 # that moves from frame to frame.
@@ -48,31 +47,26 @@ start_xvfb 640x480x24
 "$PLAYER" --quiet "$workdir/card.mkv" >"$workdir/player.log" 2>&1 &
 VPID=$!
 
-# Waits up to 60 s for the program to end; sets status.
-wait_for_exit() {
-  for _ in $(seq 1 600); do
-    kill -0 "$VPID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$VPID" 2>/dev/null && fail "$1"
+# ended <what>: waits for the program to end; sets status.
+ended() {
+  wait_for_exit "$VPID" || fail "$1"
   wait "$VPID"
   status=$?
   VPID=""
 }
 
 if [ "$MODE" = end ]; then
-  wait_for_exit "playcutscene still runs a minute after its one-second video"
+  ended "playcutscene still runs ${WAIT_DEADLINE} s after its one-second video began"
   [ "$status" -eq 0 ] || fail "playcutscene ended with status $status"
   [ -s "$workdir/player.log" ] && fail "playcutscene wrote to stderr"
   echo "the video ended by itself, status 0"
   exit 0
 fi
 
-WID=$(timeout 60 xdotool search --sync --onlyvisible --pid "$VPID" 2>/dev/null | head -n1)
-[ -n "$WID" ] || fail "no visible window of playcutscene appeared"
+wait_until -p "$VPID" visible_window || fail "no visible window of playcutscene appeared"
 
 # The colour of the screen at (x, y) as "r g b".
-colour_at() { convert "$SHOTS/cutscene.png" -format "%[fx:round(255*u.p{$1,$2}.r)] %[fx:round(255*u.p{$1,$2}.g)] %[fx:round(255*u.p{$1,$2}.b)]" info:; }
+colour_at() { convert "$workdir/cutscene.png" -format "%[fx:round(255*u.p{$1,$2}.r)] %[fx:round(255*u.p{$1,$2}.g)] %[fx:round(255*u.p{$1,$2}.b)]" info:; }
 near() {  # "r g b" r g b
   read -r r g b <<<"$1"
   awk -v r="$r" -v g="$g" -v b="$b" -v R="$2" -v G="$3" -v B="$4" \
@@ -80,22 +74,18 @@ near() {  # "r g b" r g b
 }
 # The centre of each quarter of the screen shows the card's quarter.
 card_shown() {
+  shoot "$workdir/cutscene.png" || return 1
   near "$(colour_at 160 120)" 208 32 32 && near "$(colour_at 480 120)" 32 192 64 &&
     near "$(colour_at 160 360)" 32 64 224 && near "$(colour_at 480 360)" 240 224 32
 }
-shown=""
-for _ in $(seq 1 120); do
-  import -window root "$SHOTS/cutscene.png" 2>/dev/null && card_shown && { shown=1; break; }
-  kill -0 "$VPID" 2>/dev/null || fail "playcutscene ended before its first frame showed"
-  sleep 0.5
-done
-[ -n "$shown" ] || fail "the first frame did not fill the screen (corners: $(colour_at 160 120) / $(colour_at 480 360))"
+wait_until -p "$VPID" card_shown ||
+  fail "the first frame did not fill the screen (corners: $(colour_at 160 120) / $(colour_at 480 360))"
+keep_shot "$workdir/cutscene.png" "$SHOTS" cutscene.png
 echo "screenshot shows the first frame full screen"
 
+# The player ends on the key's press.
 xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown Escape
-sleep 0.2
-xdotool keyup Escape
-wait_for_exit "playcutscene still runs a minute after Escape"
+xdotool key Escape
+ended "playcutscene still runs ${WAIT_DEADLINE} s after Escape"
 [ "$status" -eq 0 ] || fail "playcutscene ended with status $status"
 echo "Escape ended the video, status 0"

@@ -8,6 +8,11 @@ function on_init()
   end
   -- The hero may walk on every kind of ground.
   Me:SetAllTerrain()
+  -- The university office's welcome letter (mail 85) arrives as the game starts.
+  if not Story:FlagPresent("welcome_mail") then
+    Story:SetFlag("welcome_mail")
+    Me:SendMail(1, 85, 0)
+  end
 end
 
 -- The hero has arrived where the player clicked.

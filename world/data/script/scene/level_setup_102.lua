@@ -36,6 +36,12 @@ end
 function on_level_flag()
   if Map:FlagName() == "desk" then
     Story:SetFlag("q1_done")
+    -- Sitting the exam (Friday from ten to noon) brings its certificate.
+    local hour = Map:GetHour()
+    if Map:GetExamenNumber() == 1 and Map:GetDayWeek() == 5 and hour >= 10 and hour < 12
+        and not Map:HasCertificat(1) then
+      Map:GetCertificat()
+    end
   end
 end
 

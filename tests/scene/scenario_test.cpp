@@ -1,0 +1,113 @@
+// Scene 101 of the sample world played frame by frame through the scenario
+// harness: New game enters it, the mouse at a screen edge scrolls the view
+// and stops at the bounds, and the clock runs into the night, when the
+// night pictures are drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "gamedata/game_data.h"
+#include "harness/harness.h"
+#include "scene/game_clock.h"
+#include "scene/map.h"
+#include "scene/map_scroller.h"
+#include "scene/state_game.h"
+
+namespace {
+
+// Where the view shows the world, in world pixels: one cell right on screen
+// is 80 pixels, one cell down 40.
+struct ViewPoint {
+  int x, y;
+};
+ViewPoint WorldPoint(const Scene::cMapScroller& v) {
+  return {40 * (v.GetViewX() - v.GetViewY()) + v.GetPixelX(), 20 * (v.GetViewX() + v.GetViewY()) + v.GetPixelY()};
+}
+
+TEST(Scene101, NewGameEntersTheCourtyardAndDrawsItEveryFrame) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  EXPECT_EQ(game.CurrentScene(), 101);
+  EXPECT_EQ(game.Level().GetWidth(), 56);
+  EXPECT_EQ(game.LogCount("scene  [101] ----------------------------- "), 1);
+  // The view shows the middle of the courtyard.
+  const Scene::cMapScroller& v = game.View();
+  EXPECT_TRUE(v.TopLeftHolds() && v.RightHolds() && v.LeftHolds() && v.BottomHolds());
+  for (int frame = 0; frame < 3; ++frame) {
+    game.Step(1);
+    EXPECT_EQ(game.Device().mLog.front(), "clear 1");
+    EXPECT_EQ(game.Device().mLog.back(), "present");
+    const std::vector<int> ids = game.DrawnImageIds();
+    // At least the floor diamonds (80 x 40, two a cell of 80 x 40) that cover the screen.
+    EXPECT_GT(std::count_if(ids.begin(), ids.end(), [](int id) { return id >= 0; }), 2 * (1024 / 80) * (768 / 40));
+  }
+}
+
+TEST(Scene101, TheMouseAtAnEdgeScrollsTheViewUntilTheBounds) {
+  struct Case {
+    const char* edge;
+    int mx, my;  // mouse
+    int dx, dy;  // world pixels per frame
+  } cases[] = {
+      {"right", 1023, 384, 20, 0}, {"left", 0, 384, -20, 0},   {"top", 512, 0, 0, -20},
+      {"bottom", 512, 767, 0, 20}, {"middle", 512, 384, 0, 0}, {"top right corner", 1023, 2, 20, -20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    harness::Game game;
+    ASSERT_TRUE(game.NewGame());
+    game.MoveMouse(c.mx, c.my);
+    const ViewPoint start = WorldPoint(game.View());
+    game.Step(3);
+    const ViewPoint moved = WorldPoint(game.View());
+    EXPECT_EQ(moved.x - start.x, 3 * c.dx);
+    EXPECT_EQ(moved.y - start.y, 3 * c.dy);
+    // Held there, the view comes to rest inside its bounds and stays.
+    game.Step(200);
+    const ViewPoint rest = WorldPoint(game.View());
+    game.Step(5);
+    EXPECT_EQ(WorldPoint(game.View()).x, rest.x);
+    EXPECT_EQ(WorldPoint(game.View()).y, rest.y);
+    const Scene::cMapScroller& v = game.View();
+    EXPECT_TRUE(v.TopLeftHolds() && v.RightHolds() && v.LeftHolds() && v.BottomHolds());
+    if (c.dx || c.dy) EXPECT_TRUE(rest.x != moved.x || rest.y != moved.y);
+  }
+}
+
+TEST(Scene101, TheClockRunsIntoTheNightAndTheNightPicturesAreDrawn) {
+  harness::Options options;
+  options.frameSeconds = 0.5;  // a game minute every fourth frame
+  harness::Game game(options);
+  ASSERT_TRUE(game.NewGame());
+  // The pictures of a day frame.
+  game.Clock().SetDate(9, 3, 1, 12, 0);
+  game.Step(1);
+  const std::vector<int> dayIds = game.DrawnImageIds();
+  const std::set<int> day(dayIds.begin(), dayIds.end());
+
+  // The night pictures the level knows.
+  std::set<int> nightPictures;
+  for (int y = 0; y < game.Level().GetHeight(); ++y)
+    for (int x = 0; x < game.Level().GetWidth(); ++x)
+      for (Scene::MapTile* t = game.Level().GetCell(x, y); t; t = game.Level().GetNextTile(*t)) {
+        if (t->mNightFloorImage) nightPictures.insert(t->mNightFloorImage);
+        if (t->mNightObjectImage) nightPictures.insert(t->mNightObjectImage);
+      }
+  ASSERT_FALSE(nightPictures.empty()) << "scene 101 has no night pictures";
+  for (int id : nightPictures) EXPECT_EQ(day.count(id), 0u) << id;
+
+  // 22:58: two minutes later it is 23:00, the night window.
+  game.Clock().SetDate(9, 3, 1, 22, 58);
+  ASSERT_TRUE(game.StepUntil([&] { return game.Clock().GetHour() == 23; }, 20));
+  game.Step(1);
+  EXPECT_TRUE(game.Flag("night"));
+  const std::vector<int> nightIds = game.DrawnImageIds();
+  const int nightDraws = int(std::count_if(nightIds.begin(), nightIds.end(),
+                                           [&](int id) { return nightPictures.count(id) > 0; }));
+  EXPECT_GT(nightDraws, 0);
+  // The ambient colour darkened with the light level.
+  EXPECT_NE(game.Level().mAmbientColor.value, 0xFFFFFFFFu);
+}
+
+}  // namespace
