@@ -169,6 +169,15 @@ class cMap {
   int ItemInSlot();
   bool ProtagonistHasInSlot(int item);
   bool ItemIsFixed(int);
+  float ProtagonistGetProperty(int index);
+  // Queues the hero's stop-plan action.
+  void ProtagonistBreakPlan();
+  // One of the hero's plans studies that lecture.
+  bool ProtagonistHasLector(std::string lecture);
+  // The hero's knowledge of the lection (0..49).
+  int LectionProcent(int index);
+  // The examiner of the science becomes the talk and exam partner.
+  void SetPartnerForExamen(int science);
   bool ProtagonistWait();
   int ProtagonistGetAnimation();
   std::string ProtagonGetCostum();

@@ -289,6 +289,51 @@ std::string cMap::ProtagonGetCostum() {
   return hero ? hero->mCostume : std::string();
 }
 
+float cMap::ProtagonistGetProperty(int index) {
+  const Character* hero = Hero(u"ProtagonistGetProperty");
+  return hero ? hero->GetProperty(index) : 0.0f;
+}
+
+void cMap::ProtagonistBreakPlan() {
+  Character* hero = Hero(u"ProtagonistBreakPlan");
+  if (!hero) return;
+  ActionRecord stop;
+  stop.mType = kActionStopPlan;
+  stop.mMoveMode = kMoveAtOnce;
+  hero->GetActions().Push(stop);
+}
+
+bool cMap::ProtagonistHasLector(std::string lecture) {
+  const Character* hero = Hero(u"ProtagonistHasLector");
+  if (!hero) return false;
+  for (const PlanRecord& plan : hero->mPlans)
+    if (plan.mAction == "study" && plan.mTextKey == lecture) return true;
+  return false;
+}
+
+int cMap::LectionProcent(int index) {
+  const Character* hero = Hero(u"LectionProcent");
+  if (!hero) return 0;
+  if (index < 0 || index >= Character::kKnowledge) {
+    GetLog().Warning(u"Map:LectionProcent: lection %d is out of range", index);
+    return 0;
+  }
+  return hero->mKnowledge[static_cast<size_t>(index)];
+}
+
+void cMap::SetPartnerForExamen(int science) {
+  cGameData& game = GetGameData();
+  const int examiner = game.GetStudyByScience(science);
+  if (examiner < 1) {
+    GetLog().Error(u"examenator for examen %d not found", science);
+    return;
+  }
+  Character* c = PersonOf(examiner, u"SetPartnerForExamen");
+  if (!c) return;
+  game.mTalkPartner = c;
+  game.mExamPartner = c;
+}
+
 // ---- other persons --------------------------------------------------------------------------------------
 
 int cMap::GetXPerson(int uid) {

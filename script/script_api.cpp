@@ -121,6 +121,12 @@ bool RegisterScriptAPI(lua_State* state) {
                     .def("UsedItem", &Scene::cMap::UsedItem)
                     .def("MixedItem", &Scene::cMap::MixedItem)
                     .def("GetItemPrice", &Scene::cMap::GetItemPrice)
+                    .def("ProtagonistGetProperty", &Scene::cMap::ProtagonistGetProperty)
+                    .def("ProtagonistProperty", &Scene::cMap::ProtagonistGetProperty)
+                    .def("ProtagonistBreakPlan", &Scene::cMap::ProtagonistBreakPlan)
+                    .def("ProtagonistHasLector", &Scene::cMap::ProtagonistHasLector)
+                    .def("LectionProcent", &Scene::cMap::LectionProcent)
+                    .def("SetPartnerForExamen", &Scene::cMap::SetPartnerForExamen)
                     .def("ProtagonX", &Scene::cMap::ProtagonistX)
                     .def("ProtagonY", &Scene::cMap::ProtagonistY)
                     // vip places

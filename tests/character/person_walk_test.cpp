@@ -365,7 +365,13 @@ TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
     p->CallScriptEvent("on_idle");
     p->CallScriptEvent("on_end_path");
   }
-  for (const auto& e : log.Entries()) ADD_FAILURE() << txt::Utf16ToUtf8(e.text);
+  // The hero's script says where it arrived; nothing else is logged.
+  int arrivals = 0;
+  for (const auto& e : log.Entries()) {
+    if (e.Message().find(u"hero arrived at 101_002_002") != std::u16string::npos) ++arrivals;
+    else ADD_FAILURE() << txt::Utf16ToUtf8(e.text);
+  }
+  EXPECT_EQ(arrivals, 1);
   // The idle ones found something to do.
   EXPECT_GT(anna.GetActions().GetCount(), 0);
   EXPECT_GT(walker.GetActions().GetCount(), 0);

@@ -17,7 +17,7 @@ end
 
 -- The hero has arrived where the player clicked.
 function on_end_path()
-  DebugPrint("hero arrived at " .. Me:GetPlaceFlag())
+  Map:Log("hero arrived at " .. Me:GetPlaceFlag())
 end
 
 -- Nothing planned: the hero waits for the player.
