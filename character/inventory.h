@@ -25,6 +25,8 @@ class cInventory {
   int GetSelected() const { return mSelected; }
   void ClearSelection() { mSelected = 0; }
   int GetSpecialItem() const { return mSpecialItem; }
+  // The item the suitcase's Use button acts on (0 none).
+  void SetItemToUse(int item) { mSpecialItem = item; }
   int CountItem(int item) const;
   int GetCount() const { return static_cast<int>(mItems.size()); }
   // The entry at the index; 0 outside the entries.

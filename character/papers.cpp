@@ -147,38 +147,38 @@ void Character::WriteCheckJob(int messageId, int amount) {
   game.mDocumentNotice = 1;
 }
 
-void Character::AddCheque(int amount, const std::u16string& text, const std::string& person) {
-  Character* hero = HeroFor(u"AddCheque");
-  if (!hero) return;
+namespace {
+
+// A cheque of the amount into the hero's documents; the letter bag opens on
+// the cheques.
+void HandChequeTo(Character& hero, std::u16string title, std::u16string subject, const std::u16string& text,
+                  int amount) {
   DocumentRecord d;
   d.mKind = kDocumentCheque;
-  d.mTitle = SenderTitle(person);
-  d.mSubject = txt::Utf8ToUtf16(person);
+  d.mTitle = std::move(title);
+  d.mSubject = std::move(subject);
   d.mLines[0] = text;
   StampNow(d, true);
   d.mAmount = amount;
-  hero->mDocuments.push_back(std::move(d));
-  hero->mNewMail = true;
+  hero.mDocuments.push_back(std::move(d));
+  hero.mNewMail = true;
   cGameData& game = GetGameData();
   game.mPostMenuPage = 0;
   game.mDocumentNotice = 1;
 }
 
+}  // namespace
+
+void Character::AddCheque(int amount, const std::u16string& text, const std::string& person) {
+  if (Character* hero = HeroFor(u"AddCheque")) {
+    HandChequeTo(*hero, SenderTitle(person), txt::Utf8ToUtf16(person), text, amount);
+  }
+}
+
 void Character::AddJobCheque(int, int amount, const std::u16string& text) {
-  Character* hero = HeroFor(u"AddJobCheque");
-  if (!hero) return;
-  DocumentRecord d;
-  d.mKind = kDocumentCheque;
-  d.mTitle = GuiText(kJobChequeTitleRow);
-  d.mSubject = hero->mDisplayName;
-  d.mLines[0] = text;
-  StampNow(d, true);
-  d.mAmount = amount;
-  hero->mDocuments.push_back(std::move(d));
-  hero->mNewMail = true;
-  cGameData& game = GetGameData();
-  game.mPostMenuPage = 0;
-  game.mDocumentNotice = 1;
+  if (Character* hero = HeroFor(u"AddJobCheque")) {
+    HandChequeTo(*hero, GuiText(kJobChequeTitleRow), hero->mDisplayName, text, amount);
+  }
 }
 
 void Character::CashIn() {

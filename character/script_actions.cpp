@@ -69,7 +69,7 @@ void Character::ShowSpeechText(const std::u16string& text) {
   cGameData& game = GetGameData();
   game.mDialogText = text;
   game.mInventoryOpen = 0;
-  game.mBoxOpen = 0;
+  game.CloseBoxMenu();  // the open box's items go back to it
   mAnimationState = mSavedAnimationState;
   mMotionMode = mPreviousMotionMode;
 }

@@ -3,6 +3,7 @@
 #include "app/shell/config.h"
 #include "app/files/csv_table.h"
 #include "app/files/log.h"
+#include "character/character.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
 
@@ -57,11 +58,13 @@ void ClearModeFlags(cGameData& g) {
 
 void cGameData::EndModes() {
   if (mContextOpen || mTestOpen || mDialogOpen || mSpeechOpen) MuteAudio(false);
+  CloseItemMenus();
   ClearModeFlags(*this);
   mSpeechOpen = 0;
 }
 
 void cGameData::ResetModes() {
+  CloseItemMenus();
   ClearModeFlags(*this);
   mQuestBarMode = 0;
 }
@@ -74,6 +77,26 @@ void cGameData::ReturnSceneBoxItems() {
 void cGameData::CloseBoxMenu() {
   if (mBoxOpen) ReturnSceneBoxItems();
   mBoxOpen = 0;
+}
+
+bool cGameData::CloseLaboratory() {
+  const bool mixed = mLaboratoryItems.size() == 4;
+  if (mHero) {
+    cInventory& inventory = mHero->GetInventory();
+    if (mixed) {
+      inventory.AddItem(mLaboratoryItems[3]);
+    } else {
+      for (int32_t item : mLaboratoryItems) inventory.AddItem(item);
+    }
+  }
+  mLaboratoryItems.clear();
+  mLaboratoryOpen = 0;
+  return mixed && mHero;
+}
+
+void cGameData::CloseItemMenus() {
+  CloseBoxMenu();
+  CloseLaboratory();
 }
 
 void cGameData::ResumeAudio() {

@@ -277,6 +277,8 @@ struct cGameData {
   uint8_t mNewsPending = 0;
   int32_t mNewsIndex = 0;
   int32_t mNewsTimer = 0;
+  int32_t mNewsY = 0;              // y of the news line, set by the ticker every frame
+  uint8_t mShowDebugPlaces = 0;    // the debug paint of places and exits (debug key U)
   uint8_t mLoopAnimation = 1;
 
   // ---- menu and mode flags -------------------------------------------------------------------
@@ -316,6 +318,7 @@ struct cGameData {
   int32_t mBoxKind = 0;  // 0 box, 1 shelf, 2 "tumba", 9 the box of scene 400
   int32_t mBaggageMode = 0;
   int32_t mSceneBox = 0;
+  int32_t mOpenBoxNumber = 0;  // the box whose items mSceneBoxItems holds
   int32_t mShopNumber = 1;
   int32_t mLappyMode = 0;
   int32_t mPostMenuPage = 1;
@@ -326,6 +329,15 @@ struct cGameData {
   uint8_t mTimeMenuState = 0;
   uint8_t mQuestBarMode = 0;
   std::array<uint8_t, 7> mNoticeFlags = {1, 1, 1, 1, 1, 1, 1};
+  // Which optional icons the icon bar shows (letters, laptop, phone, map,
+  // music player); all off in a new game, so it shows box, hints and menu.
+  uint8_t mMailIconOn = 0;
+  uint8_t mLaptopIconOn = 0;
+  uint8_t mPhoneIconOn = 0;
+  uint8_t mMapIconOn = 0;
+  uint8_t mMp3IconOn = 0;
+  uint8_t mDialogBrowse = 0;        // the dialog browser runs (the HUD hides)
+  std::u16string mHeroActivityText;  // what the hero started from the action menu
   std::array<uint8_t, 2> mNoticeBytes = {};
 
   // ---- save and load ----------------------------------------------------------------------------
@@ -398,6 +410,14 @@ struct cGameData {
   // Puts the box items of the open box back and closes the box menu.
   void CloseBoxMenu();
   void ReturnSceneBoxItems();
+  // Closes the laboratory: after a mix the result, otherwise every item on
+  // the table goes back to the hero (in table order); the table is emptied.
+  // True when a mixed result went back.
+  bool CloseLaboratory();
+  // The one way the storage box and the laboratory close: their items go
+  // back (CloseBoxMenu, CloseLaboratory). EndModes and ResetModes call it
+  // first, so every road that closes them keeps their items.
+  void CloseItemMenus();
   void ResumeAudio();
   // Pauses (true) or restores (false) the music channels; with the conversation
   // box open, or the configuration's mute switch set, see the definition.
@@ -585,7 +605,9 @@ struct cGameData {
   void LoadNewsDialogs();  // data/dialog/speech.pkg: speech/news.csv
 
   // ---- scene boxes, current place, timers and day timing -------------------------------------------------
-  // Moves the items of the current scene's box mSceneBox into mSceneBoxItems.
+  // Moves the items of the current scene's box mSceneBox into mSceneBoxItems
+  // (an open list left from another box goes back first) and remembers the
+  // box as mOpenBoxNumber.
   void CollectSceneBoxItems();
   // Route from the current place's points (20 at most); false when unknown.
   bool ResolveCurrentPlace();

@@ -8,7 +8,8 @@
 #include "scene/game_clock.h"
 
 void cGameData::CollectSceneBoxItems() {
-  mSceneBoxItems.clear();
+  ReturnSceneBoxItems();
+  mOpenBoxNumber = mSceneBox;
   std::erase_if(mBoxItems, [this](const BoxItemRecord& b) {
     if (b.mScene != mCurrentScene || b.mBoxKind != mSceneBox || b.mItem == 0) return false;
     mSceneBoxItems.push_back(b);

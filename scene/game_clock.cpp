@@ -1,5 +1,7 @@
 #include "scene/game_clock.h"
 
+#include "app/shell/vocabulary.h"
+
 #include <algorithm>
 
 #include "app/files/log.h"
@@ -152,9 +154,11 @@ void cGameClock::Update() {
   // one by one (a stamp difference can jump past the length).
   const bool speeding = story.FlagPresent("SPEED TIME");
   if (!speeding) mSpeedTimeRunning = false;
-  if (speeding && !mSpeedTimeRunning) {
+  // A new start (the clock panel's button pressed again) counts afresh.
+  if (speeding && (!mSpeedTimeRunning || mSpeedTimeCountedFrom != game.mSpeedTimeStart)) {
     mSpeedTimeRunning = true;
     mSpeedTimeElapsed = 0;
+    mSpeedTimeCountedFrom = game.mSpeedTimeStart;
   }
   if (speeding && mSpeedTimeElapsed >= game.mSpeedTimeLength) {
     story.RemoveFlag("SPEED TIME");
@@ -179,6 +183,14 @@ void cGameClock::Update() {
     return;
   }
   NextMinute();
+}
+
+std::u16string cGameClock::GetWeekdayName() const {
+  return mWeekday >= 1 && mWeekday <= 7 ? std::u16string(gGuiText[27 + mWeekday]) : std::u16string();
+}
+
+std::u16string cGameClock::GetMonthName(int month) {
+  return month >= 1 && month <= 12 ? std::u16string(gGuiText[34 + month]) : std::u16string();
 }
 
 void cGameClock::AddHours(int hours) {

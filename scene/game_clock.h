@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/shell/process.h"
 
@@ -26,6 +27,9 @@ class cGameClock {
   int GetWeekday() const { return mWeekday; }
   int GetMonth() const { return mMonth; }
   int GetYear() const { return mYear; }
+  // GUI text 27 + weekday and GUI text 34 + month; "" outside 1..7 and 1..12.
+  std::u16string GetWeekdayName() const;
+  static std::u16string GetMonthName(int month);
 
   // Game minutes since the start of the calendar (1 January of year 0), with
   // the real month lengths (February 29 days in a year divisible by 4): the
@@ -96,6 +100,7 @@ class cGameClock {
   double mPlaySeconds = 0.0;
   int mSpeedTimeElapsed = 0;  // game minutes of the running fast-forward
   bool mSpeedTimeRunning = false;
+  double mSpeedTimeCountedFrom = 0.0;  // the start stamp the running count belongs to
   nUtil::cTimer mMinuteTimer;
   nUtil::cTimer mFrameTimer;
   nUtil::cTimer mTickTimer;

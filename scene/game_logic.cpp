@@ -45,6 +45,10 @@ void cGameLogic::UpdateLevelAnimations() {
     LevelAnimation& a = mLevel->mAnimations[r];
     if (a.mTimer.TimeSinceStart() < a.mFrameTime) continue;
     const int f = a.mFrame;
+    // The record's sounds on their frames, at its cell, once each (a stopped
+    // record on a sound frame plays it at every due step).
+    for (int s = 0; s < 2; ++s)
+      if (f == a.mSoundFrames[s] && a.mSoundIds[s] > 0) GetGameData().PlaySoundAt(a.mX, a.mY, a.mSoundIds[s], 0);
     // A record without frames stays on frame 0.
     if (a.mFrameCount > 0) {
       const int e = a.mMaxFrame - 1;
@@ -143,6 +147,12 @@ void cGameLogic::SetPassOrigin() {
   mColumns = mView->GetTilesAcross() + 1;
   mRows = mView->GetTilesDown() + 10;
   mView->SetOrigin(-40 - mView->GetPixelX(), -69 - mView->GetPixelY());
+  // The cell under the mouse, for the hover and the debug line.
+  if (gMouse) {
+    float x = 0, y = 0;
+    GetMouseCell(gMouse->GetX(), gMouse->GetY(), x, y);
+    GetCursor().SetCell(x, y);
+  }
 }
 
 template <class Draw>
@@ -212,7 +222,6 @@ void cGameLogic::DrawFloorPass() {
   if (!mLevel || !mView || !gRenderer2D) return;
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   SetPassOrigin();
-  StoreMouseCell();
   WalkCells(mRows, [&](int, int, int x, int y, MapTile& t, bool) {
     if (const TileInfo* floor = mLevel->GetTileInfo(t.mFloor)) {
       gRenderer2D->SetColor(mAmbient);
@@ -230,7 +239,6 @@ void cGameLogic::DrawObjectPass() {
   if (!mLevel || !mView || !gRenderer2D) return;
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   SetPassOrigin();
-  StoreMouseCell();
   WalkCells(mRows + 2, [&](int cx, int cy, int x, int y, MapTile& t, bool) {
     const TileInfo* object = mLevel->GetTileInfo(t.mObject);
     if (object && !(t.mFlags & 0x40)) {
@@ -239,14 +247,8 @@ void cGameLogic::DrawObjectPass() {
     }
     DrawOccupants(x, y, cx, cy, t);
   });
+  if (GetGameData().mShowDebugPlaces) DrawDebugPlaces();
   DrawNamePlates();
-}
-
-void cGameLogic::StoreMouseCell() {
-  if (!gMouse) return;
-  float x = 0.0f, y = 0.0f;
-  GetMouseCell(gMouse->GetX(), gMouse->GetY(), x, y);
-  GetCursor().SetCell(x, y);
 }
 
 void cGameLogic::GetMouseCell(int mx, int my, float& x, float& y) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/shell/process.h"
 #include "quillonu/color.h"
@@ -39,6 +40,19 @@ class cGameLogic {
   void DrawSeeThroughPersons();
   // The name plate of every drawn person under the mouse.
   void DrawNamePlates();
+  // Overlays in screen coordinates (game_overlays.cpp): the news ticker at
+  // the bottom while a news line runs, the two debug lines with the
+  // configuration's debug switch, and the debug paint of the scene's places
+  // and exits (drawn by the object pass while mShowDebugPlaces is set).
+  void DrawNewsTicker();
+  void DrawDebugInfo();
+  void DrawDebugPlaces();
+  // A translucent diamond over the cell whose top-left corner is (x, y);
+  // nothing when that corner lies off the screen.
+  void DrawCellDiamond(int x, int y, int red, int green, int blue);
+  // A framed label whose anchor is (x, y), wrapped to maxWidth; nothing when
+  // the anchor lies off the screen.
+  void DrawDebugLabel(int x, int y, const std::u16string& text, int maxWidth);
 
   // The cell under a screen point for the current pass origin.
   void GetMouseCell(int mouseX, int mouseY, float& x, float& y) const;
@@ -62,10 +76,14 @@ class cGameLogic {
   void DrawFloorLayer(int x, int y, const TileInfo& floor, MapTile& tile);
   void DrawObjectLayer(int x, int y, const TileInfo& object, MapTile& tile);
   void DrawOccupants(int x, int y, int cx, int cy, const MapTile& tile);
-  // The cell under the mouse goes to the cursor (the hero's click-walk reads it).
-  void StoreMouseCell();
   void FadeInStep();
   void BlackoutStep();
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+  // The top-left corner of a cell's diamond for the debug paint.
+  void DebugCellCorner(int cellX, int cellY, int& x, int& y) const;
+  // Paints the cell (x, y) and the cells of the rectangle (x1, y1)-(x2, y2).
+  void PaintDebugCells(int x, int y, int x1, int y1, int x2, int y2, int red, int green, int blue);
 
   cMap* mLevel = nullptr;
   cMapScroller* mView = nullptr;

@@ -1,6 +1,11 @@
 #include "scene/state_game.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "app/files/file.h"
 #include "app/files/log.h"
+#include "app/shell/application.h"
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
@@ -12,6 +17,8 @@
 #include "scene/game_clock.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
+#include "platform/keys.h"
+#include "platform/text/text.h"
 #include "quillonu/renderer.h"
 #include "script/registry.h"
 
@@ -36,7 +43,29 @@ bool cStateGame::Init(void*) {
   game.mBlackoutDelay = 2;
   GetGameClock().Init();
   EnterScene();
+  BuildPlaceGrid(mLevel);
   return true;
+}
+
+void BuildPlaceGrid(cMap& level) {
+  for (auto& column : level.mPlaceGrid) column.fill(0);
+  const cGameData& game = GetGameData();
+  // Only cells of the level (and of the grid) are marked.
+  const int maxX = std::min(cMap::kPlaceGridSize, level.GetWidth()) - 1;
+  const int maxY = std::min(cMap::kPlaceGridSize, level.GetHeight()) - 1;
+  auto mark = [&](int x, int y) {
+    if (x >= 0 && x <= maxX && y >= 0 && y <= maxY) level.mPlaceGrid[size_t(x)][size_t(y)] = 1;
+  };
+  for (size_t i = 0; i < game.mVipPlaces.size(); ++i) {
+    const VipPlaceRecord& v = game.mVipPlaces[i];
+    if (v.mScene != game.GetCurrentScene() || !(game.IsBenchPlace(int32_t(i)) || game.IsBedPlace(int32_t(i)))) continue;
+    for (int y = std::max(v.mTop, 0); y <= std::min(v.mBottom, maxY); ++y)
+      for (int x = std::max(v.mLeft, 0); x <= std::min(v.mRight, maxX); ++x) mark(x, y);
+    // The point's cell, truncated toward zero (a point far off the grid marks nothing).
+    if (v.mPointX > -1.0f && v.mPointX < float(cMap::kPlaceGridSize) && v.mPointY > -1.0f &&
+        v.mPointY < float(cMap::kPlaceGridSize))
+      mark(int(v.mPointX), int(v.mPointY));
+  }
 }
 
 bool cStateGame::EnterScene() {
@@ -83,9 +112,13 @@ void cStateGame::EdgeScroll() {
 
 void cStateGame::DrawFrame() {
   if (!gGraphicsDevice || !gRenderer2D) return;
+  cGameData& game = GetGameData();
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0);
   gGraphicsDevice->BeginScene();
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+  gRenderer2D->SetDepth(2.0f);
+  gRenderer2D->SetShadowOffset(1, 1);
+  gRenderer2D->SetShadowColorRGBA(15, 15, 15, 155);
   mLogic.UpdateLevelAnimations();
   mLogic.ScaleAmbientForFade();
   GetFrameTexturePool().BeginFrame();
@@ -94,13 +127,90 @@ void cStateGame::DrawFrame() {
     mLogic.DrawObjectPass();
     mLogic.DrawSeeThroughPersons();
   }
+  // The menus come here, drawn unless a picture without them is pending:
+  // MenusShown().
+  mLogic.DrawDebugInfo();
+  // The ticker stays out of pictures.
+  if (game.mStepCounter == 0) mLogic.DrawNewsTicker();
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   GetCursor().Draw(mLogic.GetLightLevel());
   gGraphicsDevice->EndScene();
   gGraphicsDevice->Present();
+  // The picture is read from the frame just presented.
+  if (game.mStepCounter >= 3) TakeScreenshot();
+  if (game.mStepCounter > 0) ++game.mStepCounter;
 }
 
-bool cStateGame::Update(void*) {
+bool cStateGame::MenusShown() {
+  const cGameData& game = GetGameData();
+  const bool pending = game.mStepCounter != 0 || game.mScreenshotRequest;
+  // A thumbnail never shows the menus; a screenshot unless left Shift was held.
+  return !pending || (game.mScreenshotRequest && !(plat::GetKeyState(plat::vk::kLShift) & 0x8000));
+}
+
+bool cStateGame::OnKeyPrint(cApplication* app) {
+  // One press, one picture: the key is taken from the key table.
+  if (!app || !app->IsKeyDown(plat::vk::kSnapshot)) return false;
+  app->ClearKey(plat::vk::kSnapshot);
+  cGameData& game = GetGameData();
+  game.mScreenshotRequest = 1;
+  game.mStepCounter = 1;
+  return true;
+}
+
+std::u16string cStateGame::ScreenshotPath(int number) {
+  const cGameData& game = GetGameData();
+  return txt::FormatW(u"%s/screenshots/%d_%d_%d.jpg", game.mUserFolder.c_str(), int(GetGameClock().GetMinuteOfDay()),
+                      game.GetCurrentScene(), number);
+}
+
+namespace {
+
+// A save name that stays inside the save folder.
+bool IsSafeSaveName(const std::u16string& name) {
+  return !name.empty() && name != u"." && name != u".." && name.find_first_of(u"/\\") == std::u16string::npos;
+}
+
+}  // namespace
+
+bool cStateGame::TakeScreenshot() {
+  cGameData& game = GetGameData();
+  const int w = mView.GetScreenWidth(), h = mView.GetScreenHeight();
+  if (game.mScreenshotRequest) {
+    game.mScreenshotRequest = 0;
+    game.mStepCounter = 0;
+    // The whole back buffer, into the user folder, never over an older picture.
+    std::error_code ec;
+    std::filesystem::create_directories(NativePath(game.mUserFolder + u"/screenshots"), ec);
+    int number = std::max(1, int(game.mScreenshotDelay));
+    std::u16string path = ScreenshotPath(number);
+    for (int tries = 0; std::filesystem::exists(NativePath(path), ec) && tries < 100000; ++tries)
+      path = ScreenshotPath(++number);
+    const RECT whole{0, 0, w, h};
+    if (std::filesystem::exists(NativePath(path), ec) ||
+        gGraphicsDevice->SaveScreenshot(&whole, &whole, path.c_str(), D3DFMT_R8G8B8, ImageType::ByExtension) < 0) {
+      GetLog().Warning(u"cStateGame: the screenshot %s cannot be written", path.c_str());
+      return false;
+    }
+    game.mScreenshotDelay = number + 1;
+    GetLog().Write(u"cStateGame: screenshot %s", path.c_str());
+    return true;
+  }
+  if (game.mStepCounter != 3) {
+    game.mStepCounter = 0;  // nothing pending that could be taken
+    return false;
+  }
+  game.mStepCounter = 0;
+  if (!IsSafeSaveName(game.mSaveName)) {
+    GetLog().Warning(u"cStateGame: no thumbnail for the save name \"%s\"", game.mSaveName.c_str());
+    return false;
+  }
+  const RECT source{0, 0, w, h}, target{0, 0, 407, 257};
+  const std::u16string path = game.mSaveFolder + u"/image_" + game.mSaveName + u".png";
+  return gGraphicsDevice->SaveScreenshot(&source, &target, path.c_str(), D3DFMT_R8G8B8, ImageType::ByExtension) >= 0;
+}
+
+bool cStateGame::Update(void* arg) {
   if (!mSceneLoaded) return true;  // the start menu takes over
   cGameData& game = GetGameData();
   mView.RememberView();
@@ -111,6 +221,8 @@ bool cStateGame::Update(void*) {
   mLogic.SetHour(clock.GetHour());
   if (!game.IsPaused()) UpdatePersons();
   DrawFrame();
+  // Key commands of the input step (the whole input chain comes with it).
+  OnKeyPrint(static_cast<cApplication*>(arg));
   HandleMouse();
   HandleSceneClick();
   return !mEndFlag;

@@ -5,6 +5,8 @@
 // to the start menu with a log line.
 #pragma once
 
+#include <string>
+
 #include "app/shell/process.h"
 #include "scene/game_logic.h"
 #include "scene/map.h"
@@ -12,8 +14,14 @@
 #include "scene/map_scroller.h"
 
 class Character;
+class cApplication;
 
 namespace Scene {
+
+// The level's place grid from the bench and bed places of the current scene:
+// their rectangles and points become 1, every other cell 0. Cells outside
+// the level are left alone.
+void BuildPlaceGrid(cMap& level);
 
 class cStateGame : public iProcess {
  public:
@@ -28,7 +36,23 @@ class cStateGame : public iProcess {
   bool EnterScene();
   // Scrolls the view while the mouse stands at an edge of the screen.
   void EdgeScroll();
+  // One whole frame: the scene, the overlays and the cursor, presented; a
+  // picture asked for three frames earlier is taken right after.
   void DrawFrame();
+  // The Print key command: a screenshot of the frame three frames on. True
+  // when the key was pressed (and consumed).
+  bool OnKeyPrint(cApplication* app);
+  // The menus are drawn in this frame: unless a picture is pending, or for a
+  // screenshot while left Shift is not held.
+  static bool MenusShown();
+  // Writes the pending picture: the player's screenshot (the whole back
+  // buffer into "<user folder>/screenshots/<minute of day>_<scene>_<n>.jpg",
+  // n the first number from mScreenshotDelay whose file does not exist yet)
+  // or a saved game's thumbnail (407 x 257, "<save folder>/image_<save
+  // name>.png"). True when a file was written.
+  bool TakeScreenshot();
+  // The screenshot file of number n at the current game minute and scene.
+  static std::u16string ScreenshotPath(int number);
 
   // ---- persons (person_update.cpp) ----------------------------------------------
   // The mouse's clicks of this frame into the game data's click bytes.

@@ -1,5 +1,5 @@
-// The menu of slot 21 of the menu set. Only the base's behaviour so far:
-// opening, closing and the fade; it draws nothing and takes no input yet.
+// The corner of the HUD at the top left (slot 21): the hero's portrait, which
+// centres the view on the hero when clicked, and the hero's money.
 #pragma once
 
 #include "gui/menu_prototype.h"
@@ -9,6 +9,9 @@ namespace Scene {
 class MenuEvents : public MenuPrototype {
  public:
   MenuEvents() : MenuPrototype(0, 0, 0, 0) {}
+  void Init() override;
+  void Update() override;
+  void DrawPortrait();
 };
 
 }  // namespace Scene

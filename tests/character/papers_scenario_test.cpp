@@ -100,6 +100,55 @@ TEST(PapersScenario, AnnaWritesOneShortMessageADayFromNoon) {
   EXPECT_EQ(game.LogCount("###error###"), 0);
 }
 
+TEST(PapersScenario, DocHandsOverThePaidTicketWithTheDiscountCheque) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(103));
+  Character& hero = Hero(game);
+  Character& doc = PersonInScene(game, 5, 14.5f, 4.5f);
+  const size_t before = hero.mDocuments.size();
+  doc.CallScriptEvent("DoIdle");  // nothing paid: nothing handed over
+  EXPECT_EQ(hero.mDocuments.size(), before);
+
+  game.Flags().SetFlag("ticket_202_paid");
+  doc.CallScriptEvent("DoIdle");
+  EXPECT_FALSE(game.Flag("ticket_202_paid"));
+  ASSERT_TRUE(hero.HeroHasTicket(2));
+  EXPECT_TRUE(game.Level().ProtagonistHasTicket(2));
+  ASSERT_EQ(hero.mDocuments.size(), before + 2);
+  const DocumentRecord& ticket = hero.mDocuments[before];
+  EXPECT_EQ(ticket.mKind, kDocumentTicket);
+  EXPECT_EQ(ticket.mLines[0], u"London");
+  EXPECT_EQ(ticket.mLines[1], u"Japan");
+  const DocumentRecord& cheque = hero.mDocuments[before + 1];
+  EXPECT_EQ(cheque.mKind, kDocumentCheque);
+  EXPECT_EQ(cheque.mAmount, 5);
+  EXPECT_EQ(cheque.mTitle, doc.mDisplayName);
+  EXPECT_EQ(cheque.mLines[0], u"Student discount on your flight ticket");
+  EXPECT_EQ(game.Data().mPostMenuPage, 0);  // the cheque came last: the bag opens on the cheques
+
+  // Once only; cashing in pays the cheque and keeps the ticket.
+  doc.CallScriptEvent("on_end_path");
+  EXPECT_EQ(hero.mDocuments.size(), before + 2);
+  const int money = hero.GetInventory().GetMoney();
+  hero.CashIn();
+  EXPECT_EQ(hero.GetInventory().GetMoney(), money + 5);
+  EXPECT_TRUE(hero.HeroHasTicket(2));
+  EXPECT_FALSE(hero.HeroHasCheck());
+  EXPECT_EQ(game.LogCount("###error###"), 0);
+}
+
+TEST(PapersScenario, TheBookTeachesTheMathsLection) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  Character& hero = Hero(game);
+  const ItemPrototype* book = GetPrototypeTable().GetItem(1);
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->mLabel, u"Book");
+  hero.AddKnowledgeFromBook(1);
+  EXPECT_EQ(hero.mKnowledge[1], 100);
+  EXPECT_EQ(game.LogCount("add knowledge 100 for lection 1"), 1);
+}
+
 TEST(PapersScenario, SittingTheExamOnFridayBringsTheCertificate) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(102));

@@ -15,11 +15,16 @@
 #include "character/prototype_table.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "fake_sound.h"
 #include "menu_env.h"
+#include "person_fixture.h"
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
 
 namespace {
+
+using person_test::MakeItems;
+using person_test::Person;
 
 void SetGui(int row, const std::u16string& text) {
   std::memset(gGuiText[row], 0, sizeof(gGuiText[row]));
@@ -89,21 +94,6 @@ class PapersTest : public menu_test::ProgramFolderTest {
     GetCharacterRegistry().DeleteAll();
     GetPrototypeTable().DeleteAll();
     GetStory().ClearFlags();
-  }
-  static Character& Person(int uid, const char* model, const std::u16string& name, const char* sex = "f") {
-    auto p = std::make_unique<Character>(uid, uid);
-    Character* raw = p.get();
-    EXPECT_TRUE(GetCharacterRegistry().Add(uid, p));
-    raw->SetModelName(txt::Utf8ToUtf16(model));
-    raw->SetDisplayName(name);
-    raw->mSex = sex;
-    raw->mScene = 101;
-    return *raw;
-  }
-  static void MakeItems(int count) {
-    cPrototypeTable& table = GetPrototypeTable();
-    table.ResetItems();
-    for (int n = 1; n <= count; ++n) table.AddItem(std::make_unique<ItemPrototype>());
   }
   Character* mHero = nullptr;
   Character* mAnna = nullptr;
@@ -385,6 +375,33 @@ TEST_F(PapersTest, AMailHasItsTextSenderAndDueHour) {
     EXPECT_EQ(m.mDueDay, 1);
     EXPECT_EQ(GetGameData().mDocumentNotice, 1);
   }
+}
+
+TEST_F(PapersTest, AMailRingsOnceTheGameHasStartedUnlessTheSoundIsOff) {
+  cGameData& game = GetGameData();
+  fake::SoundEngine sounds;
+  game.mSoundEngine = &sounds;
+  game.mSounds = {SoundRecord{9, "mail", 1.0f, 0}};
+  struct Case {
+    bool started, mute;
+    size_t played;
+  } cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.started << c.mute);
+    sounds.mPlayed.clear();
+    GetStory().ClearFlags();
+    if (c.started) GetStory().SetFlag("start game");
+    GetConfig().mMute = c.mute;
+    mAnna->SendMail(1, 12, 0);
+    ASSERT_EQ(sounds.mPlayed.size(), c.played);
+    if (c.played) EXPECT_NE(sounds.mPlayed[0].find("mail.wav"), std::string::npos);
+  }
+  EXPECT_EQ(mHero->mDocuments.size(), 3u);  // the mail comes in any case
+  if (game.mEffect) game.mEffect->Release();
+  game.mEffect = nullptr;
+  game.mSoundEngine = nullptr;
+  game.mSounds.clear();
+  GetConfig().mMute = false;
 }
 
 struct DeliveryCase {

@@ -14,10 +14,14 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "menu_env.h"
+#include "person_fixture.h"
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
 
 namespace {
+
+using person_test::MakeItems;
+using person_test::Person;
 
 class ScriptValuesTest : public menu_test::ProgramFolderTest {
  protected:
@@ -49,19 +53,6 @@ class ScriptValuesTest : public menu_test::ProgramFolderTest {
     GetCharacterRegistry().DeleteAll();
     GetPrototypeTable().DeleteAll();
     GetStory().ClearFlags();
-  }
-  static Character& Person(int uid, const char* model) {
-    auto p = std::make_unique<Character>(uid, uid);
-    Character* raw = p.get();
-    EXPECT_TRUE(GetCharacterRegistry().Add(uid, p));
-    raw->SetModelName(txt::Utf8ToUtf16(model));
-    raw->mScene = 101;
-    return *raw;
-  }
-  static void MakeItems(int count) {
-    cPrototypeTable& table = GetPrototypeTable();
-    table.ResetItems();
-    for (int n = 1; n <= count; ++n) table.AddItem(std::make_unique<ItemPrototype>());
   }
   Character* mHero = nullptr;
   Character* mAnna = nullptr;

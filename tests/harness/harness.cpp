@@ -60,6 +60,11 @@ void ResetGameState() {
   game.mQuitRequested = 0;
   game.mNewGameStart = 1;
   game.mGameFinished = 0;
+  game.mStepCounter = 0;
+  game.mScreenshotRequest = 0;
+  game.mScreenshotDelay = 1;
+  game.mNewsPending = 0;
+  game.mShowDebugPlaces = 0;
   GetStory() = Story();
   plat::ResetKeyState();
 }

@@ -55,6 +55,9 @@ TEST(Harness, NewGameLoadsEveryWorldScene) {
     EXPECT_EQ(game.Level().mLevelNumber, scene);
     EXPECT_EQ(game.LogCount("cStateGame: scene " + std::to_string(scene) + " entered"), 1);
     EXPECT_EQ(game.LogCount("could not be loaded"), 0);
+    // Every table of the scene is there (level, pictures, animation tables).
+    EXPECT_EQ(game.LogCount("not found"), 0) << game.LogText();
+    EXPECT_EQ(game.LogCount("Not found"), 0);
     game.Step(2);
     EXPECT_TRUE(game.InScene());
     EXPECT_GT(LevelImageDraws(game), 0);

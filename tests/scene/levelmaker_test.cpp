@@ -35,6 +35,7 @@ const char kRecipe[] =
     "floor 0 0 50 50 a,b terrain=2\n"
     "stack 3 4 box elevation=1 flags=0x40\n"
     "stack 3 4 - floor=b elevation=2 walk=2\n"
+    "object 5 6 box flags=0x40\n"
     "walk 0 0 2 1 0\n";
 
 class LevelmakerTest : public ::testing::Test {
@@ -78,6 +79,12 @@ TEST_F(LevelmakerTest, RecipeGivesALevelTheGameReads) {
   EXPECT_EQ(top.mFloor, 1u);
   EXPECT_EQ(top.mWalk, 2);
   EXPECT_EQ(top.mNext, Scene::kNoIndex);
+  // An object on the bottom tile of (5, 6): its floor stays, no tile is stacked.
+  const Scene::MapTile& withObject = level.mTiles[level.mCells[6 * 50 + 5]];
+  EXPECT_EQ(withObject.mObject, 2u);
+  EXPECT_EQ(withObject.mFloor, 1u);  // (5 + 6) odd: piece b
+  EXPECT_EQ(withObject.mFlags, 0x40);
+  EXPECT_EQ(withObject.mNext, Scene::kNoIndex);
 
   const ToolRun dump = Levelmaker("dump " + (mDir / "out" / "level123.db").string());
   EXPECT_EQ(dump.status, 0);

@@ -163,11 +163,12 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     EXPECT_EQ(c->GetScene(), e.scene);
     EXPECT_TRUE(c->HasScript());
     if (e.scene != 101) continue;
-    // Placed on a walkable cell of the start place (24..28 x 30..33 and rings
-    // around it), each on a cell of its own, in that cell's occupant slots.
+    // Placed on a walkable cell of the start places (the hero on 27, 28; the
+    // others in 32..35 x 26..29 or rings around it), each on a cell of its
+    // own, in that cell's occupant slots.
     const int x = int(c->GetX()), y = int(c->GetY());
     EXPECT_GE(x, 22);
-    EXPECT_LE(x, 30);
+    EXPECT_LE(x, 37);
     EXPECT_TRUE(cells.insert({x, y}).second) << "two persons on one cell";
     const Scene::MapTile* cell = mState.GetLevel().GetCell(x, y);
     ASSERT_NE(cell, nullptr);

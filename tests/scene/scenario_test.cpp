@@ -13,6 +13,8 @@
 #include "scene/map.h"
 #include "scene/map_scroller.h"
 #include "scene/state_game.h"
+#include "app/shell/process.h"
+#include "scene/game_logic.h"
 
 namespace {
 
@@ -108,6 +110,102 @@ TEST(Scene101, TheClockRunsIntoTheNightAndTheNightPicturesAreDrawn) {
   EXPECT_GT(nightDraws, 0);
   // The ambient colour darkened with the light level.
   EXPECT_NE(game.Level().mAmbientColor.value, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The image id the fountain's cell shows in the last frame (-1: none).
+int FountainPicture(harness::Game& game) {
+  for (int id : game.DrawnImageIds())
+    if (id >= 12 && id <= 15) return id;
+  return -1;
+}
+
+int Plays(harness::Game& game, const std::string& path) {
+  const auto& played = game.Sound().mPlayed;
+  return int(std::count(played.begin(), played.end(), path));
+}
+
+TEST(Scene101, TheFountainLoopsOverItsFourPicturesAndSplashesOnItsFirstFrame) {
+  harness::Options options;
+  options.frameSeconds = 0.13;  // one step of the fountain (8 a second) in every frame
+  harness::Game game(options);
+  ASSERT_TRUE(game.NewGame());
+  for (const char* missing : {"macros -> File not found", "Load Instance -> File not found",
+                              "animated_instances.csv not found", "Corrupted Level"})
+    EXPECT_EQ(game.LogCount(missing), 0) << missing;
+  ASSERT_EQ(game.Level().mAnimationCount, 1);
+  const Scene::LevelAnimation& fountain = game.Level().mAnimations[0];
+  EXPECT_EQ(fountain.mX, 28);
+  EXPECT_EQ(fountain.mY, 28);
+  EXPECT_EQ(fountain.mMode, 1);
+  EXPECT_EQ(fountain.mFrameCount, 4);
+  EXPECT_EQ(fountain.mStep, 1);  // the level script set it running
+  EXPECT_EQ(game.Level().GetCell(28, 28)->mAnimation, 0);
+
+  // The hero near the fountain hears it.
+  game.Data().SetListenerCell(27, 29);
+  game.View().JumpTo(28, 28);
+  const std::string splash = "data/sound/wav/splash.wav";
+  std::vector<int> shown;
+  for (int frame = 0; frame < 12; ++frame) {
+    game.Step(1);
+    shown.push_back(FountainPicture(game));
+  }
+  for (size_t i = 1; i < shown.size(); ++i) {
+    ASSERT_GE(shown[i], 12) << i;
+    EXPECT_EQ(shown[i], 12 + (shown[i - 1] - 12 + 1) % 4) << i;
+  }
+  // A splash for every step that left frame 0, which then shows frame 1 (13).
+  const int leftFrame0 = int(std::count(shown.begin(), shown.end(), 13));
+  EXPECT_EQ(leftFrame0, 3);
+  EXPECT_EQ(Plays(game, splash), leftFrame0);
+
+  // Far from the hero it is not heard.
+  game.Data().SetListenerCell(2, 50);
+  game.Step(8);
+  EXPECT_EQ(Plays(game, splash), leftFrame0);
+}
+
+TEST(Scene101, AnimationSoundsPlayOnTheirFramesWhenTheRecordIsDue) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  game.Data().SetListenerCell(28, 28);
+  Scene::cGameLogic& logic = game.State().GetLogic();
+  Scene::LevelAnimation& a = game.Level().mAnimations[0];
+  struct Case {
+    const char* what;
+    int ids[2], frames[2];
+    int frame, step;
+    double wait;  // seconds since the record's last step
+    int tick, wrong;  // plays of sound 2 ("tick") and 4 ("wrong")
+  } cases[] = {
+      {"first sound on its frame", {2, 4}, {1, 3}, 1, 1, 1.0, 1, 0},
+      {"second sound on its frame", {2, 4}, {1, 3}, 3, 1, 1.0, 0, 1},
+      {"both on one frame", {2, 4}, {2, 2}, 2, 1, 1.0, 1, 1},
+      {"not on another frame", {2, 4}, {1, 3}, 0, 1, 1.0, 0, 0},
+      {"not before it is due", {2, 4}, {1, 3}, 1, 1, 0.0, 0, 0},
+      {"a stopped record still plays", {2, 4}, {1, 3}, 1, 0, 1.0, 1, 0},
+      {"id 0 and -1 never play", {0, -1}, {1, 1}, 1, 1, 1.0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.Sound().mPlayed.clear();
+    a.mSoundIds[0] = c.ids[0];
+    a.mSoundIds[1] = c.ids[1];
+    a.mSoundFrames[0] = c.frames[0];
+    a.mSoundFrames[1] = c.frames[1];
+    a.mFrame = c.frame;
+    a.mStep = c.step;
+    a.mTimer.Restart();
+    game.AdvanceClock(c.wait);
+    GetFrameTimer().Tick();
+    logic.UpdateLevelAnimations();
+    EXPECT_EQ(Plays(game, "data/sound/wav/tick.wav"), c.tick);
+    EXPECT_EQ(Plays(game, "data/sound/wav/wrong.wav"), c.wrong);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "app/shell/engine_globals.h"
@@ -48,6 +49,23 @@ void Font::MeasureText(const char16_t* text, int* size) {
   }
   size[0] = int(txt::StrLen(text)) * mCharWidth;
   size[1] = mHeight;
+}
+
+HRESULT Device::SaveScreenshot(const RECT* source, const RECT* target, const char16_t* path, D3DFORMAT format,
+                               int imageType) {
+  Screenshot shot;
+  if (source) shot.source = *source;
+  if (target) shot.target = *target;
+  shot.path = path ? path : u"";
+  shot.format = format;
+  shot.imageType = imageType;
+  shot.presentsBefore = mPresents;
+  mScreenshots.push_back(shot);
+  if (mScreenshotResult < 0 || !path) return mScreenshotResult < 0 ? mScreenshotResult : E_FAIL;
+  std::ofstream out(txt::Utf16ToUtf8(path), std::ios::binary | std::ios::trunc);
+  if (!out) return E_FAIL;
+  out << "SHOT " << mScreenshots.size();
+  return S_OK;
 }
 
 iTexture* Renderer::LoadTextureFromMemory(const void* data, unsigned size, int, D3DPOOL, bool) {

@@ -257,10 +257,23 @@ class Device final : public iGraphicsDevice {
     return S_OK;
   }
   HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return S_OK; }
-  HRESULT SaveScreenshot(const RECT*, const RECT*, const char16_t*, D3DFORMAT, int) override { return E_FAIL; }
+  // Records the call; on success writes "SHOT <n>" to the path (n counts the
+  // pictures), so a test sees the file the game would have.
+  HRESULT SaveScreenshot(const RECT* source, const RECT* target, const char16_t* path, D3DFORMAT format,
+                         int imageType) override;
   HRESULT CaptureScreen(const RECT*, const RECT*, uint8_t**) override { return E_FAIL; }
   unsigned GetTextureMemory() override { return mTextureMemory; }
   HRESULT CheckLostDevice() override { return S_OK; }
+
+  struct Screenshot {
+    RECT source{}, target{};
+    std::u16string path;
+    D3DFORMAT format{};
+    int imageType = 0;
+    int presentsBefore = 0;  // frames presented when it was taken
+  };
+  std::vector<Screenshot> mScreenshots;
+  HRESULT mScreenshotResult = S_OK;
 
   std::vector<std::string> mLog;
   int mBegins = 0, mEnds = 0, mPresents = 0;

@@ -121,7 +121,7 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
         "news_vocabular.csv", "plan_vocabular.csv", "quests.csv", "quests_help.csv", "scene_names.csv", "sms_vocabular.csv",
         "speech_word.csv"}},
       {"data/csv_files.pkg", "data/csv_files",
-       {"center.csv", "characters.csv", "countries.csv", "exit.csv", "experiment.csv", "find_place_after_jump.csv",
+       {"animated_instances.csv", "center.csv", "characters.csv", "countries.csv", "exit.csv", "experiment.csv", "find_place_after_jump.csv",
         "find_place_in_scene.csv", "game_setup.csv", "items.csv", "klad.csv", "light.csv", "light_point.csv", "no_visible.csv",
         "path.csv", "places.csv", "quest_flags.csv", "termine.csv", "vip_places.csv"}},
       {"data/new_plans.pkg", "data/new_plans", {"studies_and_job.csv"}},
@@ -542,7 +542,7 @@ TEST_F(World, TheGameDataLoadsEveryTableWithRowsForEveryScene) {
     EXPECT_EQ(g->GetSceneMusic([](const std::string& f) { return f == "hero_japan"; }), "abroad");
     g->mCurrentScene = 101;
     g->CollectPlaceSounds([](const std::string& f) { return f == "day"; });
-    EXPECT_EQ(g->FindPlaceSound(12, 10), 3);
+    EXPECT_EQ(g->FindPlaceSound(27, 29), 3);  // at the fountain place's point
     EXPECT_EQ(g->GetSoundName(0), "click");  // the start menu's button sound
   }
 }
@@ -629,7 +629,7 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
       {"data/csv_files.pkg", "data/csv_files",
        {"countries.csv", "exit.csv", "find_place_in_scene.csv", "find_place_after_jump.csv", "center.csv",
         "no_visible.csv", "path.csv", "light.csv", "light_point.csv", "experiment.csv", "klad.csv", "termine.csv",
-        "vip_places.csv", "places.csv", "quest_flags.csv", "characters.csv", "items.csv", "game_setup.csv"}},
+        "vip_places.csv", "places.csv", "quest_flags.csv", "animated_instances.csv", "characters.csv", "items.csv", "game_setup.csv"}},
       {"data/new_plans.pkg", "data/new_plans", {"studies_and_job.csv"}},
       {"data/dialog/speech.pkg", "data/dialog", {"speech/dialog.csv", "speech/news.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},

@@ -28,6 +28,8 @@ const char kUsage[] =
     "                             bottom tiles of a rectangle (two pieces alternate)\n"
     "  stack X Y PIECE|- [floor=PIECE] [elevation=N] [walk=N] [flags=N] [terrain=N]\n"
     "                             a tile on top of the cell's stack\n"
+    "  object X Y PIECE|- [flags=N]   the object layer of the cell's bottom tile (the tile\n"
+    "                             an animated object at elevation 0 is found on)\n"
     "  walk X Y W H N             walk flag of the bottom tiles of a rectangle\n"
     "Exit status: 0 written, 1 refused (the reason on standard error), 2 bad usage.\n";
 
@@ -218,6 +220,13 @@ void ApplyLine(int line, Recipe& r, const std::vector<std::string>& w) {
       r.level.mTiles[top].mNext = index;
     }
     r.level.mTiles.push_back(t);
+  } else if (cmd == "object") {
+    need(4);
+    const long x = Number(line, w[1]), y = Number(line, w[2]);
+    const auto opt = Options(line, w, 4, {"flags"});
+    Scene::MapTile& t = BottomTile(line, r, x, y);
+    t.mObject = w[3] == "-" ? Scene::kNoIndex : Piece(line, r, w[3]);
+    if (opt.count("flags")) t.mFlags = uint16_t(Ranged(line, opt.at("flags"), 0, 0xFFFF));
   } else if (cmd == "walk") {
     need(6);
     long x, y, cx, cy;

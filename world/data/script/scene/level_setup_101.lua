@@ -7,8 +7,9 @@ local function set_up()
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 90, 100, 160)
   Map:PlayMusic("start")
-  -- The fountain in the middle of the courtyard.
+  -- The fountain in the middle of the courtyard: its water runs.
   Map:SetOnUseFlag("fountain", 28, 28)
+  Map:StartLoopAnimation()
   if Map:Night() then
     Map:CloseExit(103)
   end
