@@ -372,6 +372,28 @@ struct cGameData {
   int32_t mWrappedLineCount = 0;
   std::array<std::u16string, 500> mWrappedLineEnds;  // "#" forced break, " " soft break
 
+  // ---- scene flow, pointing and keys -------------------------------------------------------------------
+  uint8_t mSceneEntered = 0;     // set at the end of every scene entry
+  uint8_t mSaveListChanged = 0;  // the file dialog reads the list of saves again
+  uint8_t mRightButtonHeld = 0;
+  std::array<uint8_t, 9> mDigitPressed = {};  // digits 1..9 typed in this frame
+  uint8_t mShowDebugText = 0;                 // debug key V
+  uint8_t mQuestHintsOn = 0;                  // key H
+  uint8_t mDebugDialogMode = 0;               // key G with "localisation"
+  int32_t mDialogTestPerson = 0;
+  int32_t mTimeMenuMode = 0;
+  uint8_t mTestOpenedByKey = 0;
+  std::u16string mTestNumberText;
+  std::u16string mTestPageText;
+  // The hover over exits: the exit may not be taken (its scene's owner is
+  // away), and the cell the label stands on.
+  uint8_t mExitLocked = 0;
+  int32_t mHoveredExitCellX = 0;
+  int32_t mHoveredExitCellY = 0;
+  std::string mActionName;  // name key of the hovered vip place ("shovel", ...)
+  uint8_t mGlobalFlagA = 1;
+  uint8_t mGlobalFlagB = 1;
+
   // ---- accessors ------------------------------------------------------------------------------------
   int32_t GetRequestedScene() const { return mRequestedScene; }
   void SetRequestedScene(int32_t scene) { mRequestedScene = scene; }

@@ -22,12 +22,6 @@ std::string CheckedStem(const std::string& name, const char16_t* table) {
   return {};
 }
 
-void StopAndRelease(snd::Sound* sound) {
-  if (!sound) return;
-  sound->Stop();
-  sound->Release();
-}
-
 }  // namespace
 
 void cGameData::LoadMusicTable() {
@@ -151,16 +145,16 @@ void cGameData::UpdatePositionalSounds() {
     r.mSound->SetPan(p.mPan);
   }
   // Finished one-shot sounds give their handles back.
-  std::erase_if(mRegionSounds, [](const RegionSoundRecord& r) {
+  std::erase_if(mRegionSounds, [](RegionSoundRecord& r) {
     if (r.mLoop || !r.mSound->IsFinished()) return false;
-    StopAndRelease(r.mSound);
+    snd::StopAndRelease(r.mSound);
     return true;
   });
   mListenerMoved = 0;
 }
 
 void cGameData::StopPositionalSounds() {
-  for (const RegionSoundRecord& r : mRegionSounds) StopAndRelease(r.mSound);
+  for (RegionSoundRecord& r : mRegionSounds) snd::StopAndRelease(r.mSound);
   mRegionSounds.clear();
 }
 

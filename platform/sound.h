@@ -37,3 +37,20 @@ class Engine {
 Engine* CreateEngine();
 
 }  // namespace snd
+
+namespace snd {
+
+// The operations the game's music code calls directly. A field holding a
+// sound is "none" when null; every operation leaves a none field alone.
+
+// Plays a file once (not looped, not paused, tracked) and gives it the volume
+// at once; null when the file cannot be played or there is no engine.
+Sound* PlayOnce(Engine* engine, const std::string& path, float volume);
+// Stops the sound, gives its handle back and sets the field to none.
+void StopAndRelease(Sound*& sound);
+// Sets the volume when the field holds a sound.
+void SetVolume(Sound* sound, float volume);
+// True when the field holds a sound that has finished playing.
+bool HasFinished(const Sound* sound);
+
+}  // namespace snd

@@ -121,6 +121,14 @@ void cGameLogic::BlackoutStep() {
   Story& story = GetStory();
   const bool dayNightDay = story.FlagPresent("day_night_day");
   const bool timed = dayNightDay || story.FlagPresent("day_night");
+  if (!timed) {
+    // A blackout without its story flag (removed by a script, or a saved
+    // game's globals) would keep the scene dark and its clicks away for ever:
+    // the light comes back.
+    game.mNightFlag = 0;
+    game.mDayFlag = 1;
+    return;
+  }
   if (mLightLevel == 0 && timed && mBlackoutTimer.TimeSinceStart() > game.mBlackoutDelay) {
     game.mNightFlag = 0;
     if (dayNightDay) {
@@ -239,14 +247,16 @@ void cGameLogic::DrawObjectPass() {
   if (!mLevel || !mView || !gRenderer2D) return;
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   SetPassOrigin();
-  WalkCells(mRows + 2, [&](int cx, int cy, int x, int y, MapTile& t, bool) {
+  WalkCells(mRows + 2, [&](int cx, int cy, int x, int y, MapTile& t, bool first) {
+    if (first) AddQuestArrows(cx, cy, x, y);
     const TileInfo* object = mLevel->GetTileInfo(t.mObject);
-    if (object && !(t.mFlags & 0x40)) {
+    if (object && !(t.mFlags & 0x40) && !IsHiddenByStory(object->mImageId)) {
       gRenderer2D->SetColor(mAmbient);
       DrawObjectLayer(x, y, *object, t);
     }
     DrawOccupants(x, y, cx, cy, t);
   });
+  DrawQuestArrows();
   if (GetGameData().mShowDebugPlaces) DrawDebugPlaces();
   DrawNamePlates();
 }

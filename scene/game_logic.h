@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/shell/process.h"
 #include "quillonu/color.h"
@@ -40,6 +41,43 @@ class cGameLogic {
   void DrawSeeThroughPersons();
   // The name plate of every drawn person under the mouse.
   void DrawNamePlates();
+  // ---- pointing (hover.cpp) ------------------------------------------------------
+  // Decides what the mouse points at on the cell: an exit, a vip place, a
+  // walkable floor; writes the cursor's action code, kind and claim and the
+  // game data's hover fields.
+  void UpdateHover(MapTile& tile, int cellX, int cellY);
+  // Action code 120 and the walk-out cursor of the direction; true.
+  bool SetExitCursor(int direction);
+  // The cell under the mouse goes into the cursor; the hover runs on it when
+  // it has a tile with a floor layer and the cursor is not claimed yet.
+  void HoverMouseCell();
+  void DrawExitArrows();
+  void DrawExitLabel();
+  void DrawCursorLayer();
+  int GetArrowAlpha() const { return mArrowAlpha; }
+
+  // ---- quest hints (quest_hints.cpp) ---------------------------------------------
+  struct QuestArrow {
+    int x, y, kind;  // kind 0 from above, 1 from the left, 2 pointing down
+  };
+  struct MaskCell {
+    int x, y, mask;  // mask 0 one cell, 1..9 the pieces of a larger outline
+  };
+  // The arrows of the early quests for a visited cell at its screen point.
+  void AddQuestArrows(int cellX, int cellY, int screenX, int screenY);
+  // Draws and forgets the arrows collected by the object pass.
+  void DrawQuestArrows();
+  // Outlines around the places named by received messages of the scene.
+  void DrawQuestPlaceMasks();
+  // The outline pieces of a place's rectangle, x outer, y inner.
+  static std::vector<MaskCell> PlaceMaskCells(int x1, int y1, int x2, int y2);
+  // An object the story keeps hidden (image 146 before "all_certificats"
+  // around scene 164, image 377 before "Q7_CLOSE" around scene 101).
+  static bool IsHiddenByStory(uint32_t imageId);
+  const std::vector<QuestArrow>& GetQuestArrows() const { return mQuestArrows; }
+  // The masks drawn by the last DrawQuestPlaceMasks.
+  const std::vector<MaskCell>& GetDrawnMasks() const { return mDrawnMasks; }
+
   // Overlays in screen coordinates (game_overlays.cpp): the news ticker at
   // the bottom while a news line runs, the two debug lines with the
   // configuration's debug switch, and the debug paint of the scene's places
@@ -93,6 +131,13 @@ class cGameLogic {
   int mColumns = 0, mRows = 0;
   int mHour = 12;
   ArgbColor mAmbient{0xFFFFFFFFu};
+  nUtil::cTimer mArrowPulseTimer;
+  std::vector<QuestArrow> mQuestArrows;
+  std::vector<MaskCell> mDrawnMasks;
+  nUtil::cTimer mTutorialArrowTimer;
+  int mTutorialArrowFrame = 0;
+  int mArrowAlpha = 255;
+  int mArrowAlphaStep = -1;
 };
 
 }  // namespace Scene

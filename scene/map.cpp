@@ -107,6 +107,11 @@ void cMap::RunLevelScript() {
   BindPersons(this);
 }
 
+void cMap::ResetAnimations() {
+  mAnimations.fill(LevelAnimation{});
+  mAnimationCount = 0;
+}
+
 void cMap::Init() {
   RunLevelScript();
   if (mScriptSlot != -1) CallScriptFunction("on_init");

@@ -61,6 +61,8 @@ class cMap {
   void Init();
   void CallScriptFunction(const std::string& name);
   void UpdateAmbientColor();
+  // Stops and clears the level's animated objects.
+  void ResetAnimations();
 
   // ---- level operations used by the game -------------------------------------
   // True when the cell lies in the rectangle of an enabled exit.

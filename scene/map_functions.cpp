@@ -30,13 +30,6 @@ MapTile* ScriptCell(cMap& map, int x, int y, const char16_t* function) {
   return map.GetCell(x, y);
 }
 
-void ReleaseSound(snd::Sound*& sound) {
-  if (!sound) return;
-  sound->Stop();
-  sound->Release();
-  sound = nullptr;
-}
-
 // A music name from a script becomes part of a file path.
 bool IsSafeMusicName(const char* name, const char16_t* function) {
   if (name && IsPlainFileName(txt::Utf8ToUtf16(name))) return true;
@@ -79,7 +72,7 @@ void cMap::PlayMusic(const char* name) {
   if (track == "-") {
     // "-" means no music: the level music stops and nothing is opened.
     GetLog().Write(u"3 error. sound empty");
-    ReleaseSound(data.mMusic);
+    snd::StopAndRelease(data.mMusic);
     data.mMusicName.clear();
     return;
   }
@@ -88,11 +81,11 @@ void cMap::PlayMusic(const char* name) {
   if (!GetConfig().mMute && data.mSoundEngine) {
     if (path == data.mMusicName && data.mMusic) {
       if (data.mMusic->IsFinished()) {
-        ReleaseSound(data.mMusic);
+        snd::StopAndRelease(data.mMusic);
         data.mMusic = data.mSoundEngine->Play2D(path, false, false, true);
       }
     } else {
-      ReleaseSound(data.mMusic);
+      snd::StopAndRelease(data.mMusic);
       data.mMusic = data.mSoundEngine->Play2D(path, false, false, true);
       data.mMusicName = path;
     }
@@ -108,7 +101,7 @@ void cMap::PlayScriptMusic(const char* name) {
   data.mCurrentMusic = name;
   if (!GetConfig().mMute && data.mSoundEngine) {
     // The track before stops and gives its handle back: one script track plays.
-    ReleaseSound(data.mScriptMusic);
+    snd::StopAndRelease(data.mScriptMusic);
     data.mScriptMusic =
         data.mSoundEngine->Play2D("data/sound/music/" + std::string(name) + ".ogg", false, false, true);
   }
@@ -134,7 +127,7 @@ void cMap::StopMusic() {
   data.mCurrentMusic.clear();
 }
 
-void cMap::StopScriptMusic() { ReleaseSound(GetGameData().mScriptMusic); }
+void cMap::StopScriptMusic() { snd::StopAndRelease(GetGameData().mScriptMusic); }
 
 void cMap::SetMusicVolume(double volume) {
   if (volume < 0) volume = -(volume * 0.01);

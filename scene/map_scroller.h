@@ -45,6 +45,11 @@ class cMapScroller {
   void SetBounds(int left, int top, int right, int bottom);
   // View cell and remembered cell.
   void SetView(int x, int y);
+  // The pixel shift of the view (a remembered view brings its own).
+  void SetPixel(int x, int y) {
+    mPixelX = x;
+    mPixelY = y;
+  }
   // The level loader's start cell: the middle of the grid.
   void SetStart(int x, int y) { SetView(x, y); }
   void SetOrigin(int x, int y) {

@@ -1,8 +1,7 @@
 // The running game drives every person once a frame: scene entry events, the
 // hero's minute event, one frame of walking for the persons of the shown
 // scene, the person under the mouse (cursor, name plate, standing still) and a
-// click on a person. The mouse's clicks of the frame and the click on the
-// scene that makes the hero walk are read here too.
+// click on a person, and the click on the scene that makes the hero walk.
 #include <cmath>
 
 #include "app/shell/cursor.h"
@@ -43,31 +42,7 @@ float DistanceBetween(const Character& a, const Character& b) {
 
 }  // namespace
 
-void cStateGame::HandleMouse() {
-  cGameData& game = GetGameData();
-  game.mWheelDown = game.mWheelUp = 0;
-  game.mMonchClick = 0;
-  game.mLeftClick = 0;
-  game.mDoubleClick = 0;
-  if (!gMouse) return;
-  const int wheel = gMouse->GetWheel();
-  if (wheel < 0) game.mWheelDown = 1;
-  if (wheel > 0) game.mWheelUp = 1;
-  if (gMouse->IsButtonDoubleClicked(0)) {
-    game.mDoubleClick = 1;
-    gMouse->ClearClicks();
-    game.mLeftClick = 0;
-    game.mLeftButtonHeld = 0;
-  }
-  if (!game.mDoubleClick && gMouse->IsButtonClicked(0)) {
-    if (GetStory().FlagPresent("monch")) game.mMonchClick = 1;
-    else game.mLeftClick = 1;
-  }
-  game.mLeftButtonHeld = gMouse->IsButtonDown(0) ? 1 : 0;
-  if (gMouse->IsButtonClicked(1)) game.mRightClick = 1;
-}
-
-void cStateGame::HandleSceneClick() {
+void cStateGame::WalkHeroOnClick() {
   cGameData& game = GetGameData();
   Character* hero = game.mHero;
   if (!hero || (!game.mLeftClick && !game.mDoubleClick)) return;

@@ -11,25 +11,43 @@
 #include "app/shell/engine_globals.h"
 #include "character/clips/clip_cache.h"
 #include "gamedata/game_data.h"
+#include "scene/frame_texture_pool.h"
 #include "gui/gui_symbols.h"
 #include "gamedata/story.h"
-#include "scene/frame_texture_pool.h"
-#include "scene/game_clock.h"
+#include "platform/sound.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
 #include "quillonu/renderer.h"
+#include "scene/game_clock.h"
 #include "script/registry.h"
+#include "script/script.h"
 
 namespace Scene {
 
 cStateGame::cStateGame() : iProcess(u"cStateGame") {}
+cStateGame::~cStateGame() = default;
+
+namespace {
+
+void ForceStandardCursor() {
+  CCursor& cursor = GetCursor();
+  cursor.SetActionCode(32);
+  cursor.SetCursor(u"Standard", 1);
+  cursor.SetClaim(2);
+}
+
+}  // namespace
 
 bool cStateGame::Init(void*) {
   cGameData& game = GetGameData();
   if (game.mQuitRequested) return false;
   mEndFlag = false;
+  if (game.mNewGameStart || game.mLoadSavedGame) {
+    // A new or loaded game starts the script host afresh; a scene change keeps it.
+    Script::Initialize();
+  }
   Script::ExposeMap(&mLevel);
   Script::ExposeMapScroller(&mView);
   Script::ExposeStory(&GetStory());
@@ -37,13 +55,33 @@ bool cStateGame::Init(void*) {
   mLogic.SetMap(&mLevel);
   mLogic.SetScroller(&mView);
   GetClipCache().SetBaseFolder("./data/models");
-  game.mDayFlag = 1;  // the fade-in, which ends at once at full light
+  game.mDayFlag = 1;  // the scene driver clears both fades again
   game.mNightFlag = 0;
+  GetGameClock().Init();
   game.mScrollAllowed = 1;
   game.mBlackoutDelay = 2;
-  GetGameClock().Init();
+  game.mPersonChoiceOpen = 0;
+  game.mRegionSounds.clear();
+  game.mQuestHintsOn = 0;
   EnterScene();
+  const double stamp = GetGameClock().GetMinuteStamp();
+  game.mIdleTimer = stamp;
+  game.CollectPlaceSounds();
+  game.mMusicStepTime = stamp;
+  game.mSpeechOpen = 0;
+  game.mDialogOpen = 0;
+  game.mExamPartner = nullptr;
+  game.ClearTalkCharacter();
+  game.SetMusicFadeOut(false);
+  game.mMusicFadeVolume = game.mMusicVolume;
+  game.mScriptMusicVolume = game.mMusicVolume;
+  game.mPlayerVolume = game.mMusicVolume;
+  // Whatever the music fields held was stopped and given back when the last
+  // scene was left; a journey's music has ended with its screen.
+  snd::StopAndRelease(game.mScriptMusic);
+  snd::StopAndRelease(game.mMusic);
   BuildPlaceGrid(mLevel);
+  mMusicTimer.Restart();
   return true;
 }
 
@@ -68,72 +106,42 @@ void BuildPlaceGrid(cMap& level) {
   }
 }
 
-bool cStateGame::EnterScene() {
-  cGameData& game = GetGameData();
-  game.ClearAllClicks();
-  game.ClearClicks();
-  game.mViewMoved = 0;
-  const int scene = game.GetRequestedScene() != 0 ? game.GetRequestedScene() : game.GetCurrentScene();
-  mView.Reset();
-  mLevel.Unload();
-  mSceneLoaded = mLoader.LoadMap(scene);
-  if (!mSceneLoaded) {
-    // Nothing of a half-loaded scene is drawn: back to the start menu.
-    GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
-    game.mLeaveGameRequest = 1;
-    return false;
-  }
-  mLoader.LoadMacros(scene);
-  mLoader.LoadAnimatedMacros(scene);
-  mLoader.LoadAnimatedInstances(scene);
-  game.SetCurrentScene(scene);
-  mLoader.SetUpTeam(scene);
-  // Without a hero the view shows the middle of the scene.
-  mView.JumpTo(mLevel.GetWidth() / 2, mLevel.GetHeight() / 2);
-  mLevel.Init();
-  mLoader.InitPersons(scene);
-  game.mNewGameStart = 0;
-  mView.JumpToTeam();
-  GetLog().Write(u"cStateGame: scene %d entered", scene);
-  return true;
-}
-
-void cStateGame::EdgeScroll() {
-  cGameData& game = GetGameData();
-  if (!mSceneLoaded || !game.mScrollAllowed || !gMouse) return;
-  const int x = gMouse->GetX(), y = gMouse->GetY();
-  const int w = mView.GetScreenWidth(), h = mView.GetScreenHeight();
-  mView.SetSteps(cMapScroller::kSpeed, cMapScroller::kSpeed);
-  if (x <= 2) mView.ScrollLeft();
-  else if (x >= w - 3) mView.ScrollRight();
-  if (y <= 2) mView.ScrollUp();
-  else if (y >= h - 3) mView.ScrollDown();
-}
-
 void cStateGame::DrawFrame() {
   if (!gGraphicsDevice || !gRenderer2D) return;
   cGameData& game = GetGameData();
+  Story& story = GetStory();
+  CCursor& cursor = GetCursor();
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 0.0f, 0);
   gGraphicsDevice->BeginScene();
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
   gRenderer2D->SetDepth(2.0f);
   gRenderer2D->SetShadowOffset(1, 1);
   gRenderer2D->SetShadowColorRGBA(15, 15, 15, 155);
+  if (game.mMouseOverMenu) {
+    game.mMouseOverMenu = 0;
+    if (!cursor.IsScrolling()) ForceStandardCursor();
+  }
+  const bool monch = story.FlagPresent("monch");
+  if (game.mDialogOpen || monch) ForceStandardCursor();
   mLogic.UpdateLevelAnimations();
   mLogic.ScaleAmbientForFade();
   GetFrameTexturePool().BeginFrame();
-  if (!GetStory().FlagPresent("monch")) {
+  if (!monch) {
     mLogic.DrawFloorPass();
+    mLogic.DrawQuestPlaceMasks();
+    mLogic.DrawExitArrows();
     mLogic.DrawObjectPass();
     mLogic.DrawSeeThroughPersons();
+    // The object pass's visit of the cell under the mouse.
+    mLogic.HoverMouseCell();
   }
   // The menus come here, drawn unless a picture without them is pending:
   // MenusShown().
+  mLogic.DrawExitLabel();
   mLogic.DrawDebugInfo();
   // The ticker stays out of pictures.
   if (game.mStepCounter == 0) mLogic.DrawNewsTicker();
-  gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
-  GetCursor().Draw(mLogic.GetLightLevel());
+  if (cursor.GetClaim() != 1) mLogic.DrawCursorLayer();
   gGraphicsDevice->EndScene();
   gGraphicsDevice->Present();
   // The picture is read from the frame just presented.
@@ -213,18 +221,18 @@ bool cStateGame::TakeScreenshot() {
 bool cStateGame::Update(void* arg) {
   if (!mSceneLoaded) return true;  // the start menu takes over
   cGameData& game = GetGameData();
-  mView.RememberView();
   EdgeScroll();
-  cGameClock& clock = GetGameClock();
-  mLevel.mAmbientColor = ArgbColor(clock.GetAmbientColor());
-  clock.Update();
-  mLogic.SetHour(clock.GetHour());
-  if (!game.IsPaused()) UpdatePersons();
+  UpdateMusic();
+  mLevel.mAmbientColor = ArgbColor(GetGameClock().GetAmbientColor());
+  UpdateIdlePersons();
+  UpdateMatriculation();
+  if (!game.IsPaused()) UpdateWorld();
+  mLogic.SetHour(GetGameClock().GetHour());
   DrawFrame();
-  // Key commands of the input step (the whole input chain comes with it).
-  OnKeyPrint(static_cast<cApplication*>(arg));
-  HandleMouse();
-  HandleSceneClick();
+  if (!game.IsPaused()) CheckTransitions();
+  CheckSceneExit();
+  if (auto* app = static_cast<cApplication*>(arg)) HandleInput(*app);
+  GetCursor().SetClaim(0);
   return !mEndFlag;
 }
 

@@ -99,6 +99,14 @@ region_rmse() {
 }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
+# mean_rgb <shot> <w> <h> <x> <y>: mean red, green and blue (0..1) of the
+# w x h part at (x, y) of the window.
+mean_rgb() {
+  convert "$1" -crop "$2x$3+$((WX + $4))+$((WY + $5))" +repage -scale 1x1\! -format "%[fx:r] %[fx:g] %[fx:b]" info:
+}
+# lawn "<r g b>": clearly more green than red and blue (the courtyard's lawn).
+lawn() { echo "$1" | awk '{ exit !($2 > $1 + 0.08 && $2 > $3 + 0.08) }'; }
+
 # changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png) differs
 # from the earlier one in the w x h part at (x, y) of the window.
 changed() {

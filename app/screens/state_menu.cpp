@@ -159,14 +159,9 @@ void cStateMenu::PlayMenuMusic() {
   cGameData& game = GetGameData();
   if (!game.mSoundEngine) return;
   // The menu music replaces whatever music plays; its handle is given back first.
-  if (game.mMusic) {
-    game.mMusic->Stop();
-    game.mMusic->Release();
-    game.mMusic = nullptr;
-  }
-  game.mMusic = game.mSoundEngine->Play2D(kMenuMusic, false, false, true);
+  snd::StopAndRelease(game.mMusic);
+  game.mMusic = snd::PlayOnce(game.mSoundEngine, kMenuMusic, game.mMusicVolume);
   if (GetConfig().mMute) game.mMusicName = kMenuMusic;
-  if (game.mMusic) game.mMusic->SetVolume(game.mMusicVolume);
 }
 
 void cStateMenu::StepLogoSequence() {

@@ -31,13 +31,7 @@ void AcquireMouse() {
 // The configured screen mode: 0 windowed, 1 full screen.
 int ConfiguredScreenMode() { return GetConfig().mScreenMode; }
 
-void StopMusic() {
-  cGameData& data = GetGameData();
-  if (!data.mMusic) return;
-  data.mMusic->Stop();
-  data.mMusic->Release();
-  data.mMusic = nullptr;
-}
+void StopMusic() { snd::StopAndRelease(GetGameData().mMusic); }
 
 // Maximising (or activating the frame) asks the game to apply the configured
 // window mode again at its next frame.

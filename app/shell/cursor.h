@@ -27,15 +27,21 @@ class CCursor {
   void SetCursor(const std::u16string& kind, int32_t hotSpot);
   uint16_t GetActionCode() const { return mActionCode; }
   void SetActionCode(uint16_t code) { mActionCode = code; }
+  // The action code of edge scrolling.
+  static constexpr uint16_t kScrollCode = 111;
+  bool IsScrolling() const { return mActionCode == kScrollCode; }
+  // Who decided the cursor of this frame: 0 free (reset at the end of every
+  // game frame), 1 nothing decided and the cursor layer draws none, 2 decided
+  // (later hover code leaves it and the cursor layer draws it).
+  void SetClaim(int32_t claim) { mClaim = claim; }
+  int32_t GetClaim() const { return mClaim; }
+  // A copy of the current kind name.
+  std::u16string GetName() const { return mKind; }
   void SetCell(float x, float y) {
     mCellX = x;
     mCellY = y;
   }
   float GetX() const { return mCellX; }
-  // Who decided the cursor this frame: 1 nobody yet, 2 a person under the
-  // mouse (the scene hover then leaves the cursor alone).
-  void SetClaim(int32_t claim) { mClaim = claim; }
-  int32_t GetClaim() const { return mClaim; }
   float GetY() const { return mCellY; }
 
   // Follows the engine mouse; marks the next animation frame due every 0.05 s.
@@ -60,6 +66,7 @@ class CCursor {
   int32_t GetFrame() const { return mFrame; }
   int32_t GetWaitFrame() const { return mWaitFrame; }
   const std::u16string& GetKind() const { return mKind; }
+  int32_t GetHotSpot() const { return mHotSpot; }
   size_t GetHotSpotCount() const { return mHotSpotX.size(); }
   CPageManager& GetSheet() { return mSheet; }
 
@@ -70,7 +77,6 @@ class CCursor {
   float mCellX = 0.0f;
   float mCellY = 0.0f;
   uint16_t mActionCode = 0;
-  int32_t mClaim = 1;
   std::u16string mKind;
   CPageManager mSheet;
   int32_t mMouseX = 0;
@@ -84,6 +90,7 @@ class CCursor {
   nUtil::cTimer mWaitTimer;
   bool mAdvanceFrame = true;
   double mClock = 0.0;
+  int32_t mClaim = 0;
 };
 
 // The one cursor, created on first use.

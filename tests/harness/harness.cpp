@@ -1,5 +1,6 @@
 #include "harness/harness.h"
 
+#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
 #include "app/shell/process.h"
+#include "quillonu/engine.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "platform/clock.h"
@@ -102,6 +104,18 @@ Game::Game(Options options) : mFolders(std::make_unique<Folders>(options.seed)),
   std::filesystem::current_path(ProgramFolder());
   cConfig& config = GetConfig();
   if (options.width > 0 && options.height > 0) config.SetWindowSize(options.width, options.height);
+  if (options.realEngine) {
+    // The engine's device and renderer in place of the recording ones (the
+    // harness's mouse stays).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("harness: ") + SDL_GetError());
+    SDL_Window* window = SDL_CreateWindow("harness", 0, 0, config.mScreenWidth, config.mScreenHeight,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    mWindow = window;
+    InitEngine(kEngineInterfaceVersion, &gGraphicsDevice, &gRenderer2D);
+    if (!window || gGraphicsDevice->Create(window, config.mScreenWidth, config.mScreenHeight, 32, false) != S_OK)
+      throw std::runtime_error("harness: no off-screen device");
+    gRenderer2D->CreateBlendStates();
+  }
   mApp = std::make_unique<cPPApp>();
   // The start menu comes up without its logo sequence (as after Escape).
   GetGameData().mLogoSequenceRunning = 0;
@@ -123,8 +137,12 @@ Game::Game(Options options) : mFolders(std::make_unique<Folders>(options.seed)),
 
 Game::~Game() {
   mApp->GetStates().Clear(mApp.get());
-  mApp->ShutDown();
+  mApp->ShutDown();  // closes the engine too
   mApp.reset();
+  if (mWindow) {
+    SDL_DestroyWindow(static_cast<SDL_Window*>(mWindow));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   GetConfig().SetWindowSize(1024, 768);
   plat::ResetKeyState();
   ResetGameState();
@@ -234,6 +252,23 @@ std::vector<int> Game::DrawnImageIds() const {
   for (const fake::Draw& d : mEngine.mRenderer.mDraws)
     if (d.kind == fake::Draw::kTexture) ids.push_back(ImageIdOf(d.texture));
   return ids;
+}
+
+int Game::Width() const { return GetConfig().mScreenWidth; }
+int Game::Height() const { return GetConfig().mScreenHeight; }
+
+std::vector<uint32_t> Game::Capture() const {
+  std::vector<uint32_t> out(size_t(Width()) * size_t(Height()), 0);
+  if (!mWindow) return out;
+  uint8_t* bytes = nullptr;
+  const RECT all{0, 0, Width(), Height()};
+  if (gGraphicsDevice->CaptureScreen(&all, &all, &bytes) >= 0 && bytes) {
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = uint32_t(bytes[i * 4]) | uint32_t(bytes[i * 4 + 1]) << 8 | uint32_t(bytes[i * 4 + 2]) << 16 |
+               uint32_t(bytes[i * 4 + 3]) << 24;
+  }
+  delete[] bytes;
+  return out;
 }
 
 std::string Game::LogText() const { return mFolders->mLog.Text(); }

@@ -40,6 +40,10 @@ struct Options {
   double frameSeconds = 1.0 / 60.0;
   // Seed of the game's random generator.
   uint32_t seed = 1;
+  // Draw on the engine's own device on an off-screen window (OpenGL) instead
+  // of the recording renderer: Capture() reads the pixels; Renderer() and
+  // Device() record nothing then.
+  bool realEngine = false;
 };
 
 class Game {
@@ -109,6 +113,12 @@ class Game {
   std::vector<int> DrawnImageIds() const;
   int ImageIdOf(const iTexture* texture) const;
 
+  // With realEngine: the back buffer of the frame last presented, 0xAARRGGBB
+  // words, top row first (Width() x Height()).
+  std::vector<uint32_t> Capture() const;
+  int Width() const;
+  int Height() const;
+
   // The log of this game (log.xml in its own folder) as UTF-8 text.
   std::string LogText() const;
   int LogCount(const std::string& needle) const;
@@ -118,6 +128,7 @@ class Game {
   std::unique_ptr<Folders> mFolders;  // first: the working folder and the log
   Options mOptions;
   fake::FakeEngine mEngine;
+  void* mWindow = nullptr;  // the off-screen window of realEngine
   std::unique_ptr<cPPApp> mApp;
   fake::SoundEngine* mSound = nullptr;  // owned by the game data, closed by ShutDown
   int mFrames = 0;

@@ -31,13 +31,6 @@ wait_for_window
 wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
 window_origin
 
-# Mean red, green and blue (0..1) of a part of a screenshot, window coordinates.
-mean_rgb() {  # shot w h x y
-  convert "$1" -crop "$2x$3+$((WX + $4))+$((WY + $5))" +repage -scale 1x1\! -format "%[fx:r] %[fx:g] %[fx:b]" info:
-}
-# Lawn: clearly more green than red and blue.
-lawn() { echo "$1" | awk '{ exit !($2 > $1 + 0.08 && $2 > $3 + 0.08) }'; }
-
 images=$(dirname "$VELMORA")/data/gui/menu/images
 # The title picture and the panel are on the screen.
 menu_shown() {

@@ -75,6 +75,7 @@ class PersonSceneTest : public ::testing::Test {
     game.mQuitRequested = 0;
     game.mHeroChoice = 9;
     game.mNewGameStart = 1;
+    game.mStartLevel = 101;
     game.mInterfaceLocked = 0;
     game.SetRequestedScene(101);
     game.SetCurrentScene(101);
@@ -98,6 +99,9 @@ class PersonSceneTest : public ::testing::Test {
     mEngine.mRenderer.mDraws.clear();
     mTime.Advance(1.0 / 60.0);
     mState.Update(nullptr);
+    // The input step, which the application's own frame runs inside Update.
+    mState.HandleMouse();
+    mState.WalkHeroOnClick();
   }
   // A screen point whose cell is (x, y) in the current view (the cell's
   // centre area), or (-1, -1) when the cell is not on screen.
@@ -163,7 +167,7 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     EXPECT_EQ(c->GetScene(), e.scene);
     EXPECT_TRUE(c->HasScript());
     if (e.scene != 101) continue;
-    // Placed on a walkable cell of the start places (the hero on 27, 28; the
+    // Placed on a walkable cell of the start places (the hero on 28, 28; the
     // others in 32..35 x 26..29 or rings around it), each on a cell of its
     // own, in that cell's occupant slots.
     const int x = int(c->GetX()), y = int(c->GetY());
@@ -172,7 +176,8 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     EXPECT_TRUE(cells.insert({x, y}).second) << "two persons on one cell";
     const Scene::MapTile* cell = mState.GetLevel().GetCell(x, y);
     ASSERT_NE(cell, nullptr);
-    EXPECT_NE(cell->mWalk, 0);
+    // The hero's cell is the table's exact cell; the others' are walkable.
+    if (e.uid != 130) EXPECT_NE(cell->mWalk, 0);
     bool listed = false;
     for (uint16_t id : cell->mOccupants) listed = listed || id == e.uid;
     EXPECT_TRUE(listed);
@@ -180,8 +185,8 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     EXPECT_EQ(c->GetClipName(), "waitstand");
   }
   // The new student's starting items.
-  EXPECT_EQ(hero->GetInventory().CountItem(5), 1);
   EXPECT_EQ(hero->GetInventory().CountItem(2), 1);
+  EXPECT_EQ(hero->GetInventory().CountItem(5), 0);
   EXPECT_EQ(mLog.Count("FATAL"), 0) << mLog.Text();
   EXPECT_EQ(mLog.Count("###error###"), 0) << mLog.Text();
   EXPECT_EQ(mLog.Count("NOT FOUND START PLACE"), 0) << mLog.Text();

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "harness/harness.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
@@ -145,8 +146,10 @@ TEST(Scene101, TheFountainLoopsOverItsFourPicturesAndSplashesOnItsFirstFrame) {
   EXPECT_EQ(fountain.mStep, 1);  // the level script set it running
   EXPECT_EQ(game.Level().GetCell(28, 28)->mAnimation, 0);
 
-  // The hero near the fountain hears it.
-  game.Data().SetListenerCell(27, 29);
+  // Only the animation's splash, not the fountain's own place sound of the day.
+  game.Flags().RemoveFlag("day");
+  game.Data().CollectPlaceSounds();
+  // The view on the fountain: the listener is the view's centre (the music step).
   game.View().JumpTo(28, 28);
   const std::string splash = "data/sound/wav/splash.wav";
   std::vector<int> shown;
@@ -163,9 +166,15 @@ TEST(Scene101, TheFountainLoopsOverItsFourPicturesAndSplashesOnItsFirstFrame) {
   EXPECT_EQ(leftFrame0, 3);
   EXPECT_EQ(Plays(game, splash), leftFrame0);
 
-  // Far from the hero it is not heard.
+  // Far from the listener it is not heard. (Every view of the courtyard keeps
+  // the fountain within hearing, and the music step puts the listener at the
+  // view's centre in every frame it runs: the game is paused, so the music
+  // step leaves the listener where the test puts it; the fountain goes on.)
+  game.Data().MuteAudio(true);
   game.Data().SetListenerCell(2, 50);
-  game.Step(8);
+  const int before = FountainPicture(game);
+  game.Step(9);  // two rounds and one step
+  EXPECT_NE(FountainPicture(game), before);
   EXPECT_EQ(Plays(game, splash), leftFrame0);
 }
 

@@ -552,7 +552,7 @@ TEST_F(World, MusicAndEffectsArePlayable) {
   ASSERT_TRUE(music.LoadPacked(u"data/sound/music.pkg", u"music.csv"));
   auto rows = DataRows(music, 0, true);
   ASSERT_FALSE(rows.empty());
-  std::set<std::string> stems = {"start"};  // the start menu plays start.ogg itself
+  std::set<std::string> stems = {"start", "707"};  // the start menu's and the journeys' music
   for (const auto& row : rows) {
     ASSERT_GE(row.size(), 8u);
     if (row[1] != "-") stems.insert(row[1]);

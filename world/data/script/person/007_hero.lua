@@ -30,3 +30,7 @@ end
 -- The game's person tick: nothing to check yet.
 function on_timer()
 end
+
+-- Every story flag set in the game reaches every person once.
+function on_story_flag()
+end

@@ -28,3 +28,7 @@ function DoIdle()
   Me:Wait(4)
   Me:MoveToRandom("walk", 3)
 end
+
+-- Every story flag set in the game reaches every person once.
+function on_story_flag()
+end

@@ -13,3 +13,7 @@ end
 
 function DoIdle()
 end
+
+-- Every story flag set in the game reaches every person once.
+function on_story_flag()
+end

@@ -30,3 +30,7 @@ end
 function DoPlan()
   hand_over_ticket()
 end
+
+-- Every story flag set in the game reaches every person once.
+function on_story_flag()
+end

@@ -15,3 +15,7 @@ end
 function DoIdle()
   Me:MoveToRandom("walk", 6)
 end
+
+-- Every story flag set in the game reaches every person once.
+function on_story_flag()
+end

@@ -1,12 +1,12 @@
 -- Scene 101, the campus courtyard: the start scene.
--- Exits lead to the lecture hall (102) and the cafe (103); the cafe's door is
--- closed at night. The first visit starts the tutorial and quest Q1.
+-- Exits lead to the lecture hall (102, up the path) and the cafe (103, along
+-- the path to the left); the way to the cafe is closed at night. The first
+-- visit starts the tutorial and quest Q1. The music comes from music.csv.
 
 local function set_up()
   Map:SetExit(101)
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 90, 100, 160)
-  Map:PlayMusic("start")
   -- The fountain in the middle of the courtyard: its water runs.
   Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
@@ -17,13 +17,13 @@ end
 
 function on_init()
   set_up()
+  Map:Log("entering the courtyard")
   if not Story:FlagPresent("tutorial") then
     Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
-    -- The new student starts with a student card and a pen.
+    -- The new student starts with a pen.
     local hero = Map:UidProtagonist()
     if hero > 0 then
-      Map:GiveItem(hero, 5)
       Map:GiveItem(hero, 2)
     end
     Map:SetNews("welcome")
@@ -60,4 +60,5 @@ end
 
 function on_leave()
   Map:StopScriptMusic()
+  Map:Log("leaving the courtyard")
 end

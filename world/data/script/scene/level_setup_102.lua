@@ -13,6 +13,7 @@ end
 
 function on_init()
   set_up()
+  Map:Log("entering the lecture hall")
   Story:UpdateUniqueQuest("q1", "q1_hall")
 end
 
@@ -46,4 +47,5 @@ function on_level_flag()
 end
 
 function on_leave()
+  Map:Log("leaving the lecture hall")
 end

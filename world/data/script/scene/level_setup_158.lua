@@ -1,4 +1,5 @@
--- Scene 158, the airport at home: journeys abroad start here.
+-- Scene 158, the airport at home: journeys abroad start here. The flight to
+-- scene 202 boards every hour on the half hour.
 
 local function set_up()
   Map:SetExit(158)
@@ -20,6 +21,9 @@ function on_story_flag()
 end
 
 function on_timer()
+  if Map:GetMinute() == 30 then
+    Map:SetNextScene(202)
+  end
 end
 
 function on_level_flag()

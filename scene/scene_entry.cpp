@@ -1,0 +1,185 @@
+// Entering a scene: the set-up of a new game, then the entry into the
+// requested scene, with the journey screen, its music and travel time when
+// the trip is one of the long journeys.
+#include <array>
+#include <memory>
+
+#include "app/files/log.h"
+#include "app/screens/loading_screen.h"
+#include "app/shell/game_app.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "gamedata/game_data.h"
+#include "gamedata/quest_log.h"
+#include "gamedata/story.h"
+#include "platform/sound.h"
+#include "scene/game_clock.h"
+#include "scene/state_game.h"
+#include "script/script.h"
+
+namespace Scene {
+
+namespace {
+
+struct Journey {
+  int from, to, kind, hours;
+};
+constexpr std::array<Journey, 10> kJourneys = {{{158, 402, 1, 2},
+                                                {402, 158, 2, 10},
+                                                {158, 202, 3, 24},
+                                                {202, 158, 4, 12},
+                                                {158, 302, 5, 3},
+                                                {302, 158, 6, 1},
+                                                {158, 602, 9, 7},
+                                                {602, 158, 10, 3},
+                                                {158, 702, 11, 6},
+                                                {702, 158, 12, 18}}};
+
+constexpr const char* kJourneyMusic = "data/sound/music/707.ogg";
+
+// What a new game starts from: no persons, no story, no boxes, no quests.
+void ResetWorld() {
+  GetCharacterRegistry().DeleteAll();
+  cGameData& game = GetGameData();
+  game.mHero = nullptr;
+  Story& story = GetStory();
+  story.ClearFlags();
+  story.mFlagEvents.clear();
+  story.mNews.clear();
+  game.mNewsQueue.clear();
+  game.mBoxItems.clear();
+  game.mSceneBoxItems.clear();
+  GetQuestLog().Clear();
+}
+
+void NewGameValues() {
+  cGameData& game = GetGameData();
+  game.SetInterfaceLock(false);
+  game.mDocumentNotice = 0;
+  game.mHasLaptop = 0;
+  game.mGlobalFlagA = 1;
+  game.mGlobalFlagB = 1;
+  game.mHasItem65 = 0;
+  game.mCertificateCounter = 0;
+  game.mAmbientLevel = 16;
+  game.mSureOpen = 0;
+  game.mClockRate = game.mTimeScaleNormal;
+  // The views remembered in another game mean nothing in this one.
+  game.mOutLevel = {};
+  for (int uid = 0; uid < cGameData::kPersonSlots; ++uid) {
+    if (game.mScriptSlotOfPerson[size_t(uid)] != -1) Scripting::UnloadScript(game.mScriptSlotOfPerson[size_t(uid)]);
+    if (game.mScriptContextOfPerson[size_t(uid)] != -1)
+      Scripting::FreeContext(game.mScriptContextOfPerson[size_t(uid)]);
+  }
+  game.mScriptSlotOfPerson = cGameData::kNoScripts;
+  game.mScriptContextOfPerson = cGameData::kNoScripts;
+}
+
+}  // namespace
+
+int cStateGame::TravelKind(int lastScene, int requestedScene) {
+  for (const Journey& j : kJourneys)
+    if (j.from == lastScene && j.to == requestedScene) return j.kind;
+  return -1;
+}
+
+int cStateGame::TravelHours(int kind) {
+  for (const Journey& j : kJourneys)
+    if (j.kind == kind) return j.hours;
+  return 0;
+}
+
+bool cStateGame::EnterScene() {
+  cGameData& game = GetGameData();
+  game.ClearAllClicks();
+  game.ClearClicks();
+  game.mShopItems.clear();
+  GetQuestLog().LoadTexts();
+  mSceneLoaded = false;
+  mLastTravelKind = -1;
+
+  if (game.mNewGameStart) {
+    NewGameValues();
+    if (game.mStartLevel != 999 && !game.mLoadSavedGame) {
+      game.SetCurrentScene(game.mStartLevel);
+      game.SetRequestedScene(game.mStartLevel);
+    }
+    ResetWorld();
+  }
+  game.mViewMoved = 0;
+
+  if (game.mLoadSavedGame) {
+    // Saved games arrive with the saving code; until then the request is
+    // dropped and the game goes back to the start menu.
+    game.mLoadSavedGame = 0;
+    game.mNewGameStart = 1;
+    game.SetRequestedScene(0);
+    game.SetCurrentScene(0);
+    GetLog().Error(u"cStateGame: loading a saved game is not available yet, back to the start menu");
+    game.mLeaveGameRequest = 1;
+    return false;
+  }
+
+  const int scene = game.GetRequestedScene() != 0 ? game.GetRequestedScene() : game.GetCurrentScene();
+  int kind = TravelKind(game.GetLastScene(), scene);
+  if (kind != -1) game.SetInterfaceLock(false);
+  if (game.mTeleported) kind = -1;
+  mLastTravelKind = kind;
+  if (kind != -1) {
+    snd::StopAndRelease(game.mMusic);
+    game.mMusic = snd::PlayOnce(game.mSoundEngine, kJourneyMusic, game.mMusicVolume);
+  }
+  auto screen = std::make_unique<cLoadingScreen>(kind);
+  mView.Reset();
+  mLevel.Unload();
+  mLevel.ClearLevelFlags();
+  if (scene < 1 || scene > 998 || !mLoader.LoadMap(scene)) {
+    // Nothing of a half-loaded scene is drawn: back to the start menu.
+    GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
+    screen->ReleaseImages();
+    snd::StopAndRelease(game.mMusic);
+    game.mTeleported = 0;
+    game.mNewGameStart = 1;  // the next game starts afresh
+    // No scene is asked for any more: the start menu would hand over again.
+    game.SetRequestedScene(0);
+    game.SetCurrentScene(0);
+    game.mLeaveGameRequest = 1;
+    return false;
+  }
+  mLoader.LoadMacros(scene);
+  mLoader.LoadAnimatedMacros(scene);
+  mLoader.LoadAnimatedInstances(scene);
+  game.SetCurrentScene(scene);
+  mLoader.SetUpTeam(scene);
+  if (!game.mTeleported) screen->RunToEnd();
+  mLevel.Init();
+  mLoader.InitPersons(scene);
+  game.MuteAudio(false);
+  screen->ReleaseImages();
+  // The journey's music ends with its screen.
+  snd::StopAndRelease(game.mMusic);
+  game.mNewGameStart = 0;
+  if (kind != -1) GetGameClock().AddHours(TravelHours(kind));
+  screen.reset();
+
+  game.mTeleported = 0;
+  GetLog().Write(u"----------- load end ------------------ ");
+  if (!RestoreView()) {
+    // Without persons the view shows the middle of the scene.
+    if (!game.mViewMoved && game.mScrollAllowed) {
+      if (game.mHero) mView.JumpToTeam();
+      else mView.JumpTo(mLevel.GetWidth() / 2, mLevel.GetHeight() / 2);
+    }
+  }
+  game.MuteAudio(false);
+  mTypewriter = std::make_unique<cTypewriterText>(scene, 0, gFont13, 400, 100, 1000);
+  game.mDayFlag = 0;
+  game.mNightFlag = 0;
+  game.mSceneEntered = 1;
+  game.mHelpOpen = 1;
+  mSceneLoaded = true;
+  GetLog().Write(u"cStateGame: scene %d entered", scene);
+  return true;
+}
+
+}  // namespace Scene

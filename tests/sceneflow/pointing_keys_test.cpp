@@ -1,0 +1,416 @@
+// Pointing and keys in the sample world's scene 101, through the scenario
+// harness: the cell under the mouse gives the cursor kind, the action code
+// and the hover text; the key chain hands each key to one handler, once per
+// press; typed text goes into the text buffer one key a frame.
+#include <gtest/gtest.h>
+
+#include "app/shell/config.h"
+#include "app/shell/game_app.h"
+#include "app/shell/cursor.h"
+#include "gamedata/game_data.h"
+#include "gamedata/story.h"
+#include "character/character.h"
+#include "harness/harness.h"
+#include "platform/keys.h"
+#include "scene/map.h"
+#include "scene/state_game.h"
+
+namespace {
+
+// The hero of the new game stands on the courtyard's fountain; the pointing
+// tests put it on a cell far below the cells they point at, so its picture
+// covers none of them.
+void HeroOutOfTheWay(harness::Game& game) {
+  if (Character* hero = game.Data().mHero) hero->SetPlace(36.5f, 34.5f);
+}
+
+namespace vk = plat::vk;
+
+struct Pointed {
+  std::u16string kind;
+  int code;
+  std::u16string text;
+};
+
+Pointed PointAt(harness::Game& game, int x, int y) {
+  game.MoveMouseToCell(x, y);
+  game.Step(1);
+  const CCursor& c = GetCursor();
+  return {c.GetKind(), c.GetActionCode(), game.Data().mHoverText};
+}
+
+TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
+  struct Case {
+    const char* what;
+    int x, y;
+    const char16_t* kind;
+    int code, hotSpot;
+    const char16_t* text;
+  } cases[] = {
+      {"exit to the lecture hall", 27, 17, u"Goto_9", 120, 25, u""},
+      {"exit to the cafe", 16, 26, u"Goto_7", 120, 24, u""},
+      {"bench", 24, 18, u"Use", 117, 8, u"Bench"},
+      {"fountain to look at", 28, 28, u"Eye", 121, 30, u""},
+      {"shed door, locked, no key", 22, 30, u"Closed", 107, 11, u"Caretaker's shed"},
+      {"pen to take", 33, 31, u"Hand", 116, 34, u"A pen"},
+      {"lawn", 31, 22, u"Goto", 103, 6, u""},
+      {"lamp post (no walking)", 25, 25, u"Standard", 32, 1, u""},
+  };
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  ASSERT_TRUE(game.Flag("tutorial"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Pointed p = PointAt(game, c.x, c.y);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.code, c.code);
+    EXPECT_EQ(GetCursor().GetHotSpot(), c.hotSpot);
+    EXPECT_EQ(p.text, c.text);
+    EXPECT_EQ(int(GetCursor().GetX()), c.x);
+    EXPECT_EQ(int(GetCursor().GetY()), c.y);
+  }
+  // The bench's and the pen's points are where the hero would go; the pen is item 2.
+  PointAt(game, 33, 31);
+  EXPECT_EQ(game.Data().mWalkTarget[0], 33.5f);
+  EXPECT_EQ(game.Data().mActionObject, 2);
+  EXPECT_EQ(game.Data().mActionName, "pen");
+}
+
+TEST(Hover, TheDoorShowsOpenOnceItsFlagIsSetAndTheWaterOnceItsFlagIs) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  EXPECT_EQ(PointAt(game, 22, 30).kind, u"Closed");
+  EXPECT_EQ(game.Data().mHotspotFlagName, "101_022_031");
+  game.Flags().SetFlag("101_022_031");
+  EXPECT_EQ(PointAt(game, 22, 30).kind, u"Open_Key");
+  game.Flags().RemoveFlag("day");
+  EXPECT_EQ(PointAt(game, 27, 27).kind, u"Goto");  // the water is there by day only
+  game.Flags().SetFlag("day");
+  const Pointed water = PointAt(game, 27, 27);
+  EXPECT_EQ(water.kind, u"Use");
+  EXPECT_EQ(water.code, 117);
+}
+
+TEST(Hover, WithoutTheTutorialFlagOrWithADisabledPlaceTheCursorIsStandard) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  game.Data().DisableVipPlace("101_bench_1");
+  EXPECT_EQ(PointAt(game, 24, 18).kind, u"Standard");
+  game.Data().EnableVipPlace("101_bench_1");
+  EXPECT_EQ(PointAt(game, 24, 18).kind, u"Use");
+  game.Flags().RemoveFlag("tutorial");
+  for (auto [x, y] : {std::pair{27, 17}, {24, 18}, {31, 22}}) {
+    const Pointed p = PointAt(game, x, y);
+    EXPECT_EQ(p.kind, u"Standard") << x << "," << y;
+    EXPECT_EQ(p.code, 32);
+  }
+}
+
+TEST(Hover, AClosedExitIsNotHoveredAndItsArrowIsNotDrawn) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  game.Level().CloseExit(102);
+  const Pointed p = PointAt(game, 27, 17);
+  EXPECT_EQ(p.kind, u"Goto");  // the path is walkable
+  EXPECT_EQ(game.Data().mHoverPlace, -1);
+}
+
+TEST(Hover, TheExitLabelNamesTheTargetScene) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  PointAt(game, 27, 17);
+  bool named = false;
+  for (const fake::Draw& d : game.Renderer().mDraws) named = named || d.text == u"Lecture hall";
+  EXPECT_TRUE(named);
+  PointAt(game, 31, 22);
+  named = false;
+  for (const fake::Draw& d : game.Renderer().mDraws) named = named || d.text == u"Lecture hall";
+  EXPECT_FALSE(named);
+}
+
+// ---- the key chain -------------------------------------------------------------------
+
+struct Switches {
+  bool debug = false, localisation = false;
+};
+
+class KeyChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mGame.NewGame(101));
+    HeroOutOfTheWay(mGame);
+    mSaved = {GetConfig().mDebug, GetConfig().mLocalisation};
+  }
+  void TearDown() override {
+    GetConfig().mDebug = mSaved.debug;
+    GetConfig().mLocalisation = mSaved.localisation;
+  }
+  void Use(Switches s) {
+    GetConfig().mDebug = s.debug;
+    GetConfig().mLocalisation = s.localisation;
+  }
+  harness::Game mGame;
+  Switches mSaved;
+};
+
+TEST_F(KeyChain, EachKeyReachesItsHandler) {
+  struct Case {
+    const char* what;
+    int key;
+    Switches switches;
+    uint8_t cGameData::*flag;
+    uint8_t expected;
+  } cases[] = {
+      {"H quest hints", 'H', {}, &cGameData::mQuestHintsOn, 1},
+      {"I inventory (tutorial)", 'I', {}, &cGameData::mInventoryOpen, 1},
+      {"J log (tutorial)", 'J', {}, &cGameData::mLogOpen, 1},
+      {"P letter bag (tutorial)", 'P', {}, &cGameData::mPostOpen, 1},
+      {"M phone", 'M', {}, &cGameData::mSmsOpen, 1},
+      {"N laptop without the laptop stays closed", 'N', {}, &cGameData::mLappyOpen, 0},
+      {"E exit arrows without debug", 'E', {}, &cGameData::mKeyToggle, 1},
+      {"E exit arrows with debug", 'E', {true, false}, &cGameData::mKeyToggle, 0},
+      {"U debug places without debug", 'U', {}, &cGameData::mShowDebugPlaces, 0},
+      {"U debug places with debug", 'U', {true, false}, &cGameData::mShowDebugPlaces, 1},
+      {"V debug text", 'V', {}, &cGameData::mShowDebugText, 1},
+      {"F9 debug menu without debug", vk::kF1 + 8, {}, &cGameData::mDebugOpen, 0},
+      {"F9 debug menu with debug", vk::kF1 + 8, {true, false}, &cGameData::mDebugOpen, 1},
+      {"Q debug menu with debug", 'Q', {true, false}, &cGameData::mDebugOpen, 1},
+      {"G dialog test with localisation", 'G', {false, true}, &cGameData::mDebugDialogMode, 1},
+      {"G without localisation", 'G', {}, &cGameData::mDebugDialogMode, 0},
+      {"R exam with localisation", 'R', {false, true}, &cGameData::mTestOpen, 1},
+      {"F1 help (tutorial)", vk::kF1, {}, &cGameData::mF1Open, 1},
+      {"F3 resolution request", vk::kF1 + 2, {}, &cGameData::mResolution1280, 1},
+      {"Space", vk::kSpace, {}, &cGameData::mEscapePressed, 0},
+      {"Escape opens the main menu", vk::kEscape, {}, &cGameData::mMainOpen, 1},
+      {"Page Up", vk::kPrior, {}, &cGameData::mKeyPageUp, 1},
+      {"Delete", vk::kDelete, {}, &cGameData::mKeyErase, 1},
+  };
+  cGameData& g = mGame.Data();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Use(c.switches);
+    g.EndModes();
+    g.mMainOpen = g.mQuestHintsOn = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
+    g.mResolution1280 = 0;
+    g.mKeyToggle = 1;
+    g.mDialogOpen = 0;
+    g.MuteAudio(false);
+    mGame.PressKey(c.key);
+    mGame.Step(1);
+    EXPECT_EQ(g.*c.flag, c.expected);
+    // A key that has no handler under these switches stays in the table for later.
+    const bool goesOn = (c.key == 'G' && !c.switches.localisation);
+    EXPECT_EQ(mGame.App().IsKeyDown(c.key) != 0, goesOn);
+    mGame.ReleaseKey(c.key);
+    g.mF1Open = g.mTestOpen = g.mDebugOpen = g.mDialogOpen = 0;
+  }
+  // The window-size request is not carried out in a frame that has none.
+  Use({});
+}
+
+TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
+  cGameData& g = mGame.Data();
+  mGame.PressKey('H');
+  mGame.Step(3);
+  EXPECT_EQ(g.mQuestHintsOn, 1);
+  mGame.ReleaseKey('H');
+  // Space comes before H: H waits for the next frame while still down.
+  mGame.PressKey(vk::kSpace);
+  mGame.PressKey('H');
+  mGame.Step(1);
+  EXPECT_EQ(g.mKeyBytes[0], 1);
+  EXPECT_EQ(g.mQuestHintsOn, 1);
+  mGame.Step(1);
+  EXPECT_EQ(g.mQuestHintsOn, 0);
+  mGame.ReleaseKey(vk::kSpace);
+  mGame.ReleaseKey('H');
+}
+
+TEST_F(KeyChain, AHandledKeyDropsTheClickOfItsFrame) {
+  mGame.MoveMouseToCell(27, 17);
+  mGame.Step(1);
+  mGame.TapKey('H');
+  mGame.Click();
+  mGame.Step(3);
+  EXPECT_EQ(mGame.CurrentScene(), 101);
+  mGame.Click();
+  // The hero walks to the exit first.
+  EXPECT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 102; }, 3000));
+}
+
+TEST_F(KeyChain, GuardsAndConditionsKeepMenusShut) {
+  cGameData& g = mGame.Data();
+  // The inventory is refused with an item on the cursor, and while a box is open.
+  g.mHeldItem = 3;
+  mGame.TapKey('I');
+  mGame.Step(1);
+  EXPECT_EQ(g.mInventoryOpen, 0);
+  g.mHeldItem = -1;
+  g.mBoxOpen = 1;
+  mGame.TapKey('I');
+  mGame.Step(1);
+  EXPECT_EQ(g.mInventoryOpen, 0);
+  EXPECT_FALSE(mGame.App().IsKeyDown('I'));  // consumed all the same
+  g.mBoxOpen = 0;
+  // Without "tutorial" the menu keys do nothing.
+  mGame.Flags().RemoveFlag("tutorial");
+  mGame.TapKey('I');
+  mGame.Step(1);
+  EXPECT_EQ(g.mInventoryOpen, 0);
+  // Shift held with a debug digit: nothing.
+  Use({true, false});
+  const uint8_t notice = g.mDocumentNotice;
+  mGame.PressKey(vk::kLShift);
+  mGame.TapKey('1');
+  mGame.Step(1);
+  EXPECT_EQ(g.mDocumentNotice, notice);
+  mGame.ReleaseKey(vk::kLShift);
+  mGame.TapKey('1');
+  mGame.Step(1);
+  EXPECT_NE(g.mDocumentNotice, notice);
+}
+
+TEST_F(KeyChain, EscapeTogglesTheMainMenuOrClosesMenus) {
+  cGameData& g = mGame.Data();
+  mGame.TapKey(vk::kEscape);
+  mGame.Step(1);
+  EXPECT_EQ(g.mMainOpen, 1);
+  EXPECT_TRUE(g.IsPaused());  // the audio is muted while the main menu is open
+  mGame.TapKey(vk::kEscape);
+  mGame.Step(1);
+  EXPECT_EQ(g.mMainOpen, 0);
+  EXPECT_FALSE(g.IsPaused());
+  // With the inventory open: it stays, the log closes, no main menu.
+  g.mInventoryOpen = g.mLogOpen = 1;
+  mGame.TapKey(vk::kEscape);
+  mGame.Step(1);
+  EXPECT_EQ(g.mInventoryOpen, 1);
+  EXPECT_EQ(g.mLogOpen, 0);
+  EXPECT_EQ(g.mMainOpen, 0);
+  g.mInventoryOpen = 0;
+  // From the options: back to the main menu, muted.
+  g.mOptionsOpen = 1;
+  mGame.TapKey(vk::kEscape);
+  mGame.Step(1);
+  EXPECT_EQ(g.mOptionsOpen, 0);
+  EXPECT_EQ(g.mMainOpen, 1);
+  EXPECT_TRUE(g.IsPaused());
+}
+
+TEST_F(KeyChain, QuickSaveAndLoadSayThatSavingIsNotAvailable) {
+  mGame.TapKey(vk::kF1 + 5);
+  mGame.Step(1);
+  EXPECT_EQ(mGame.LogCount("quick save (save_quicksave.game) - saving is not available yet"), 1);
+  mGame.TapKey(vk::kF1 + 6);
+  mGame.Step(1);
+  EXPECT_EQ(mGame.LogCount("quick load (save_quicksave.game) - saving is not available yet"), 1);
+  // An item held on the cursor goes back first (to the hero, when there is one).
+  mGame.Data().mHeldItem = 4;
+  mGame.TapKey(vk::kF1 + 5);
+  mGame.Step(1);
+  EXPECT_EQ(mGame.Data().mHeldItem, -1);
+}
+
+TEST_F(KeyChain, PrintAsksForOnePicturePerPress) {
+  cGameData& g = mGame.Data();
+  mGame.PressKey(vk::kSnapshot);
+  mGame.Step(1);
+  EXPECT_EQ(g.mScreenshotRequest, 1);
+  EXPECT_EQ(g.mStepCounter, 1);
+  g.mScreenshotRequest = 0;
+  g.mStepCounter = 0;
+  mGame.Step(1);  // still held: no second request
+  EXPECT_EQ(g.mScreenshotRequest, 0);
+  mGame.ReleaseKey(vk::kSnapshot);
+}
+
+// ---- text entry ------------------------------------------------------------------------
+
+class TextEntry : public KeyChain {
+ protected:
+  void SetUp() override {
+    KeyChain::SetUp();
+    cGameData& g = mGame.Data();
+    g.mTextEntryActive = 1;
+    g.mTextEntryMax = 8;
+    g.mTextEntry.clear();
+  }
+  void TearDown() override {
+    Scene::cStateGame::sGermanLayoutForTests = false;
+    mGame.Data().mTextEntryActive = 0;
+    mGame.Data().mFileDialogOpen = 0;
+    KeyChain::TearDown();
+  }
+  // Keys down together for one frame (a modifier first).
+  std::u16string Type(std::initializer_list<int> keys) {
+    for (int k : keys) mGame.TapKey(k);
+    mGame.Step(1);
+    for (int k : keys) mGame.App().ClearKey(k);
+    return mGame.Data().mTextEntry;
+  }
+};
+
+TEST_F(TextEntry, KeysGiveTheirCharacters) {
+  struct Case {
+    std::initializer_list<int> keys;
+    bool fileDialog, german;
+    const char16_t* typed;
+  } cases[] = {
+      {{'A'}, false, false, u"a"},
+      {{vk::kLShift, 'A'}, false, false, u"A"},
+      {{vk::kLShift, '1'}, false, false, u"!"},
+      {{vk::kLShift, '1'}, true, false, u""},
+      {{vk::kLShift, '2'}, false, false, u"@"},
+      {{vk::kRMenu, 'Q'}, false, false, u"@"},
+      {{vk::kLShift, vk::kOemMinus}, true, false, u"_"},
+      {{vk::kOemMinus}, true, false, u"-"},
+      {{vk::kLShift, vk::kOem2}, false, false, u"?"},
+      {{vk::kLShift, vk::kOem2}, true, false, u""},
+      {{vk::kOem4}, false, true, u"?"},
+      {{vk::kOem4}, false, false, u""},
+      {{vk::kOemComma}, false, false, u","},
+      {{vk::kOemComma}, true, false, u""},
+      {{vk::kOemPeriod}, true, false, u""},
+      {{vk::kOemPeriod}, false, false, u"."},
+      {{'7'}, true, false, u"7"},
+      {{vk::kSpace}, true, false, u" "},
+      // One character a frame, the first in the handler's order.
+      {{'Z', 'B'}, false, false, u"b"},
+      {{'5', 'K'}, false, false, u"k"},
+  };
+  cGameData& g = mGame.Data();
+  for (const auto& c : cases) {
+    g.mTextEntry.clear();
+    g.mFileDialogOpen = c.fileDialog;
+    Scene::cStateGame::sGermanLayoutForTests = c.german;
+    EXPECT_EQ(Type(c.keys), c.typed) << "expected " << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
+  }
+}
+
+TEST_F(TextEntry, DigitsSetTheirFlagsAndAFullTextTakesNoMore) {
+  cGameData& g = mGame.Data();
+  Type({'3'});
+  EXPECT_EQ(g.mDigitPressed[2], 1);
+  Type({'0'});
+  EXPECT_EQ(g.mTextEntry, u"30");
+  for (uint8_t flag : g.mDigitPressed) EXPECT_EQ(flag, 0);  // 0 sets no flag; the scan cleared 3
+  for (int k : {'A', 'B', 'C', 'D', 'E', 'F', 'G'}) Type({k});
+  EXPECT_EQ(g.mTextEntry, u"30abcdef");
+  // Full: the key is consumed, nothing is added, and the key did no command.
+  EXPECT_EQ(Type({'H'}), u"30abcdef");
+  EXPECT_EQ(g.mQuestHintsOn, 0);
+  Type({vk::kBack});
+  EXPECT_EQ(g.mTextEntry, u"30abcde");
+  EXPECT_EQ(g.mKeyErase, 1);
+  g.mTextEntry.clear();
+  Type({vk::kDelete});
+  EXPECT_EQ(g.mTextEntry, u"");
+  EXPECT_EQ(g.mKeyErase, 1);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The real program on a virtual X server with the sample world: after New
+# game the pointer over the caretaker's shed door in scene 101 turns into the
+# locked-door cursor, and a click on the path's exit to the lecture hall shows
+# scene 102. Every step waits for what it checks (tests/wait.sh); the screen
+# points of the cells come from the start view at 1024 x 768, which the
+# scenario test SceneFlowE2e.ScreenPointsOfTheEndToEndTest checks.
+# usage: scene_flow_e2e.sh <velmora> <folder for screenshots>
+set -u
+VELMORA=$1
+SHOTS=$2
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
+  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
+  for shot in lawn door hall; do
+    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "scene_flow_failed_$shot.png"
+  done
+  exit 1
+}
+
+source "$(dirname "$0")/../xvfb.sh"
+
+# Cells of scene 101 on the screen of the start view (window coordinates).
+DOOR_X=160 DOOR_Y=320  # the shed door, cell (22, 30)
+LAWN_X=840 LAWN_Y=340  # lawn, cell (31, 22)
+EXIT_X=880 EXIT_Y=160  # the path up to the lecture hall, cell (27, 17)
+# The shackle of the locked-door cursor is a light steel grey the scene has nowhere.
+LOCK="#b9c2cc"
+
+start_xvfb 1280x1024x24
+export XDG_DATA_HOME="$workdir/data"
+LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
+
+start_velmora "$VELMORA"
+wait_for_window
+wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
+window_origin
+
+# The share (0..1) of the pixels close to a colour in the 40 x 40 part around
+# a window point.
+share_of() {  # shot x y colour
+  convert "$1" -crop "40x40+$((WX + $2 - 20))+$((WY + $3 - 20))" +repage \
+    -fuzz 7% -fill black +opaque "$4" -fill white -opaque "$4" -format "%[fx:mean]" info:
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# Into the game as new_game_e2e.sh goes: the logos skipped with Escape until
+# the title shows, the first click hands the mouse to the game (its pointer
+# then stands at the centre), New game lies 85 pixels below it.
+images=$(dirname "$VELMORA")/data/gui/menu/images
+menu_shown() {
+  shoot "$workdir/menu.png" || return 1
+  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+  below "$title" 0.02
+}
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool keydown Escape
+wait_until -p "$VPID" menu_shown
+shown=$?
+xdotool keyup Escape
+[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
+xdotool mousemove --window "$WID" 512 384
+click_once
+wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
+mark_click_time
+# The game follows the mouse's movements, not the pointer's place on the
+# screen: the pointer is moved by differences from where the game's stands.
+GX=512 GY=384
+move_to() {  # window x y
+  xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
+  GX=$1 GY=$2
+}
+move_to 512 469
+click_once
+wait_until -t 240 -p "$VPID" log_has "cStateGame: scene 101 entered" || fail "New game did not enter scene 101"
+echo "New game entered scene 101"
+
+move_to $LAWN_X $LAWN_Y
+lawn_shown() {
+  shoot "$workdir/lawn.png" || return 1
+  rgb=$(mean_rgb "$workdir/lawn.png" 120 60 40 10)
+  lawn "$rgb"
+}
+wait_until -p "$VPID" lawn_shown || fail "the courtyard does not show (mean colour ${rgb:-none})"
+on_lawn=$(share_of "$workdir/lawn.png" $LAWN_X $LAWN_Y "$LOCK")
+above "$on_lawn" 0.005 && fail "the lock's grey already shows over the lawn ($on_lawn)"
+move_to $DOOR_X $DOOR_Y
+door_cursor() {
+  shoot "$workdir/door.png" || return 1
+  at_door=$(share_of "$workdir/door.png" $DOOR_X $DOOR_Y "$LOCK")
+  above "$at_door" 0.015
+}
+wait_until -p "$VPID" door_cursor || fail "the cursor over the shed door is not the locked door (lock grey ${at_door:-?})"
+keep_shot "$workdir/door.png" "$SHOTS" "scene_flow_door.png"
+echo "the cursor over the shed door shows the lock (share $at_door, $on_lawn over the lawn)"
+
+# The exit up the path: a click leaves for the lecture hall.
+move_to $EXIT_X $EXIT_Y
+click_exit() {
+  click_once
+  wait_until -t 5 log_has "cStateGame: scene 102 entered"
+}
+wait_until -p "$VPID" click_exit || fail "a click on the exit did not enter scene 102"
+log_has "leaving the courtyard" || fail "scene 101's on_leave did not run"
+log_has "entering the lecture hall" || fail "scene 102's on_init did not run"
+move_to 512 600
+hall_shown() {
+  shoot "$workdir/hall.png" || return 1
+  rgb=$(mean_rgb "$workdir/hall.png" 120 60 40 10)
+  ! lawn "$rgb"
+}
+wait_until -p "$VPID" hall_shown || fail "the screen still shows the lawn after entering scene 102 ($rgb)"
+keep_shot "$workdir/hall.png" "$SHOTS" "scene_flow_102.png"
+kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
+echo "scene 102 shows (mean colour $rgb)"
