@@ -258,6 +258,113 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // Back to the costume "normal".
   void SetNormalCloth() { mCostume = "normal"; }
 
+  // ---- plans: tables, choice, start, activation and tasks (character_plans.cpp)
+  // Rebuilds the plan table: the shared plans (not for the heroes), then the
+  // person's own file for the region of its scene. False when no file was read.
+  bool LoadPlans();
+  // Replaces the plan table by the variant "<variant>/<name>__<variant>.csv".
+  bool ReloadPlan(const std::string& variant);
+  // Appends the rows of all_plans.csv, each bound to the flag "<name>_<c17>".
+  void LoadAllPlans();
+  // Appends the hero file's "examen" rows of science 28.
+  bool LoadExamPlans();
+  // Chooses and starts the plan for the game time; false when the person was
+  // set idle.
+  bool FindPlanForTime();
+  bool FindPlanForFlag(const std::string& flag);
+  void OnStoryFlagRemoved(const std::string& flag);
+  int FindCurrentPlanScene() const;
+  void SetPlanAsComplete();
+  // Makes entry `index` of the plan table the running plan.
+  void StartPlan(int index);
+  void ActivatePlanForFlag(const std::string& flag);
+  void ActivatePlan(const std::string& action);
+  void ClearFlagsInPlan();
+  void CancelCurrentPlanItem();
+  void UpdateTaskFromPlans();
+  // True when the running plan has ended (or none runs).
+  bool TaskEnded();
+  void CompleteCurrentPlan();
+  void SetTaskActive(int value) { mTaskActive = value; }
+  void FactStartPlan();
+  // True when the person has a task to carry out now.
+  bool SetNextTask();
+  void StopPlan();
+  void DonePlan();
+  void ResetPlanToIdleHour();
+  void ResetCurrentPlan();
+  void ResetPlanToIdleNow();
+  std::string GetPlaceFromPlan() const { return mCurrentPlan.mLocation; }
+  std::string GetActionFromPlan() const { return mCurrentPlan.mAction; }
+  bool PlanInThisLocation() const;
+  int StudyScene() const { return mNextPlan.mScene; }
+  bool CurrentPlace(const std::string& place) const;
+  bool DialogPerson() const;
+  void SetAsPartner();
+  std::string AssignStudyPlace(const std::string& profession, int scene, int uid);
+  void RotateToLector();
+  void RotateToPerson(int uid);
+  bool Examenator() const;
+  int CurrentExamen() const;
+  void SetCurrentExamen(int exam);
+  bool HasStudyPlanWithKnowledge(int science) const;
+  void ExamenNoSuccess();
+  void SaveStartTimeStudy();
+  int CurPlanPriority() const { return mCurrentPlan.mPriority; }
+  void SetCurPlanPriority(int priority) { mCurrentPlan.mPriority = priority; }
+  int GetLocationFromPlan() const { return mCurrentPlan.mScene; }
+  std::string TargetPlace() const { return mCurrentPlan.mLocation; }
+  void SetPlaceInPlan(const std::string& place) { mCurrentPlan.mLocation = place; }
+  std::string LastFlag() const { return mLastFlag; }
+  void ClearLastFlag() { mLastFlag.clear(); }
+  // Whether a plan of today holds now (the tick's plan-now check).
+  bool HasPlanNow() const;
+
+  // ---- idle dispatch, end stations and travel (character_travel.cpp) --------------
+  // The person has nothing to do: the next task, the walk to its place, then
+  // the script's "DoPlan" or "DoIdle".
+  void HandleIdle();
+  bool MoveOffscreenToPlan();
+  bool WalkToPlanPlace();
+  int SceneForPlace(const std::string& place) const;
+  int GetRoute(int target) const;
+  int GetTransitScene(int target) const;
+  void SetTransitScene(int target);
+  int GetHeroExitX(int scene) const;
+  int GetHeroExitY(int scene) const;
+  int GetPersonExitX(int scene) const;
+  int GetPersonExitY(int scene) const;
+  bool GotoEndStation(const std::string& place);
+  bool EndStation(const std::string& place);
+  bool GotoEndStationXY();
+  bool EndStationXY();
+  bool GotoXY() const;
+  void SetDirectionInSnake();
+  int FindPlaceSlot(int x, int y) const;
+  void SetAtEndStation(bool value) { mAtEndStation = value; }
+  void SetGoingToEndStation(bool value) { mGoingToEndStation = value; }
+  bool ContinuePlan();
+  // For a person outside the shown scene: true when it may act now.
+  bool TimeFromLocation();
+  void RestartTransitTimer() { mTimers[kTransitTimer].Restart(); }
+  int SearchLocationForAction(const std::string& action);
+  // The person stands on the place named `place` (point or rectangle).
+  bool IsAtNamedPlace(const std::string& place) const;
+  // No other person has the scene as home, or one of them is in it.
+  bool IsSceneOwnerPresent(int scene) const;
+
+  // ---- talk and speech memory (character_talk.cpp) ---------------------------------
+  void SetLastSpeechTime(int uid, const std::string& topic);
+  int IntervalLastSpeech(int uid, const std::string& topic) const;
+  int CounterLastSpeech(int uid, const std::string& topic) const;
+  bool FirstSpeech(int uid) const;
+  void SetLastSpeechWork();
+  double GetLastSpeechWork() const { return mLastSpeechWork; }
+  // Starts a talk with a neighbour; true when one was started.
+  bool UpdateTalk();
+  // Sets "<name>_talk", starts the plan bound to it (the talk code's way).
+  void BeginTalkFlag();
+
   // ---- script values, items, money and properties (character/script_values.cpp) ----------
   bool Active() const { return IsHero(); }
   void SetAutoMode(bool on) { mAutoMode = on; }
@@ -459,6 +566,9 @@ class Character : public CharacterPrototype, public CharacterMovement {
   std::string mLastFlag;
   bool mGoingToEndStation = false;
   bool mAtEndStation = false;
+  int mIdleDepth = 0;          // nested idle dispatches (see HandleIdle)
+  bool mIdleLoopLogged = false;
+  int mStudyStartHour = 0, mStudyStartMinute = 0;
 
   // ---- items, money, documents and messages ----------------------------------------------
   std::unique_ptr<cInventory> mInventory;

@@ -515,7 +515,9 @@ bool Character::IsCellTakenFor(int x, int y, int uid) {
     if (!other || other == asker || other->mScene != scene) continue;
     if (scene == 107 && other->mProperties[1] == "-") continue;
     if (static_cast<int>(other->GetX()) == x && static_cast<int>(other->GetY()) == y) return true;
-    if (static_cast<int>(other->GetSavedX()) == x && static_cast<int>(other->GetSavedY()) == y) {
+    // A saved point of (0, 0) is no walk target (SetIdle clears it so).
+    const bool heading = other->GetSavedX() != 0.0f || other->GetSavedY() != 0.0f;
+    if (heading && static_cast<int>(other->GetSavedX()) == x && static_cast<int>(other->GetSavedY()) == y) {
       const float dOther = GetDistance(float(x), float(y), other->GetX(), other->GetY());
       const float dMe = GetDistance(float(x), float(y), asker->GetX(), asker->GetY());
       if (dOther - dMe <= 3.0f) return true;
@@ -767,14 +769,13 @@ bool Character::HasScript() const {
 }
 
 void Character::CallScriptEvent(const std::string& event) {
-  std::string name = event;
+  // "on_idle" never reaches the script: the idle dispatch chooses what comes next.
   if (txt::EqualNoCase(event, std::string_view("on_idle"))) {
-    // Without a plan of its own the person is asked what to do when idle.
-    if (mTaskActive != 0) return;
-    name = "DoIdle";
+    HandleIdle();
+    return;
   }
   if (!HasScript()) return;
   if (!Scripting::SelectContext(GetGameData().mScriptContextOfPerson[static_cast<size_t>(mUid)])) return;
-  Scripting::CallFunction("Character " + GetModelNameNarrow() + ": ", name);
+  Scripting::CallFunction("Character " + GetModelNameNarrow() + ": ", event);
   Scripting::RestoreMainContext();
 }

@@ -69,6 +69,7 @@ void Character::BreakPlan() {
 }
 
 void Character::QuickStopPlan() {
+  CompleteCurrentPlan();
   StopPlanQuietly();
   if (GetGameData().mTalkPartner == this) GetGameData().ClearTalkCharacter();
   CallScriptEvent("on_idle");

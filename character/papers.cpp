@@ -29,11 +29,6 @@ constexpr int kCertificateWithoutFlag = 7;
 constexpr int kMenuMessageId = 6;
 constexpr int kNoNumberUid = 40;
 
-std::u16string GuiText(int row) {
-  if (row < 0 || row >= kGuiTextCount) return {};
-  return gGuiText[row];
-}
-
 // The hero the papers go to; a warning naming the method when there is none.
 Character* HeroFor(const char16_t* method) {
   Character* hero = GetGameData().mHero;

@@ -43,8 +43,6 @@ bool IsActiveTreasure(const TreasureRecord& row, int scene, int item) {
          story.FlagPresent(row.mFlagSet);
 }
 
-std::u16string GuiText(int row) { return row >= 0 && row < kGuiTextCount ? gGuiText[row] : u""; }
-
 }  // namespace
 
 // ---- identity and state ----------------------------------------------------------------------------

@@ -142,9 +142,16 @@ void cGameData::LoadLogos() {
     }
     const size_t n = static_cast<size_t>(mLogoCount);
     mLogoNames[n] = first;
-    mLogoFadeInStep[n] = txt::ParseDouble(std::u16string_view(table.GetCell(1)));
-    mLogoHold[n] = txt::ParseDouble(std::u16string_view(table.GetCell(2)));
-    mLogoFadeOutStep[n] = txt::ParseDouble(std::u16string_view(table.GetCell(3)));
+    // A fade step takes at most a second (a fade at most 255 of them), a logo
+    // stands at most a minute: the sequence always ends.
+    bool moved = false;
+    mLogoFadeInStep[n] = WithinRange(txt::ParseDouble(std::u16string_view(table.GetCell(1))), 0.0, 1.0, moved);
+    mLogoHold[n] = WithinRange(txt::ParseDouble(std::u16string_view(table.GetCell(2))), 0.0, 60.0, moved);
+    mLogoFadeOutStep[n] = WithinRange(txt::ParseDouble(std::u16string_view(table.GetCell(3))), 0.0, 1.0, moved);
+    if (moved) {
+      GetLog().Warning(u"%s: the times of logo %s lie outside 0..1 s a fade step and 0..60 s held; taken as %g, %g, %g",
+                       kPath, first.c_str(), mLogoFadeInStep[n], mLogoHold[n], mLogoFadeOutStep[n]);
+    }
     ++mLogoCount;
   }
 }

@@ -641,6 +641,24 @@ struct cGameData {
   void DispatchNews();
   int32_t GetScreenWidth() const;
 
+  // ---- the persons' side of talk, day and flags (person_operations.cpp) ------------------------------
+  // Starts the hero's first conversation with the person; false when it did not start.
+  bool HandleFirstSpeech(int32_t uid);
+  // Per game minute: the persons' task count-downs and the end of their talks.
+  void UpdateTalkFlags();
+  // Tells every person but the hero that a story flag was removed.
+  void NotifyFlagRemoved(const std::string& flag);
+  // At the start of a day every person stops and drops its plan.
+  void ResetCharactersForDay();
+  // The first person with this display name carries the item.
+  bool PersonHasItem(std::u16string_view name, int32_t item) const;
+  // CanUseVipPlace with the story's flags and the persons' items.
+  bool CanUseVipPlace(const std::string& person, const std::string& place, int32_t x, int32_t y);
+  // The message is read: its record, and the hero's copy is removed.
+  void SetSmsRead(int32_t id);
+  // Delivers the first due message of the hero's region to the hero; false when none was due.
+  bool DeliverDueSms();
+
   // Writes the settings back to the user folder's config.cfg.
   void WriteConfig();
 };

@@ -34,7 +34,10 @@ void Story::SetFlagForMap(int map) {
   mFlags[name] = true;
 }
 
-void Story::RemoveFlag(const std::string& name) { mFlags.erase(name); }
+void Story::RemoveFlag(const std::string& name) {
+  mFlags.erase(name);
+  if (name != "new_minute") GetGameData().NotifyFlagRemoved(name);
+}
 
 bool Story::FlagPresent(const std::string& name) const { return mFlags.count(name) != 0; }
 

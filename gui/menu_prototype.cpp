@@ -68,7 +68,10 @@ void MenuPrototype::UpdateFade() {
   ResetTooltipFrame();
   if (mFadeTimer.TimeSinceStart() < kFadeStep) return;
   int32_t alpha = GetAlpha();
-  if (mOpen && !GetGameData().mAmbientFading) {
+  // mNightFlag: a day/night change runs (set with "day_night" and
+  // "day_night_day", cleared when the blackout has run); mAmbientFading only
+  // says the scene has day and night light.
+  if (mOpen && !GetGameData().mNightFlag) {
     alpha = alpha >= 224 ? 255 : alpha + 32;
   } else {
     alpha = alpha <= 31 ? 0 : alpha - 32;

@@ -14,6 +14,11 @@ bool IntAttribute(const TiXmlElement* e, const char* name, int32_t& out) {
   return true;
 }
 
+// A size, place or offset on a page: at most kMaxCoordinate pixels either way.
+bool OnAPage(int32_t value) {
+  return value >= -cPageDescriptor::kMaxCoordinate && value <= cPageDescriptor::kMaxCoordinate;
+}
+
 std::u16string TextAttribute(const TiXmlElement* e, const char* name, bool& present) {
   const char* v = e->Attribute(name);
   present = v != nullptr;
@@ -71,6 +76,8 @@ bool cPageDescriptor::Read(const char16_t* text, int32_t length) {
     IntAttribute(e, "height", image.height);
     IntAttribute(e, "parts", parts);
     if (!hasName || !hasAlias || image.width == 0 || image.height == 0 || parts == 0) return false;
+    // Sizes and places go into drawing arithmetic: they must lie on a page.
+    if (!OnAPage(image.width) || !OnAPage(image.height)) return false;
     mImages.push_back(std::move(image));
     PageImage& added = mImages.back();
     for (const TiXmlElement* p = e->FirstChildElement("part"); p; p = p->NextSiblingElement("part")) {
@@ -78,6 +85,10 @@ bool cPageDescriptor::Read(const char16_t* text, int32_t length) {
       if (!IntAttribute(p, "x", part.x) || !IntAttribute(p, "y", part.y) || !IntAttribute(p, "width", part.width) ||
           !IntAttribute(p, "height", part.height) || !IntAttribute(p, "page", part.page) ||
           !IntAttribute(p, "offset-x", part.offsetX) || !IntAttribute(p, "offset-y", part.offsetY)) {
+        return false;
+      }
+      if (!OnAPage(part.x) || !OnAPage(part.y) || !OnAPage(part.width) || !OnAPage(part.height) ||
+          !OnAPage(part.offsetX) || !OnAPage(part.offsetY)) {
         return false;
       }
       added.parts.push_back(part);

@@ -29,6 +29,9 @@ class cPageDescriptor {
  public:
   // More pages than this is no sheet the game can have; such a file is refused.
   static constexpr int32_t kMaxPages = 10000;
+  // Image sizes and part places, sizes and offsets lie within
+  // -kMaxCoordinate..kMaxCoordinate pixels; a file with any other is refused.
+  static constexpr int32_t kMaxCoordinate = 65536;
 
   cPageDescriptor() { Reset(); }
   virtual ~cPageDescriptor() = default;

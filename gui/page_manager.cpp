@@ -94,19 +94,33 @@ std::u16string DescriptorText(iFile* file) {
   return text;
 }
 
-// A texture made from the whole content of a file.
-iTexture* TextureFromFile(iFile* file) {
+// A texture made from the whole content of a file; `path` names the file in
+// the log when it gives none.
+iTexture* TextureFromFile(iFile* file, std::u16string_view path) {
   uint32_t size = file->GetSize();
   const uint8_t* data = GetFileData(file);
-  if (data) return gRenderer2D->LoadTextureFromMemory(data, size, 0, D3DPOOL_MANAGED, false);
-  std::string bytes(size, '\0');
-  uint32_t read = 0;
-  file->Seek(0, kSeekBegin);
-  if (!file->Read(bytes.data(), size, 1, &read)) return nullptr;
-  return gRenderer2D->LoadTextureFromMemory(bytes.data(), size, 0, D3DPOOL_MANAGED, false);
+  std::string bytes;
+  if (!data) {
+    bytes.assign(size, '\0');
+    uint32_t read = 0;
+    file->Seek(0, kSeekBegin);
+    if (file->Read(bytes.data(), size, 1, &read)) data = reinterpret_cast<const uint8_t*>(bytes.data());
+  }
+  return PictureTexture(data, size, path);
 }
 
 }  // namespace
+
+iTexture* PictureTexture(const uint8_t* data, size_t size, std::u16string_view path) {
+  iTexture* texture = data ? gRenderer2D->LoadTextureFromMemory(data, unsigned(size), 0, D3DPOOL_MANAGED, false) : nullptr;
+  // A header without its pixels gives an empty texture: no picture either.
+  if (!texture || texture->GetWidth() == 0 || texture->GetHeight() == 0) {
+    const std::u16string name(path);
+    GetLog().Error(u"Picture %s cannot be read: the file is damaged or not a DDS, PNG, TGA, BMP or JPEG picture",
+                   name.c_str());
+  }
+  return texture;
+}
 
 iTexture* LoadPictureFile(std::u16string_view path, bool* opened) {
   cFileManager& files = GetFileManager();
@@ -114,7 +128,7 @@ iTexture* LoadPictureFile(std::u16string_view path, bool* opened) {
   if (opened) *opened = file != nullptr;
   if (!file) return nullptr;
   gRenderer2D->SetColor(0);
-  iTexture* texture = TextureFromFile(file);
+  iTexture* texture = TextureFromFile(file, path);
   gRenderer2D->SetColor(0xFFFFFFFFu);
   files.CloseFile(file);
   return texture;
@@ -158,7 +172,7 @@ bool CPageManager::Load(std::u16string_view folder) {
       mPageTextures.emplace_back();
       continue;
     }
-    iTexture* texture = TextureFromFile(page);
+    iTexture* texture = TextureFromFile(page, std::u16string(folder) + u"/" + name);
     mPageTextures.push_back(texture ? TextureRef(texture) : TextureRef());
     GetFileManager().CloseFile(page);
   }

@@ -55,6 +55,11 @@ bool IsPlainFileName(std::u16string_view name);
 // whether the file opened. The caller owns the texture.
 iTexture* LoadPictureFile(std::u16string_view path, bool* opened = nullptr);
 
+// A picture's bytes as an engine texture with the renderer's current colour
+// key. A log line names `path` when the engine makes no texture, or an empty
+// one, of them (a damaged file or one of no picture format the engine reads).
+iTexture* PictureTexture(const uint8_t* data, size_t size, std::u16string_view path);
+
 // Opens a file of a sheet folder: the folder's archive (folder + ".pkg") first,
 // then the loose folder. Null when neither has it.
 iFile* OpenSheetFile(std::u16string_view folder, std::u16string_view name);

@@ -33,6 +33,12 @@ class Engine {
   virtual void StopAllSounds() = 0;
 };
 
+// Told the path of a sound file that is there but cannot be played (damaged,
+// or of a format the layer does not read), once per file.
+using DamagedFileReport = void (*)(const std::string& path);
+// Installs the report (null: none) and forgets the files already reported.
+void SetDamagedFileReport(DamagedFileReport report);
+
 // Creates the engine on the audio device; null when no device can be opened.
 Engine* CreateEngine();
 

@@ -13,7 +13,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace snd {
@@ -25,6 +28,9 @@ constexpr int kMaxChannels = 256;
 // Bumped by the mixer (audio thread or a halt on this thread) whenever a channel
 // stops. A sound remembers the value it saw when it started.
 std::array<std::atomic<uint32_t>, kMaxChannels> gChannelEnds{};
+
+DamagedFileReport gDamagedFileReport = nullptr;
+std::set<std::string> gReported;
 
 void SDLCALL OnChannelFinished(int channel) {
   if (channel >= 0 && channel < kMaxChannels) gChannelEnds[channel].fetch_add(1, std::memory_order_release);
@@ -122,7 +128,14 @@ class SdlEngine final : public Engine {
     Collect();
     std::string file = NormalizePath(path);
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) return nullptr;
+    if (!chunk) {
+      // A file that is there but gives no sound is damaged (or of a format
+      // the mixer does not read): said once per file.
+      std::error_code error;
+      if (gDamagedFileReport && std::filesystem::is_regular_file(file, error) && gReported.insert(file).second)
+        gDamagedFileReport(file);
+      return nullptr;
+    }
     int channel = FreeChannel();
     if (channel < 0) {
       Mix_FreeChunk(chunk);
@@ -186,6 +199,11 @@ void SdlSound::Release() {
 }
 
 }  // namespace
+
+void SetDamagedFileReport(DamagedFileReport report) {
+  gDamagedFileReport = report;
+  gReported.clear();
+}
 
 Engine* CreateEngine() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;

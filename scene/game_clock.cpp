@@ -77,6 +77,7 @@ void cGameClock::SetPlayTime(int hours, int minutes) {
 int cGameClock::GetDaysInRememberedMonth() const { return DaysInMonth(GetGameData().mRememberedMonth, mYear); }
 
 void cGameClock::NextDay() {
+  GetGameData().ResetCharactersForDay();
   ++mDay;
   if (++mWeekday > 7) mWeekday = 1;
   if (mDay > DaysInMonth(mMonth, mYear)) {
@@ -138,6 +139,7 @@ void cGameClock::NextMinute() {
     }
   }
   SetDayNightFlags();
+  game.UpdateTalkFlags();
   SetLightLevel();
   if (!game.mNewsPending) {
     story.NextNews();
@@ -201,6 +203,8 @@ void cGameClock::AddHours(int hours) {
     if (mHour >= 24) {
       mHour -= 24;
       NextDay();
+    } else {
+      GetGameData().ResetCharactersForDay();  // a jump within the day resets the persons too
     }
   }
   SetDayNightFlags();

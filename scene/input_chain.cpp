@@ -3,6 +3,11 @@
 // the key commands run. The chain stops at the first command that handled
 // its key; a handled key is taken out of the key table, so one press acts
 // once. Only when no command stopped the chain does the scene get the click.
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/files/file.h"
 #include "app/files/log.h"
 #include "app/shell/application.h"
 #include "app/shell/config.h"
@@ -11,6 +16,7 @@
 #include "character/character.h"
 #include "character/inventory.h"
 #include "gamedata/game_data.h"
+#include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
@@ -221,7 +227,21 @@ void cStateGame::OnKeyQuickSave() {
     g.mHeldItem = -1;
   }
   if (g.mShopOpen || g.mDialogOpen || g.IsInterfaceLocked()) return;
-  GetLog().Write(u"cStateGame: quick save (save_quicksave.game) - saving is not available yet");
+  // No audio mute around the save: it would pause the game, and the save
+  // would record that pause.
+  g.mSaveName = u"quicksave";
+  // The previous quick save is kept as "quicksave_back" (copied whole, so it
+  // stays even when this save fails).
+  std::string previous;
+  const std::u16string path = savegame::SavePath(g.mSaveFolder, u"quicksave");
+  if (std::ifstream in{NativePath(path), std::ios::binary}) {
+    previous.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ReplaceFile(savegame::SavePath(g.mSaveFolder, u"quicksave_back"), previous.data(),
+                     static_cast<uint32_t>(previous.size())))
+      GetLog().Error(u"cStateGame: the previous quick save could not be kept as quicksave_back");
+  }
+  // The thumbnail of the name follows a few frames later.
+  if (GetSaveGameWriter().Save()) g.mStepCounter = 1;
 }
 
 void cStateGame::OnKeyQuickLoad() {

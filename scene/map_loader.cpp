@@ -10,6 +10,7 @@
 #include "app/screens/loading_screen.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/vocabulary.h"
+#include "gui/page_manager.h"
 #include "gamedata/game_data.h"
 #include "platform/random.h"
 #include "platform/text/text.h"
@@ -217,7 +218,7 @@ bool cMapLoader::LoadMapImages(int scene) {
         if (bytes && gRenderer2D) {
           // No colour key: the pictures carry their own transparency.
           gRenderer2D->SetColor(ArgbColor(0));
-          texture = gRenderer2D->LoadTextureFromMemory(bytes, file->GetSize(), 0, D3DPOOL(1), false);
+          texture = PictureTexture(bytes, file->GetSize(), u"data/graphics/" + name);
           gRenderer2D->SetColor(ArgbColor(0xFFFFFFFFu));
         }
         files.CloseFile(file);

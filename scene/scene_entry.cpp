@@ -8,14 +8,12 @@
 #include "app/screens/loading_screen.h"
 #include "app/shell/game_app.h"
 #include "character/character.h"
-#include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/quest_log.h"
-#include "gamedata/story.h"
+#include "gamedata/save_game_loader.h"
 #include "platform/sound.h"
 #include "scene/game_clock.h"
 #include "scene/state_game.h"
-#include "script/script.h"
 
 namespace Scene {
 
@@ -37,21 +35,6 @@ constexpr std::array<Journey, 10> kJourneys = {{{158, 402, 1, 2},
 
 constexpr const char* kJourneyMusic = "data/sound/music/707.ogg";
 
-// What a new game starts from: no persons, no story, no boxes, no quests.
-void ResetWorld() {
-  GetCharacterRegistry().DeleteAll();
-  cGameData& game = GetGameData();
-  game.mHero = nullptr;
-  Story& story = GetStory();
-  story.ClearFlags();
-  story.mFlagEvents.clear();
-  story.mNews.clear();
-  game.mNewsQueue.clear();
-  game.mBoxItems.clear();
-  game.mSceneBoxItems.clear();
-  GetQuestLog().Clear();
-}
-
 void NewGameValues() {
   cGameData& game = GetGameData();
   game.SetInterfaceLock(false);
@@ -66,13 +49,6 @@ void NewGameValues() {
   game.mClockRate = game.mTimeScaleNormal;
   // The views remembered in another game mean nothing in this one.
   game.mOutLevel = {};
-  for (int uid = 0; uid < cGameData::kPersonSlots; ++uid) {
-    if (game.mScriptSlotOfPerson[size_t(uid)] != -1) Scripting::UnloadScript(game.mScriptSlotOfPerson[size_t(uid)]);
-    if (game.mScriptContextOfPerson[size_t(uid)] != -1)
-      Scripting::FreeContext(game.mScriptContextOfPerson[size_t(uid)]);
-  }
-  game.mScriptSlotOfPerson = cGameData::kNoScripts;
-  game.mScriptContextOfPerson = cGameData::kNoScripts;
 }
 
 }  // namespace
@@ -104,7 +80,8 @@ bool cStateGame::EnterScene() {
       game.SetCurrentScene(game.mStartLevel);
       game.SetRequestedScene(game.mStartLevel);
     }
-    ResetWorld();
+    // No persons (nor their scripts), story, boxes or quests of an earlier game.
+    cSaveGameLoader::ResetWorld();
   }
   game.mViewMoved = 0;
 

@@ -128,7 +128,6 @@ class cStateGame : public iProcess {
   bool RunLetterKeys(cApplication& app);
   void OnKeyQuickSave();
   void OnKeyQuickLoad();
-  bool ChangeResolution(int width, int height, cApplication& app);
   // What leaving a scene and leaving the game both tear down: the level's
   // animations, clips, level flags, data and script, and the view.
   void UnloadLevel();

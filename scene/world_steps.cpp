@@ -63,15 +63,32 @@ void cStateGame::EdgeScroll() {
 }
 
 void cStateGame::UpdateIdlePersons() {
-  const int scene = GetGameData().GetCurrentScene();
+  cGameData& game = GetGameData();
+  const int scene = game.GetCurrentScene();
   if (scene == 0) return;
-  // Persons outside the scene are not drawn this frame; what they do there
-  // belongs to their plans.
-  ForEachPerson([scene](Character& c) {
-    c.mFrameSoundDue = false;
-    if (c.GetScene() == scene) return;
-    c.SetScreenPosition(0, 0);
-  });
+  const int now = GetGameClock().GetDayMinute();
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  // Persons outside the scene are not drawn and do not walk, but their task
+  // logic runs: each one that may act now is asked for its next step.
+  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid) {
+    Character* c = registry.GetCharacter(uid);
+    if (!c) continue;
+    c->mFrameSoundDue = false;
+    if (c->GetScene() == scene) continue;
+    c->SetScreenPosition(0, 0);
+    if (!c->TimeFromLocation() || game.mScriptSlotOfPerson[static_cast<size_t>(uid)] == -1) continue;
+    const PlanRecord& task = c->mCurrentPlan;
+    if (task.mScene == c->GetScene() && task.mAction != "-") {
+      // At the place of its task: the task ends at its end time, one a frame.
+      if (now >= task.mEndHour * 60 + task.mEndMinute) {
+        c->SetTaskActive(0);
+        c->CallScriptEvent("on_idle");
+        return;
+      }
+      continue;
+    }
+    c->CallScriptEvent("on_idle");
+  }
 }
 
 void cStateGame::UpdateMatriculation() {

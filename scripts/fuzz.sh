@@ -7,7 +7,7 @@
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
 # Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor
-# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip fuzz_tables (default: all).
+# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip fuzz_tables fuzz_save_game (default: all).
 # Seconds default to 60. The exit status is 0 only when no target found a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_level
-           fuzz_clip fuzz_tables)
+           fuzz_clip fuzz_tables fuzz_save_game)
 fi
 
 BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
@@ -28,7 +28,7 @@ cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker 
 CORPUS="$BUILD/corpus"
 SEEDS="$BUILD/seeds"
 rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" \
-  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip,fuzz_tables}
+  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip,fuzz_tables,fuzz_save_game}
 printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
 printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
 : > "$SEEDS/folder/empty"
@@ -60,6 +60,16 @@ for t in places vip_places; do cp "world/data/csv_files/$t.csv" "$CORPUS/fuzz_ta
 cp world/data/new_plans/studies_and_job.csv "$CORPUS/fuzz_tables/studies_and_job.csv"
 iconv -f UTF-8 -t UTF-16 world/data/language/sms_vocabular.csv > "$CORPUS/fuzz_tables/sms_vocabular.csv"
 iconv -f UTF-8 -t UTF-16 world/data/dialog/speech/dialog.csv > "$CORPUS/fuzz_tables/dialog.csv"
+# A small saved game: UTF-16LE after the two leading units, CR rows, LF flags.
+{ printf '\377\000\376\000'
+  { printf ';Map #;101;\r-----;\rScene character count;1;\rCharacter;130;130;.;Hero;-;101;0;101;0;-;\r'
+  printf 'Inventory;2;\r3;7;\rSlots;\r7;\rMoney;\r50;\rPostPocket;\r0;\rCostum;\r1;\rnormal; ; ; ; ;\r'
+  printf 'SMS UID;\r0;\rScienceLevel;2;\r1;2;\r-----;\rCalendar;\r2030;5;14;17;42;\r1.0;2.0;\r'
+  printf 'Story Flags;2;\rdoor\\sopen;\n\\-;\n-----;\rGame globals;\r0;1;0;0;101;101;-;0;0;1;16;1;130;0;0;42;17;14;5;3;1;1;1;1;1;1;\r'
+  printf 'Shop;1;\r15;101;1;2;\rBoxes;1;\r2;44;101;\rLaboratory;0;\r-----;\rAmbient;\rday: ;255;255;255;255;\rnight: ;255;90;100;160;\r----;\r'
+  printf 'TimeGame;\r3;25;\r-----;\rItemsInBoxes;1;\r101;2;44;\r-----;\rNews;1;\r14;5;17;42;key;\r-----;\r'
+  printf 'Quests;1;\rq1;1;\rUpdates;1;\rq1;u1;\r#####;\r'; } | iconv -f UTF-8 -t UTF-16LE
+} > "$CORPUS/fuzz_save_game/save.game"
 
 printf '<?xml version="1.0"?>\r\n<page-descriptor>\r\n<info page-count="2" image-count="2" page-name="page" page-extension=".dds"><comment>sheet</comment></info>\r\n<image name="button" alias="b" width="10" height="8" parts="1"><part x="0" y="0" width="10" height="8" page="0" offset-x="0" offset-y="0"/></image>\r\n<image name="frame" alias="f" width="20" height="4" parts="2"><part x="0" y="0" width="10" height="4" page="1" offset-x="0" offset-y="0"/><part x="10" y="0" width="10" height="4" page="1" offset-x="10" offset-y="0"/></image>\r\n</page-descriptor>\r\n' |
   iconv -f UTF-8 -t UTF-16 > "$CORPUS/fuzz_page_descriptor/descriptor.xml"

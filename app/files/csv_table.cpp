@@ -6,6 +6,7 @@
 
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
+#include "app/files/log.h"
 #include "platform/text/text.h"
 
 template <class Char>
@@ -26,20 +27,50 @@ void cCsvTableT<Char>::Empty() {
 template <class Char>
 bool cCsvTableT<Char>::LoadPacked(std::u16string_view archivePath, std::u16string_view entryName) {
   Empty();
-  return ParseFile(GetFileManager().OpenPackedFile(archivePath, entryName));
+  std::u16string name(archivePath);
+  name += u":";
+  name += entryName;
+  return ParseFile(GetFileManager().OpenPackedFile(archivePath, entryName), name);
 }
 
 template <class Char>
 bool cCsvTableT<Char>::Load(std::u16string_view path) {
   Empty();
-  return ParseFile(GetFileManager().OpenFile(path));
+  return ParseFile(GetFileManager().OpenFile(path), path);
 }
 
 template <class Char>
-bool cCsvTableT<Char>::ParseFile(iFile* file) {
+bool cCsvTableT<Char>::IsOwnEncoding(const uint8_t* data, size_t bytes) {
+  if (!data) return false;
+  const bool utf16Mark = bytes >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+  const size_t look = std::min<size_t>(bytes, 128);
+  if constexpr (sizeof(Char) == 1) {
+    return !utf16Mark && std::find(data, data + look, uint8_t(0)) == data + look;
+  } else {
+    if (bytes >= 2 && data[0] == 0xFF && data[1] == 0xFE) return true;
+    if (utf16Mark || (bytes >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)) return false;
+    // Without a mark: text of ours is mostly Latin, so most high bytes are 0.
+    size_t units = look / 2, zeroHigh = 0;
+    for (size_t i = 0; i < units; ++i) zeroHigh += data[2 * i + 1] == 0;
+    return units == 0 || zeroHigh * 2 > units;
+  }
+}
+
+template <class Char>
+bool cCsvTableT<Char>::ParseFile(iFile* file, std::u16string_view name) {
   if (!file) return false;
   // Every file goes back to the manager, also one without data.
-  const bool ok = file->GetData() && Parse(file->GetData(), file->GetSize());
+  const uint8_t* data = file->GetData();
+  const size_t size = file->GetSize();
+  bool ok = false;
+  if (data && !IsOwnEncoding(data, size)) {
+    const std::u16string path(name);
+    GetLog().Error(sizeof(Char) == 1 ? u"Table %s is not 8-bit text (it reads as UTF-16) and is not read"
+                                     : u"Table %s is not UTF-16 text (it reads as 8-bit) and is not read",
+                   path.c_str());
+  } else {
+    ok = data && Parse(data, size);
+  }
   GetFileManager().CloseFile(file);
   return ok;
 }

@@ -26,6 +26,11 @@ class cCsvTableT {
   bool Load(std::u16string_view path);
   // Parses a file's content (8-bit or UTF-16LE units); the table is emptied first.
   bool Parse(const uint8_t* data, size_t bytes);
+  // Whether a file's content is text of this table's encoding: a UTF-16LE
+  // table has the mark FF FE or, without it, mostly zero high bytes in its
+  // first units; an 8-bit table has no UTF-16 mark and no zero byte among its
+  // first bytes.
+  static bool IsOwnEncoding(const uint8_t* data, size_t bytes);
 
   // Moves to the next row; false (for good) once past the last row.
   bool NextRow();
@@ -48,7 +53,9 @@ class cCsvTableT {
 
  private:
   void Empty();
-  bool ParseFile(iFile* file);
+  // Parses a file that Load or LoadPacked opened; `name` names it in the log
+  // when its text is in the other encoding (then the table stays empty).
+  bool ParseFile(iFile* file, std::u16string_view name);
 
   int mColumns = 0;
   int mRowCount = 0;
@@ -66,3 +73,14 @@ using cCsvTableW = cCsvTableT<char16_t>;
 
 extern template class cCsvTableT<char>;
 extern template class cCsvTableT<char16_t>;
+
+// A number read from a table or a settings file before it goes into
+// arithmetic: kept within [low, high]. A value outside (or not a number) takes
+// the nearest bound (low for not a number) and sets `moved`; a value inside
+// leaves `moved` as it was, so one flag can gather a whole row.
+template <class T>
+T WithinRange(T value, T low, T high, bool& moved) {
+  if (value >= low && value <= high) return value;
+  moved = true;
+  return value > high ? high : low;
+}

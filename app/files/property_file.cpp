@@ -1,8 +1,10 @@
 #include "app/files/property_file.h"
 
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
@@ -80,7 +82,10 @@ int PropertyFile::GetInt(std::u16string_view key, int defaultValue) {
 }
 
 float PropertyFile::GetFloat(std::u16string_view key, float defaultValue) {
-  return Find(key) ? static_cast<float>(txt::ParseDouble(mFound->second)) : defaultValue;
+  if (!Find(key)) return defaultValue;
+  // Beyond the range of a float the value stays at its largest.
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(txt::ParseDouble(mFound->second), -kMax, kMax));
 }
 
 std::vector<std::u16string> PropertyFile::GetStringList(std::u16string_view key) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/files/csv_table.h"
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
@@ -22,10 +23,30 @@ constexpr const char16_t* kLanguages[] = {u"rus", u"eng", u"usa", u"esp", u"fra"
 
 bool ChangeDir(const std::u16string& dir) { return !dir.empty() && ::chdir(NativePath(dir).c_str()) == 0; }
 
-std::u16string CurrentDir() {
+// The working folder as the system gives it (bytes); empty when unknown.
+std::string CurrentDirBytes() {
   std::error_code ec;
   const std::filesystem::path cwd = std::filesystem::current_path(ec);
-  return ec ? std::u16string() : txt::Utf8ToUtf16(cwd.string());
+  return ec ? std::string() : cwd.string();
+}
+
+std::u16string CurrentDir() { return txt::Utf8ToUtf16(CurrentDirBytes()); }
+
+// A path for a message: its UTF-8 text, each byte that is no part of one as \xNN.
+std::u16string ShowPath(std::string_view bytes) {
+  std::u16string out;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t n = 1;
+    while (n <= 4 && i + n <= bytes.size() && !txt::IsValidUtf8(bytes.substr(i, n))) ++n;
+    if (n <= 4 && i + n <= bytes.size()) {
+      out += txt::Utf8ToUtf16(bytes.substr(i, n));
+      i += n;
+    } else {
+      out += txt::FormatW(u"\\x%02X", unsigned(uint8_t(bytes[i])));
+      ++i;
+    }
+  }
+  return out;
 }
 
 // Copies a file through a temporary file renamed over the target.
@@ -51,11 +72,10 @@ bool IsSupportedResolution(int width, int height) {
   return (width == 1024 && height == 768) || (width == 1280 && height == 1024) || (width == 1440 && height == 900);
 }
 
-std::u16string GetUserDataRoot() {
+std::string GetUserDataRoot() {
   // Only an absolute $XDG_DATA_HOME counts; a relative one is ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return txt::Utf8ToUtf16(xdg);
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-    return txt::Utf8ToUtf16(std::string(home) + "/.local/share");
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.local/share";
   return {};
 }
 
@@ -111,17 +131,31 @@ bool cConfig::Build() {
   mLanguageCode[3] = 0;
   mLanguage = language;
 
-  game.mProgramFolder = CurrentDir();
-  const std::u16string root = GetUserDataRoot();
-  if (game.mProgramFolder.empty()) {
+  // Paths are kept as UTF-16 text: a folder whose name is not UTF-8 could not
+  // be found again under the same bytes, so it is refused rather than replaced
+  // by a look-alike.
+  const std::string programFolder = CurrentDirBytes();
+  const std::string root = GetUserDataRoot();
+  if (programFolder.empty()) {
     ReportStartupFailure(u"the program folder cannot be found");
+    return false;
+  }
+  if (!txt::IsValidUtf8(programFolder)) {
+    ReportStartupFailure(u"the program folder's path " + ShowPath(programFolder) +
+                         u" is not UTF-8 text; move the program to a folder whose path is");
     return false;
   }
   if (root.empty()) {
     ReportStartupFailure(u"no place for the user folder: neither XDG_DATA_HOME nor HOME is an absolute path");
     return false;
   }
-  game.mUserFolder = root + u"/talvenco_velmora_" + mLanguage;
+  if (!txt::IsValidUtf8(root)) {
+    ReportStartupFailure(u"the user folder's path " + ShowPath(root) +
+                         u" is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is");
+    return false;
+  }
+  game.mProgramFolder = txt::Utf8ToUtf16(programFolder);
+  game.mUserFolder = txt::Utf8ToUtf16(root) + u"/talvenco_velmora_" + mLanguage;
   game.mSaveFolder = game.mUserFolder + u"/save";
   ReturnToProgramFolder returnLater;
 
@@ -189,10 +223,19 @@ bool cConfig::Build() {
     mScreenHeight = 768;
   }
   game.mStartLevel = file.GetInt(u"StartLevel", 0);
-  game.mMusicVolume = file.GetFloat(u"music volume", 0.0f);
+  // Volumes run from 0 (silent) to 1 (full).
+  struct VolumeKey {
+    const char16_t* key;
+    float* volume;
+  };
+  for (VolumeKey v : {VolumeKey{u"music volume", &game.mMusicVolume}, VolumeKey{u"sound volume", &game.mSoundVolume},
+                      VolumeKey{u"speech volume", &game.mSpeechVolume}}) {
+    const float read = file.GetFloat(v.key, 0.0f);
+    bool moved = false;
+    *v.volume = WithinRange(read, 0.0f, 1.0f, moved);
+    if (moved) GetLog().Warning(u"cConfig - %s %g lies outside 0..1; taken as %g", v.key, double(read), double(*v.volume));
+  }
   game.mPlayerVolume = game.mScriptMusicVolume = game.mMusicFadeVolume = game.mMusicVolume;
-  game.mSoundVolume = file.GetFloat(u"sound volume", 0.0f);
-  game.mSpeechVolume = file.GetFloat(u"speech volume", 0.0f);
   mMinute = file.GetInt(u"min", 0);
   mHour = file.GetInt(u"hour", 0);
   mDay = file.GetInt(u"day", 0);
@@ -201,7 +244,10 @@ bool cConfig::Build() {
   mYear = 2010;
   mIntro = file.GetInt(u"intro", 0) != 0;
   mCharacterCode = file.GetInt(u"character_code", 0);
-  mScreenMode = file.GetInt(u"screen mode", 0);
+  // 0 a window, 1 full screen; any other value is a window.
+  const int screenMode = file.GetInt(u"screen mode", 0);
+  mScreenMode = screenMode == 1 ? 1 : 0;
+  if (screenMode != mScreenMode) GetLog().Warning(u"cConfig - screen mode %d is neither 0 nor 1; taken as 0", screenMode);
   game.mTimeScaleNormal = 1.8f;
   game.mTimeScaleFast = 0.4f;
   game.mTimeScaleSlow = 0.2f;

@@ -49,8 +49,8 @@ cConfig& GetConfig();
 bool IsKnownLanguage(std::u16string_view code);
 // True for the window sizes the game runs at: 1024x768, 1280x1024, 1440x900.
 bool IsSupportedResolution(int width, int height);
-// The folder that holds the user folders: $XDG_DATA_HOME, else
-// $HOME/.local/share; empty when neither is set.
-std::u16string GetUserDataRoot();
+// The folder that holds the user folders, as the system's bytes: an absolute
+// $XDG_DATA_HOME, else $HOME/.local/share; empty when neither is set.
+std::string GetUserDataRoot();
 // The name of an exam subject, or null for a number without one.
 const char16_t* ExamSubjectName(int exam);

@@ -49,8 +49,18 @@ bool CCursor::Load() {
       std::string first = table.GetCell(0);
       if (!first.empty() && first[0] == '*') break;
       if (table.IsCommentRow() || (!first.empty() && first[0] == ';')) continue;
-      mHotSpotX.push_back(table.GetInt(1));
-      mHotSpotY.push_back(table.GetInt(2));
+      // A hot spot is a pixel of a cursor picture; anything else is moved onto
+      // the nearest such pixel, so the drawing position cannot overflow.
+      const int readX = table.GetInt(1), readY = table.GetInt(2);
+      bool moved = false;
+      const int x = WithinRange(readX, 0, kMaxHotSpot, moved);
+      const int y = WithinRange(readY, 0, kMaxHotSpot, moved);
+      if (moved) {
+        GetLog().Warning(u"CCursor::Load - hot spot %d of cursor.csv (%d, %d) lies outside 0..%d; taken as %d, %d",
+                         int(mHotSpotX.size()), readX, readY, kMaxHotSpot, x, y);
+      }
+      mHotSpotX.push_back(x);
+      mHotSpotY.push_back(y);
     }
   } else {
     GetLog().Error(u"CCursor::Load - file not find: ");

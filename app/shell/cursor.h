@@ -15,6 +15,8 @@ class CCursor {
   static constexpr const char16_t* kSheetFolder = u"data/gui/cursor";
   static constexpr const char16_t* kHotSpotTable = u"data/gui/cursor/cursor.csv";
   static constexpr int kExitArrowHotSpot = 26;
+  // Hot spots of cursor.csv lie within 0..kMaxHotSpot on both axes.
+  static constexpr int kMaxHotSpot = 255;
 
   CCursor();
   CCursor(const CCursor&) = delete;

@@ -17,6 +17,7 @@
 #include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
+#include "gui/menu_set.h"
 #include "gui/page_manager.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
@@ -250,6 +251,10 @@ bool cPPApp::LoadGame() {
   loadingPicture.Load(u"data/gui/menu/images");
   gRenderer2D->SetColor(0xFFFFFFFFu);
 
+  snd::SetDamagedFileReport([](const std::string& path) {
+    GetLog().Error(u"Sound %s cannot be read: the file is damaged or not an OGG or WAV sound",
+                   txt::Utf8ToUtf16(path).c_str());
+  });
   game.mSoundEngine = snd::CreateEngine();
   if (!game.mSoundEngine) {
     GetLog().Error(u"Error initialising audio subsystem.");
@@ -388,7 +393,10 @@ bool cPPApp::ShutDown() {
   GetCursor().Release();
   CloseSound();
 
-  // The scene's pictures go before the engine that made them.
+  // The menus' sheets, the item pictures and the scene's pictures go before
+  // the engine that made them.
+  GetMenuSet().DestroyAll();
+  GetPrototypeTable().GetItemSheet().Clear();
   mGameState.GetLevel().ReleaseObjects();
   mGameState.GetLevel().ClearLevelData();
 

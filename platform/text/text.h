@@ -17,6 +17,9 @@ namespace txt {
 
 // UTF-8 -> UTF-16. Malformed bytes become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view s);
+// True when the bytes are well-formed UTF-8 (no stray or overlong sequence, no
+// surrogate), so they survive the trip to UTF-16 and back unchanged.
+bool IsValidUtf8(std::string_view s);
 // UTF-16 -> UTF-8. A lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view s);
 

@@ -69,6 +69,34 @@ bool ReadStbInfo(const uint8_t* data, size_t size, ImageInfo* info) {
   return true;
 }
 
+// A TGA file (the one format stb reads without a signature) that ends before
+// its last pixel: stb would make up the missing pixels, so such a file is
+// refused. Files with a signature of another format are not TGA files.
+bool IsCutTga(const uint8_t* d, size_t size) {
+  if (size >= 2 && ((d[0] == 0x89 && d[1] == 'P') || (d[0] == 'B' && d[1] == 'M') || (d[0] == 0xFF && d[1] == 0xD8) ||
+                    (d[0] == 'G' && d[1] == 'I') || (d[0] == '8' && d[1] == 'B')))
+    return false;
+  if (size < 18) return false;
+  const int type = d[2];
+  const bool raw = type >= 1 && type <= 3, rle = type >= 9 && type <= 11;
+  if (!raw && !rle) return false;
+  const size_t width = size_t(d[12] | (d[13] << 8)), height = size_t(d[14] | (d[15] << 8));
+  const size_t pixelBytes = (size_t(d[16]) + 7) / 8;
+  const size_t mapBytes = d[1] ? size_t(d[5] | (d[6] << 8)) * ((size_t(d[7]) + 7) / 8) : 0;
+  size_t pos = 18 + size_t(d[0]) + mapBytes;
+  const size_t pixels = width * height;
+  if (raw) return size < pos || size - pos < pixels * pixelBytes;
+  for (size_t done = 0; done < pixels;) {
+    if (pos >= size) return true;
+    const uint8_t packet = d[pos++];
+    const size_t count = size_t(packet & 0x7F) + 1;
+    pos += (packet & 0x80) ? pixelBytes : count * pixelBytes;
+    if (pos > size) return true;
+    done += count;
+  }
+  return false;
+}
+
 bool Writable(D3DFORMAT f) { return pixel::TexelBytes(f) > 0 && f != D3DFMT_P8 && f != D3DFMT_R8G8B8; }
 
 }  // namespace
@@ -103,6 +131,7 @@ bool DecodeImage(const uint8_t* data, size_t size, D3DFORMAT format, uint32_t co
     pixel::DecodeSurface(info.format, level0, pixel::RowPitch(info.format, info.width), info.width, info.height,
                          img.argb.data());
   } else {
+    if (IsCutTga(data, size)) return false;
     int w = 0, h = 0, comp = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(stbi_load_from_memory(data, int(size), &w, &h, &comp, 4),
                                                    stbi_image_free);

@@ -60,10 +60,14 @@ class MeConformance : public script_test::HostTest {
     game.mPlaces = {bench};
     mFolder.Write("data/script/person/007_hero.lua", "function DoIdle() end\n");
     mFolder.Write("data/script/person/anna.lua", ReadSource(CHARACTER_TEST_DIR "/me_conformance.lua"));
+    // What the plan and travel calls read: a plan variant and a route.
+    mFolder.Write("data/new_plans/conformance/anna__conformance.csv", "plans\nheadings\n1;1;1;1;1;1;1;1;8;0;9;0;0;0;work;0;this;-;-;work\n");
+    game.mPaths = {{101, 102, 102}};
   }
   void TearDown() override {
     cGameData& game = GetGameData();
     game.mPlaces.clear();
+    game.mPaths.clear();
     game.mHero = nullptr;
     game.mScriptSlotOfPerson = cGameData::kNoScripts;
     game.mScriptContextOfPerson = cGameData::kNoScripts;

@@ -147,6 +147,57 @@ TEST_F(TextureTest, BmpTgaAndJpegLoad) {
   }
 }
 
+// Damaged picture files give no texture or an empty one, never a picture of
+// garbage: the game then names the file in its log.
+TEST_F(TextureTest, DamagedPicturesGiveNoPicture) {
+  std::vector<uint8_t> rgb(8 * 8 * 3, 200);
+  auto sink = [](void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  std::vector<uint8_t> tga;
+  stbi_write_tga_to_func(sink, &tga, 8, 8, 3, rgb.data());
+  const std::vector<uint8_t> png = SolidPng(8, 8, 0xFF336699u);
+  const std::vector<uint8_t> dds = MakeDds(D3DFMT_A8R8G8B8, 8, 8, std::vector<uint8_t>(8 * 8 * 4, 0x7F));
+  auto cut = [](const std::vector<uint8_t>& f, size_t n) { return std::vector<uint8_t>(f.begin(), f.begin() + n); };
+  auto flipped = [](std::vector<uint8_t> f, size_t from) {
+    for (size_t i = from; i < f.size(); ++i) f[i] ^= 0xA5;
+    return f;
+  };
+  std::vector<uint8_t> ddsBadMagic = dds;
+  ddsBadMagic[0] = 'X';
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  };
+  const Case cases[] = {
+      {"png cut after its header", cut(png, 40)},
+      {"png with its data scrambled", flipped(png, 41)},
+      {"png signature only", cut(png, 8)},
+      {"tga cut inside its header", cut(tga, 10)},
+      {"tga cut inside its pixels", cut(tga, 18 + 20)},
+      {"dds with a wrong magic", ddsBadMagic},
+      {"dds cut inside its header", cut(dds, 60)},
+      {"dds cut inside its pixels", cut(dds, dds.size() - 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    iTexture* t = renderer->LoadTextureFromMemory(c.file.data(), unsigned(c.file.size()), 0, D3DPOOL_MANAGED, false);
+    if (t) {
+      EXPECT_EQ(t->GetWidth(), 0u);
+      EXPECT_EQ(t->GetHeight(), 0u);
+    }
+    delete t;
+  }
+  // The whole files are pictures.
+  for (const std::vector<uint8_t>* f : {&png, static_cast<const std::vector<uint8_t>*>(&tga), &dds}) {
+    iTexture* t = Load(*f);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetWidth(), 8u);
+    delete t;
+  }
+}
+
 TEST(TextureWithoutDevice, FactoriesGiveEmptyTextures) {
   iGraphicsDevice* device = nullptr;
   iRenderer2D* renderer = nullptr;

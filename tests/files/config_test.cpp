@@ -201,6 +201,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolutionCase{"NotANumber", "[X RESOLUTION]\r\nwide\r\n", 1024, 768}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Numbers of config.cfg that the game computes with are kept within their range.
+struct RangeCase {
+  const char* name;
+  const char* keys;
+  float music, sound, speech;
+  int screenMode;
+  const char* warning;  // the log line, or "" when every value was in range
+};
+
+class ConfigRangeTest : public ConfigTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ConfigRangeTest, VolumesAndScreenModeAreKeptInRange) {
+  const RangeCase& c = GetParam();
+  WriteBytes(Prog() / "config.cfg", ConfigText("eng", c.keys));
+  cConfig config;
+  cGameData& g = GetGameData();
+  EXPECT_FLOAT_EQ(g.mMusicVolume, c.music);
+  EXPECT_FLOAT_EQ(g.mPlayerVolume, c.music);
+  EXPECT_FLOAT_EQ(g.mSoundVolume, c.sound);
+  EXPECT_FLOAT_EQ(g.mSpeechVolume, c.speech);
+  EXPECT_EQ(config.mScreenMode, c.screenMode);
+  EXPECT_EQ(g.mFullscreenWanted, c.screenMode);
+  const std::string log = Log("eng");
+  if (*c.warning) {
+    EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+  } else {
+    EXPECT_EQ(log.find("lies outside"), std::string::npos) << log;
+    EXPECT_EQ(log.find("neither 0 nor 1"), std::string::npos) << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigRangeTest,
+    ::testing::Values(
+        RangeCase{"InRange", "", 0.4f, 0.7f, 1.0f, 1, ""},
+        RangeCase{"MusicAboveOne", "[music volume]\r\n5\r\n", 1.0f, 0.7f, 1.0f, 1,
+                  "cConfig - music volume 5 lies outside 0..1; taken as 1"},
+        RangeCase{"SoundNegative", "[sound volume]\r\n-0.5\r\n", 0.4f, 0.0f, 1.0f, 1,
+                  "cConfig - sound volume -0.5 lies outside 0..1; taken as 0"},
+        RangeCase{"SpeechBeyondAFloat", "[speech volume]\r\n1e999\r\n", 0.4f, 0.7f, 1.0f, 1,
+                  "cConfig - speech volume 3.40282e+38 lies outside 0..1; taken as 1"},
+        RangeCase{"ScreenModeTwo", "[screen mode]\r\n2\r\n", 0.4f, 0.7f, 1.0f, 0,
+                  "cConfig - screen mode 2 is neither 0 nor 1; taken as 0"},
+        RangeCase{"ScreenModeMostNegative", "[screen mode]\r\n-2147483648\r\n", 0.4f, 0.7f, 1.0f, 0,
+                  "cConfig - screen mode -2147483648 is neither 0 nor 1; taken as 0"},
+        RangeCase{"ScreenModeZero", "[screen mode]\r\n0\r\n", 0.4f, 0.7f, 1.0f, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ConfigTest, MissingKeysTakeTheirDefaults) {
   WriteBytes(Prog() / "config.cfg", Utf16Bytes("[language]\r\neng\r\n"));
   GetGameData().mExamSubjectName = u"kept";
@@ -277,6 +325,78 @@ TEST_F(ConfigTest, NoProgramConfigOrNoUserFolderMeansQuit) {
       << said;
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(Prog()));
   ClearStartupFailure();
+}
+
+// Folder paths that are not UTF-8 are refused with a message that shows their
+// bytes; no folder is made under a look-alike name. UTF-8 paths beyond ASCII
+// are used as they are.
+TEST_F(ConfigTest, FolderPathsThatAreNotUtf8AreRefusedAndUtf8OnesUsedAsGiven) {
+  const std::string mark = "\xEF\xBF\xBD";  // what a replaced byte would become
+  auto madeLookAlike = [&] {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir.Path()))
+      if (entry.path().string().find(mark) != std::string::npos) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    std::string xdg;        // below the temporary folder
+    bool refused;
+    std::string said;       // the end of the stderr line
+  };
+  const Case cases[] = {
+      {"a Latin-1 byte", "daten_\xFC", true,
+       "daten_\\xFC is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is\n"},
+      {"a cut sequence", "d\xC3", true, "d\\xC3 is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is\n"},
+      {"an overlong slash", "a\xC0\xAF" "b", true,
+       "a\\xC0\\xAFb is not UTF-8 text; set XDG_DATA_HOME to a folder whose path is\n"},
+      {"UTF-8 beyond ASCII", "daten_\xC3\xBC_\xE2\x82\xAC", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string xdg = mDir.Str() + "/" + c.xdg;
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    GetGameData().mQuitRequested = 0;
+    ClearStartupFailure();
+    plat::DiscardMessages();
+    testing::internal::CaptureStderr();
+    { cConfig config; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StartupFailed(), c.refused);
+    EXPECT_EQ(GetGameData().mQuitRequested, c.refused ? 1 : 0);
+    if (c.refused) {
+      EXPECT_NE(said.find("velmora: the user folder's path " + mDir.Str() + "/"), std::string::npos) << said;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_FALSE(std::filesystem::exists(xdg));
+    } else {
+      // The folder has exactly the bytes the system gave.
+      EXPECT_TRUE(std::filesystem::is_regular_file(xdg + "/talvenco_velmora_ger/config.cfg"));
+      EXPECT_TRUE(std::filesystem::is_regular_file(xdg + "/talvenco_velmora_ger/log.xml"));
+      CloseLog();
+    }
+    EXPECT_FALSE(madeLookAlike());
+  }
+
+  // A program folder whose path is not UTF-8.
+  const std::filesystem::path odd = mDir.Path() / "prog_\xFE";
+  std::filesystem::create_directories(odd);
+  WriteBytes(odd / "config.cfg", ConfigText("ger"));
+  setenv("XDG_DATA_HOME", Xdg().c_str(), 1);
+  GetGameData().mQuitRequested = 0;
+  ClearStartupFailure();
+  {
+    ScopedCwd inOdd(odd);
+    testing::internal::CaptureStderr();
+    { cConfig config; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(StartupFailed());
+    EXPECT_NE(said.find("prog_\\xFE is not UTF-8 text; move the program to a folder whose path is\n"),
+              std::string::npos)
+        << said;
+  }
+  EXPECT_FALSE(madeLookAlike());
+  GetGameData().mQuitRequested = 0;
+  ClearStartupFailure();
+  plat::DiscardMessages();
 }
 
 // The lock on a user folder: one holder at a time, given up with its holder.

@@ -2,6 +2,7 @@
 
 #include "app/files/csv_table.h"
 #include "app/files/file_manager.h"
+#include "files/log_folder.h"
 #include "files/test_util.h"
 #include "tools/pkgtool/pkg_writer.h"
 
@@ -150,6 +151,71 @@ TEST_F(CsvLoadTest, LoadsLooseFilesAndArchiveEntriesAndGivesEveryFileBack) {
   WriteBytes(mDir / "e.csv", "");
   EXPECT_FALSE(emptyFile.Load(u"e.csv"));
   EXPECT_EQ(GetFileManager().GetOpenFileCount(), open);
+}
+
+// A table in the other encoding is not read and its file is named in the log.
+class CsvEncodingTest : public CsvLoadTest {
+ protected:
+  std::string Log() const { return mLog.Text(); }
+  ScopedLogFolder mLog{mDir.Path()};
+};
+
+TEST_F(CsvEncodingTest, TablesInTheOtherEncodingAreNamedAndNotRead) {
+  const std::string utf16 = Utf16Bytes("name;value\r\nlogo.png;1\r\n");
+  const std::string utf16NoMark = utf16.substr(2);
+  std::string utf16BigEndian = "\xFE\xFF";
+  for (size_t i = 2; i + 1 < utf16.size(); i += 2) utf16BigEndian += {utf16[i + 1], utf16[i]};
+  const std::string eightBit = "name;value\r\nlogo.png;1\r\n";
+  struct Case {
+    const char* file;
+    std::string bytes;
+    bool wide;     // read as a UTF-16 table
+    bool read;     // the table is read
+    const char* line;  // the log line's end ("" when nothing is said)
+  };
+  const Case cases[] = {
+      {"a.csv", eightBit, false, true, ""},
+      {"b.csv", "\xEF\xBB\xBF" + eightBit, false, true, ""},
+      {"c.csv", utf16, false, false, "c.csv is not 8-bit text (it reads as UTF-16) and is not read"},
+      {"d.csv", utf16NoMark, false, false, "d.csv is not 8-bit text (it reads as UTF-16) and is not read"},
+      {"e.csv", utf16, true, true, ""},
+      {"f.csv", utf16NoMark, true, true, ""},
+      {"g.csv", eightBit, true, false, "g.csv is not UTF-16 text (it reads as 8-bit) and is not read"},
+      {"h.csv", "\xEF\xBB\xBF" + eightBit, true, false, "h.csv is not UTF-16 text (it reads as 8-bit) and is not read"},
+      {"i.csv", utf16BigEndian, true, false, "i.csv is not UTF-16 text (it reads as 8-bit) and is not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteBytes(mDir / c.file, c.bytes);
+    const std::u16string path = txt::Utf8ToUtf16(c.file);
+    bool read = false;
+    int columns = 0;
+    if (c.wide) {
+      cCsvTableW t;
+      read = t.Load(path);
+      columns = t.GetColumnCount();
+    } else {
+      cCsvTable t;
+      read = t.Load(path);
+      columns = t.GetColumnCount();
+    }
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(columns, c.read ? 2 : 0);
+    const std::string log = Log();
+    const std::string named = std::string("Table ") + c.file + " is not";
+    if (*c.line) {
+      EXPECT_NE(log.find(std::string("Table ") + c.line), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find(named), std::string::npos) << log;
+    }
+  }
+  // An archive entry is named by the archive and the entry.
+  std::string pkg, error;
+  ASSERT_TRUE(pkg::BuildArchive({{u"plain.csv", eightBit, true, false}}, pkg::Options{}, pkg, error));
+  WriteBytes(mDir / "tables.pkg", pkg);
+  cCsvTableW wide;
+  EXPECT_FALSE(wide.LoadPacked(u"tables.pkg", u"plain.csv"));
+  EXPECT_NE(Log().find("Table tables.pkg:plain.csv is not UTF-16 text"), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/shell/config.h"
 #include "app/files/log.h"
 #include "app/files/xml_stream.h"
+#include "files/log_folder.h"
 #include "files/test_util.h"
 #include "gamedata/game_data.h"
 #include "platform/sound.h"
@@ -274,21 +275,11 @@ TEST(GameDataTest, ClickAndSceneAccessors) {
 class LogoTest : public ::testing::Test {
  protected:
   LogoTest() : mCwd(mDir.Path()) {}
-  void SetUp() override {
-    mOldFolder = GetGameData().mUserFolder;
-    GetGameData().mUserFolder = mDir.U16();
-    GetLog().Open();
-  }
-  void TearDown() override {
-    while (!XmlStreamPath(0).empty()) XmlCloseStream(0);
-    gLogStream = -1;
-    GetGameData().mUserFolder = mOldFolder;
-  }
   void List(const std::string& text) { WriteBytes(mDir / "data" / "logos" / "list.csv", Utf16Bytes(text)); }
 
   TempDir mDir;
   ScopedCwd mCwd;
-  std::u16string mOldFolder;
+  ScopedLogFolder mLog{mDir.Path()};
   std::unique_ptr<cGameData> g = std::make_unique<cGameData>();
 };
 
@@ -312,6 +303,40 @@ TEST_F(LogoTest, StarRowEndsTheListAndCommentsAreSkipped) {
   List("header\r\n;one\r\n;two\r\n");
   g->LoadLogos();
   EXPECT_EQ(g->mLogoCount, 0);
+}
+
+TEST_F(LogoTest, TimesOutsideTheirRangeAreKeptInItWithALogLine) {
+  struct Case {
+    const char* row;
+    double in, hold, out;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"a.png;0.004;1.0;0.004", 0.004, 1.0, 0.004, false},
+      {"b.png;-1;-5;-0.5", 0.0, 0.0, 0.0, true},
+      {"c.png;1e999;1e999;1e999", 1.0, 60.0, 1.0, true},
+      {"d.png;2;61;0.5", 1.0, 60.0, 0.5, true},
+      {"e.png;1;60;1", 1.0, 60.0, 1.0, false},
+  };
+  std::string text = "name;in;hold;out\r\n";
+  for (const Case& c : cases) text += std::string(c.row) + "\r\n";
+  List(text);
+  g->LoadLogos();
+  ASSERT_EQ(g->mLogoCount, int(std::size(cases)));
+  const std::string log = ReadUtf16(mDir / "log.xml");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.row);
+    EXPECT_DOUBLE_EQ(g->mLogoFadeInStep[i], c.in);
+    EXPECT_DOUBLE_EQ(g->mLogoHold[i], c.hold);
+    EXPECT_DOUBLE_EQ(g->mLogoFadeOutStep[i], c.out);
+    const std::string name(c.row, std::string(c.row).find(';'));
+    EXPECT_EQ(log.find("the times of logo " + name + " lie outside") != std::string::npos, c.warned) << log;
+  }
+  EXPECT_NE(log.find("data/logos/list.csv: the times of logo c.png lie outside 0..1 s a fade step and 0..60 s held; "
+                     "taken as 1, 60, 1"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(LogoTest, MissingListIsLoggedAndLeavesNoLogos) {

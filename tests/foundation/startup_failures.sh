@@ -54,6 +54,15 @@ log_text "$USER_DIR/log.xml" | grep -qF "the data folder $workdir/prog/data is m
   fail "log.xml does not say that data/ is missing"
 echo "no data/: said once and logged, status 1"
 
+# 2b. A user folder whose path is not UTF-8: refused, said once, no folder made
+# under a look-alike name.
+XDG_DATA_HOME="$workdir/"$'odd_\xff' run notutf8 "$BIN/velmora"
+[ "$STATUS" -eq 1 ] || fail "with a user folder path that is not UTF-8 the status is $STATUS, not 1"
+said_once "$workdir/notutf8.err" "velmora: the user folder's path $workdir/odd_\\xFF is not UTF-8 text"
+[ -e "$workdir/"$'odd_\xff' ] && fail "a user folder was made under the path that is not UTF-8"
+ls "$workdir" | grep -q "odd_" && fail "a folder was made under a look-alike name: $(ls "$workdir")"
+echo "user folder path not UTF-8: refused, said once, status 1"
+
 # 3. A second program on the same user folder while the first runs.
 rm -rf "$XDG_DATA_HOME"
 "$BIN/velmora" >"$workdir/first.err" 2>&1 &

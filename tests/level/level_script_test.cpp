@@ -103,10 +103,16 @@ TEST_F(Scene101, EventsOfTheCourtyardScript) {
   ASSERT_NE(mMap.mScriptContext, -1);
   EXPECT_EQ(mMap.mExitCount, 3);
   EXPECT_EQ(mMap.mLevelExits[2].mEnabled, 1);
+  // The first visit starts quest q1 with the flag "Q1" (the welcome window
+  // then sets "tutorial") and stocks the bin.
+  EXPECT_TRUE(GetStory().FlagPresent("Q1"));
   EXPECT_TRUE(GetStory().FlagPresent("tutorial"));
   EXPECT_NE(GetQuestLog().FindOpen("q1"), nullptr);
+  ASSERT_EQ(data.mBoxItems.size(), 1u);
+  EXPECT_EQ(data.mBoxItems[0].mItem, 7);
 
   // Three flags set within one frame arrive one per frame, in order.
+  GetStory().PopFlagEvent();  // "Q1" of on_init
   GetStory().PopFlagEvent();  // "tutorial" of on_init
   mMap.StepStoryFlags();
   GetStory().SetFlag("day_night");
@@ -124,6 +130,18 @@ TEST_F(Scene101, EventsOfTheCourtyardScript) {
   mMap.mFlagName = "fountain";
   mMap.CallScriptFunction("on_level_flag");
   EXPECT_TRUE(GetStory().FlagPresent("fountain_seen"));
+  // The bin's use flag opens box 1 with its sandwich.
+  mMap.mFlagName = "bin";
+  mMap.CallScriptFunction("on_level_flag");
+  EXPECT_EQ(data.mBoxOpen, 1);
+  ASSERT_EQ(data.mSceneBoxItems.size(), 1u);
+  EXPECT_EQ(data.mSceneBoxItems[0].mItem, 7);
+  data.CloseBoxMenu();
+  data.mBoxItems.clear();
+  // Confirming the welcome window starts the suitcase step of the tutorial.
+  GetStory().SetFlag("tutorial");
+  for (int frame = 0; frame < 3; ++frame) mMap.StepStoryFlags();  // one event a frame
+  EXPECT_TRUE(GetStory().FlagPresent("tutor_inv_1"));
 
   // The minute tick: on_timer once per "new_minute".
   GetStory().SetFlagWithoutEvent("new_minute");

@@ -115,6 +115,15 @@ void HudTest::SetUp() {
   g.mSoundEngine = &mSound;
   g.mSounds = {{0, "click", 0.0f, 0}, {8, "item", 0.0f, 0}, {13, "refused", 0.0f, 0}};
   g.mCurrentScene = 101;
+  ForgetPersonsAndTables();
+  DefineItems();
+  GetPrototypeTable().GetItemSheet().Load(u"data/gui/interface/items");
+  GetStory().SetFlag("menu_render");
+  GetMenuSet().CreateAll();
+}
+
+void HudTest::ForgetPersonsAndTables() {
+  cGameData& g = GetGameData();
   g.mBoxItems.clear();
   g.mSceneBoxItems.clear();
   g.mShopItems.clear();
@@ -125,10 +134,6 @@ void HudTest::SetUp() {
   g.mScriptSlotOfPerson = cGameData::kNoScripts;
   g.mScriptContextOfPerson = cGameData::kNoScripts;
   GetCharacterRegistry().DeleteAll();
-  DefineItems();
-  GetPrototypeTable().GetItemSheet().Load(u"data/gui/interface/items");
-  GetStory().SetFlag("menu_render");
-  GetMenuSet().CreateAll();
 }
 
 void HudTest::TearDown() {
@@ -142,13 +147,6 @@ void HudTest::TearDown() {
   g.mScriptMusic = nullptr;
   g.mEffect = nullptr;
   g.mSounds.clear();
-  g.mBoxItems.clear();
-  g.mSceneBoxItems.clear();
-  g.mShopItems.clear();
-  g.mShopShelf.clear();
-  g.mLaboratoryItems.clear();
-  g.mExperiments.clear();
-  g.mAppointments.clear();
   g.mMailIconOn = g.mLaptopIconOn = g.mPhoneIconOn = g.mMapIconOn = g.mMp3IconOn = 0;
   g.mQuestBarMode = 0;
   g.mIconBarHint = 0;
@@ -156,9 +154,7 @@ void HudTest::TearDown() {
   g.mEscapePressed = 0;
   g.mBaggageMode = 0;
   g.mPlayerAutoNext = g.mPlayerRepeat = 0;
-  g.mScriptSlotOfPerson = cGameData::kNoScripts;
-  g.mScriptContextOfPerson = cGameData::kNoScripts;
-  GetCharacterRegistry().DeleteAll();
+  ForgetPersonsAndTables();
   GetPrototypeTable().GetItemSheet().Clear();
   GetPrototypeTable().ResetItems();
   Script::ShutDown();

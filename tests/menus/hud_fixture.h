@@ -64,6 +64,9 @@ class HudTest : public menu_test::MenuTest {
 
  private:
   void WriteSheets();
+  // Empties the box, shop, laboratory, recipe and appointment tables and the
+  // registry of persons with their script slots.
+  void ForgetPersonsAndTables();
   // picture content "IMG ..." of each (sheet, picture)
   std::map<std::pair<std::string, std::string>, std::string> mContent;
 };

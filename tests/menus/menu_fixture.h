@@ -32,7 +32,7 @@ class MenuTest : public ProgramFolderTest {
           &g.mAviOpen, &g.mLaboratoryOpen, &g.mChangeOpen, &g.mBoxOpen, &g.mPostOpen, &g.mSmsOpen, &g.mTestOpen,
           &g.mPuzzleOpen, &g.mPlanetOpen, &g.mMp3Open, &g.mKeyOpen, &g.mLappyOpen, &g.mHelpOpen, &g.mMapOpen,
           &g.mDebugOpen, &g.mLogOpen, &g.mContextOpen, &g.mSpeechOpen, &g.mSureOpen, &g.mLeftClick, &g.mLeftDown,
-          &g.mWheelUp, &g.mWheelDown, &g.mAmbientFading, &g.mPaused, &g.mMouseOverMenu}) {
+          &g.mWheelUp, &g.mWheelDown, &g.mAmbientFading, &g.mNightFlag, &g.mPaused, &g.mMouseOverMenu}) {
       *flag = 0;
     }
     g.mHoverText.clear();

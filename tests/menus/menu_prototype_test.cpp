@@ -83,11 +83,12 @@ TEST_F(MenuBaseTest, DayNightChangeFadesAnOpenMenuOutAndBackIn) {
   mMenu.Show(true);
   for (int i = 0; i < 8; ++i) Step();
   ASSERT_EQ(mMenu.GetAlpha(), 255);
-  GetGameData().mAmbientFading = 1;
+  GetGameData().mNightFlag = 1;  // a day/night change runs
+  GetGameData().mAmbientFading = 1;  // (an outdoor scene's light fades all day: no effect)
   for (int i = 0; i < 8; ++i) Step();
   EXPECT_EQ(mMenu.GetAlpha(), 0);
   EXPECT_EQ(mMenu.mOpen, 1);
-  GetGameData().mAmbientFading = 0;
+  GetGameData().mNightFlag = 0;
   EXPECT_EQ(Step(), 32);
 }
 

@@ -302,10 +302,12 @@ TEST_F(KeyChain, EscapeTogglesTheMainMenuOrClosesMenus) {
   EXPECT_TRUE(g.IsPaused());
 }
 
-TEST_F(KeyChain, QuickSaveAndLoadSayThatSavingIsNotAvailable) {
+TEST_F(KeyChain, QuickSaveReachesTheWriterAndQuickLoadSaysLoadingIsNotAvailable) {
+  // Without a hero the writer refuses the quick save (the saved-game tests
+  // cover the written file).
   mGame.TapKey(vk::kF1 + 5);
   mGame.Step(1);
-  EXPECT_EQ(mGame.LogCount("quick save (save_quicksave.game) - saving is not available yet"), 1);
+  EXPECT_EQ(mGame.LogCount("Save game refused: no hero"), 1);
   mGame.TapKey(vk::kF1 + 6);
   mGame.Step(1);
   EXPECT_EQ(mGame.LogCount("quick load (save_quicksave.game) - saving is not available yet"), 1);

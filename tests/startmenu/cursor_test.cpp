@@ -143,6 +143,48 @@ TEST_F(CursorTest, PictureStandsAtTheMouseLessTheHotSpot) {
   EXPECT_EQ(Draws()[0].color, 0x00FFFFFFu);
 }
 
+TEST_F(CursorTest, HotSpotsOutsideAPictureAreMovedOntoItWithALogLine) {
+  struct Row {
+    const char* cells;  // x;y as written in cursor.csv
+    int x, y;           // the hot spot kept
+    bool warned;
+  };
+  const Row rows[] = {
+      {"-2147483648;2", 0, 2, true},  {"2147483647;-1", 255, 0, true}, {"300;256", 255, 255, true},
+      {"99999999999;5", 255, 5, true}, {"7;-99999999999", 7, 0, true}, {"abc;7", 0, 7, false},
+      {"255;0", 255, 0, false},        {"10;20", 10, 20, false},
+  };
+  std::string csv = "index;x;y\n";
+  for (size_t i = 0; i < std::size(rows); ++i) csv += std::to_string(i) + ";" + rows[i].cells + "\n";
+  WriteBytes(mDir.Path() / "data/gui/cursor/cursor.csv", csv);
+  CCursor cursor;
+  ASSERT_TRUE(cursor.Load());
+  ASSERT_EQ(cursor.GetHotSpotCount(), std::size(rows));
+  mEngine.mMouse.mX = 300;
+  mEngine.mMouse.mY = 200;
+  cursor.Update();
+  int warnings = 0;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.cells);
+    cursor.SetCursor(u"standard", int(i));
+    mEngine.mRenderer.mDraws.clear();
+    cursor.Draw(16);
+    auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].dest.left, 300 - r.x);
+    EXPECT_EQ(draws[0].dest.top, 200 - r.y);
+    const std::string prefix = "CCursor::Load - hot spot " + std::to_string(i) + " of cursor.csv (";
+    EXPECT_EQ(mLog.Count(prefix), r.warned ? 1 : 0);
+    if (r.warned) {
+      ++warnings;
+      EXPECT_EQ(mLog.Count(") lies outside 0..255; taken as " + std::to_string(r.x) + ", " + std::to_string(r.y)), 1);
+    }
+  }
+  EXPECT_EQ(mLog.Count("CCursor::Load - hot spot 0 of cursor.csv (-2147483648, 2) lies outside 0..255; taken as 0, 2"), 1);
+  EXPECT_EQ(mLog.Count("lies outside 0..255"), warnings);
+}
+
 TEST_F(CursorTest, NothingIsDrawnDuringATransitOrTheWaitAnimation) {
   CCursor cursor;
   ASSERT_TRUE(cursor.Load());

@@ -115,7 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"width starting with a letter", Sheet(kInfo, R"(<image name="a" alias="" width="w4" height="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 0},
         BrokenCase{"height absent", Sheet(kInfo, R"(<image name="a" alias="" width="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 0},
         BrokenCase{"parts 2 but one part", Sheet(R"(<info page-count="1" image-count="2" page-name="p" page-extension=".dds"/>)", kImage + R"(<image name="b" alias="" width="4" height="4" parts="2"><part x="0" y="0" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 2},
-        BrokenCase{"part without offset-y", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0"/></image>)"), 1}));
+        BrokenCase{"part without offset-y", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0"/></image>)"), 1},
+        // Numbers beyond a page would overflow the drawing arithmetic.
+        BrokenCase{"image width beyond a page", Sheet(kInfo, R"(<image name="a" alias="" width="65537" height="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 0},
+        BrokenCase{"image height most negative", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="-2147483648" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 0},
+        BrokenCase{"part x largest", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="2147483647" y="0" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 1},
+        BrokenCase{"part y beyond a page", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="-65537" width="4" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 1},
+        BrokenCase{"part width beyond a page", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="0" width="99999999999" height="4" page="0" offset-x="0" offset-y="0"/></image>)"), 1},
+        BrokenCase{"part height beyond a page", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="0" width="4" height="70000" page="0" offset-x="0" offset-y="0"/></image>)"), 1},
+        BrokenCase{"offset-x most negative", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="-2147483648" offset-y="0"/></image>)"), 1},
+        BrokenCase{"offset-y beyond a page", Sheet(kInfo, R"(<image name="a" alias="" width="4" height="4" parts="1"><part x="0" y="0" width="4" height="4" page="0" offset-x="0" offset-y="65537"/></image>)"), 1}));
+
+TEST(PageDescriptor, NumbersAtTheEdgeOfAPageAreRead) {
+  cPageDescriptor d;
+  ASSERT_TRUE(ReadText(d, Sheet(kInfo, R"(<image name="a" alias="" width="65536" height="-65536" parts="1"><part x="-65536" y="65536" width="65536" height="0" page="0" offset-x="-65536" offset-y="65536"/></image>)")));
+  int32_t x = 0, y = 0, w = 0, h = 0, ox = 0, oy = 0;
+  ASSERT_TRUE(d.GetPartRect(0, 0, x, y, w, h));
+  ASSERT_TRUE(d.GetPartOffset(0, 0, ox, oy));
+  EXPECT_EQ((std::vector<int32_t>{x, y, w, h, ox, oy}), (std::vector<int32_t>{-65536, 65536, 65536, 0, -65536, 65536}));
+}
 
 TEST(PageDescriptor, ResetKeepsTheDefaultNamesAfterABrokenFile) {
   cPageDescriptor d;

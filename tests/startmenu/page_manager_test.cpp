@@ -249,6 +249,42 @@ TEST_F(SheetTest, TextureTheEngineRefusesIsAnEmptyPage) {
   EXPECT_EQ(sheet.GetPageTexture(0).Get(), nullptr);
 }
 
+TEST_F(SheetTest, PicturesTheEngineCannotReadAreNamedInTheLog) {
+  struct Case {
+    const char* file;
+    const char* content;
+    bool texture;  // a texture comes back (an empty one for a header without pixels)
+    bool named;
+  };
+  const Case cases[] = {
+      {"good.png", "IMG 4 4 good", true, false},
+      {"damaged.dds", "BAD dds", false, true},
+      {"damaged.png", "BAD png", false, true},
+      {"damaged.tga", "BAD tga", false, true},
+      {"header_only.dds", "IMG 0 0 no pixels", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteBytes(mDir.Path() / "pictures" / c.file, c.content);
+    const std::u16string path = Folder("pictures/" + std::string(c.file));
+    bool opened = false;
+    iTexture* texture = LoadPictureFile(path, &opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(texture != nullptr, c.texture);
+    delete texture;
+    const std::string line = "Picture " + (mDir.Path() / "pictures" / c.file).string() +
+                             " cannot be read: the file is damaged or not a DDS, PNG, TGA, BMP or JPEG picture";
+    EXPECT_EQ(mLog.Count(line), c.named ? 1 : 0);
+  }
+  // A damaged page of a sheet is named with its folder.
+  WriteSheet(mDir.Path() / "s", 2, {{"a.png", "", 4, 4, {{0, 0, 0, 4, 4, 0, 0}}}});
+  WriteBytes(mDir.Path() / "s" / "page1.png", "BAD page");
+  CPageManager sheet;
+  ASSERT_TRUE(sheet.Load(Folder("s")));
+  EXPECT_EQ(mLog.Count("Picture " + (mDir.Path() / "s" / "page1.png").string() + " cannot be read"), 1);
+  EXPECT_EQ(mLog.Count("s/page0.png cannot be read"), 0);
+}
+
 TEST_F(SheetTest, BrokenOrMissingDescriptorIsRefusedWithALogLine) {
   struct Case {
     const char* what;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -126,6 +127,54 @@ TEST_F(SoundEngineTest, MissingOrBrokenFileGivesNoHandle) {
   std::fclose(f);
   EXPECT_EQ(mEngine->Play2D(File("nothere.wav"), false, false, true), nullptr);
   EXPECT_EQ(mEngine->Play2D(File("broken.ogg"), false, false, true), nullptr);
+}
+
+std::vector<std::string> gDamagedReports;
+
+TEST_F(SoundEngineTest, DamagedFilesAreReportedOnceEachMissingOnesNot) {
+  auto cutCopy = [&](const char* from, const char* to, size_t bytes) {
+    std::vector<char> data(bytes);
+    std::FILE* in = std::fopen(File(from).c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(std::fread(data.data(), 1, bytes, in), bytes);
+    std::fclose(in);
+    std::FILE* out = std::fopen(File(to).c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(data.data(), 1, bytes, out);
+    std::fclose(out);
+  };
+  cutCopy("long.wav", "cut_header.wav", 20);
+  cutCopy("long.ogg", "cut_header.ogg", 60);
+  std::FILE* f = std::fopen(File("junk.ogg").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("OggS but not really", f);
+  std::fclose(f);
+  std::fclose(std::fopen(File("empty.wav").c_str(), "wb"));
+
+  gDamagedReports.clear();
+  snd::SetDamagedFileReport([](const std::string& path) { gDamagedReports.push_back(path); });
+  struct Case {
+    const char* file;
+    bool reported;
+  };
+  const Case cases[] = {{"cut_header.wav", true}, {"cut_header.ogg", true}, {"junk.ogg", true},
+                        {"empty.wav", true},      {"nothere.wav", false},   {"short.wav", false}};
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      snd::Sound* s = mEngine->Play2D(File(c.file), false, false, true);
+      EXPECT_EQ(s == nullptr, c.reported || std::string(c.file) == "nothere.wav") << c.file;
+      if (s) s->Release();
+    }
+  }
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    if (c.reported) expected.push_back(File(c.file));
+  EXPECT_EQ(gDamagedReports, expected);  // once each, in the order played
+
+  // Without a report nothing is said.
+  snd::SetDamagedFileReport(nullptr);
+  EXPECT_EQ(mEngine->Play2D(File("junk.ogg"), false, false, true), nullptr);
+  EXPECT_EQ(gDamagedReports.size(), expected.size());
 }
 
 TEST_F(SoundEngineTest, UntrackedSoundIsHeardAndEnds) {

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell/config.h"
 #include "character/prototype_table.h"
+#include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
 
@@ -48,6 +51,8 @@ class WorldPersons : public ::testing::Test {
     mLanguage = GetConfig().mLanguage;
     GetPrototypeTable().DeleteAll();
   }
+  // The item picture sheet is loaded through the renderer.
+  fake::FakeEngine mEngine;
   void TearDown() override {
     GetConfig().mLanguage = mLanguage;
     GetPrototypeTable().DeleteAll();
@@ -110,6 +115,8 @@ TEST_F(WorldPersons, NamesExistInEveryLanguage) {
 TEST_F(WorldPersons, ItemsHaveTheirPicturesAndConsistentMixRules) {
   LoadAll(u"eng");
   cPrototypeTable& table = GetPrototypeTable();
+  CPageManager ground;
+  ASSERT_TRUE(ground.Load(u"data/gui/interface/menu/menu_items_boden"));
   ASSERT_GE(table.GetItemCount(), 9);
   EXPECT_EQ(U8(table.GetItem(1)->mLabel), "Book");  // the hero's clip with the book
   EXPECT_EQ(U8(table.GetItem(1)->mDisplayName), "Textbook");
@@ -119,6 +126,9 @@ TEST_F(WorldPersons, ItemsHaveTheirPicturesAndConsistentMixRules) {
     SCOPED_TRACE(n);
     EXPECT_EQ(item->mId, n);
     EXPECT_FALSE(item->mPicture.empty());
+    // The suitcase draws it from the item sheet, the scene from the ground sheet.
+    EXPECT_TRUE(table.GetItemSheet().HasImage(item->mPicture.c_str())) << U8(item->mPicture);
+    EXPECT_TRUE(ground.HasImage(item->mPicture.c_str())) << U8(item->mPicture);
     if (item->mMixPartner > 0) {
       ++mixes;
       // Either item of a pair mixes into the same result with the other.
@@ -130,6 +140,54 @@ TEST_F(WorldPersons, ItemsHaveTheirPicturesAndConsistentMixRules) {
     }
   }
   EXPECT_EQ(mixes, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every sheet of the menus holds the pictures its menu draws (by the names
+// the menu uses), the laboratory's recipe names existing items, and the music
+// player finds its six tracks.
+TEST_F(WorldPersons, MenuSheetsRecipesAndTracksAreThere) {
+  const std::vector<std::pair<const char16_t*, std::vector<const char16_t*>>> sheets = {
+      {u"menu_inventory", {u"koffer.png", u"items_rahmen.png", u"l_off.png", u"l_over.png", u"r_off.png",
+                           u"r_over.png"}},
+      {u"menu_shop", {u"regal.png", u"items_rahmen.tga"}},
+      {u"menu_box", {u"menu_mulltonne.png", u"menu_mulltonne_braun.png", u"regal.png", u"anzeiger.tga",
+                     u"items_rahmen.tga"}},
+      {u"menu_labor", {u"table3.png", u"yellow_off.png", u"yellow_over.png"}},
+      {u"menu_submenu", {u"box_off.png", u"box_over.png", u"mail_off.png", u"laptop_over.png", u"handy_off.png",
+                         u"map_over.png", u"mp3_off.png", u"ask_off.png", u"menu_over.png", u"space_full.png",
+                         u"space_empty.png", u"tutor", u"menu_tutor", u"menu_button", u"menu_button_over",
+                         u"pfeil_top0000", u"pfeil_links0019", u"pfeil_down0007", u"dialog_top2.png",
+                         u"dialog_middle2.png", u"dialog_down2.png", u"mouse.png", u"mouse_while_over.png",
+                         u"cursor_frage", u"cursor_go", u"box_cursor", u"box_cursor_normal"}},
+      {u"menu_time", {u"middle", u"middle.png", u"plus_over", u"minus_off", u"pause_over", u"menu_time_next",
+                      u"menu_time_next_over", u"next_off", u"menu_time_oval"}},
+      {u"menu_player", {u"player_off.tga", u"play.tga", u"stop.tga", u"close.tga", u"next.tga", u"repeat.tga",
+                        u"load.tga"}},
+      {u"menu_events", {u"menu_face.png", u"person_130.png", u"person_129.png", u"money.png"}},
+      {u"menu_dialog", {u"question_top4.png", u"question_middle4.png", u"question_down4.png", u"dialog_face.png",
+                        u"hero.png", u"heroine.png"}},
+  };
+  for (const auto& [folder, pictures] : sheets) {
+    SCOPED_TRACE(U8(folder));
+    CPageManager sheet;
+    ASSERT_TRUE(sheet.Load(std::u16string(u"data/gui/interface/menu/") + folder));
+    for (const char16_t* picture : pictures) EXPECT_TRUE(sheet.HasImage(picture)) << U8(picture);
+  }
+  LoadAll(u"eng");
+  cGameData& game = GetGameData();
+  game.LoadExperiments();
+  ASSERT_FALSE(game.mExperiments.empty());
+  for (const ExperimentRecord& recipe : game.mExperiments) {
+    for (int item : recipe.mIngredients) EXPECT_NE(GetPrototypeTable().GetItem(item), nullptr) << item;
+    EXPECT_NE(GetPrototypeTable().GetItem(recipe.mResult), nullptr) << recipe.mResult;
+  }
+  for (const char* stem : {"snakeandmouse", "somethingaboutlove", "turntoyou", "useyourchance",
+                           "betweentheoceanandthesky", "brokenhearted"})
+    EXPECT_TRUE(fs::exists(std::string("data/sound/music/") + stem + ".ogg")) << stem;
 }
 
 }  // namespace

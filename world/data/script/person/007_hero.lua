@@ -24,6 +24,14 @@ end
 function DoIdle()
 end
 
+-- In auto mode the hero follows his own plan table; at its place he waits.
+function DoPlan()
+end
+
+-- A plan of the hero's table has ended.
+function on_end_plan()
+end
+
 function OnSit()
 end
 

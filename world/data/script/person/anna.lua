@@ -6,6 +6,8 @@ function on_init()
     Me:InitPlace()
   end
   Me:SetAllTerrain()
+  -- Arrived in the scene shown: no further "on_init" until the next arrival.
+  Me:SetLastScene(Me:Scene())
 end
 
 function on_end_path()
@@ -25,10 +27,32 @@ end
 -- With nothing to do she strolls a little around where she stands.
 function DoIdle()
   daily_message()
-  Me:Wait(4)
+  Me:Wait(2)
   Me:MoveToRandom("walk", 3)
 end
 
--- Every story flag set in the game reaches every person once.
+-- At the place of her plan: a stroll takes a few steps about, a chat or the
+-- lecture keeps her where she is for a moment.
+function DoPlan()
+  daily_message()
+  local action = Me:Action()
+  if action == "walk" then
+    Me:Wait(1)
+    Me:MoveToRandom("walk", 2)
+  else
+    Me:Wait(2)
+  end
+end
+
+-- A plan ended while she was in view: she looks about once.
+function on_end_plan()
+  Me:SetDirection((Me:GetDirection() + 4) % 16)
+end
+
+-- A story flag was set: the shared "gather" plan answers the alarm.
 function on_story_flag()
+  if Me:LastFlag() == "alarm" then
+    Me:ActivatePlanForFlag(Me:ModelName() .. "_alarm")
+    Me:FindPlanForFlag(Me:ModelName() .. "_alarm")
+  end
 end

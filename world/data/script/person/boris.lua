@@ -6,14 +6,32 @@ function on_init()
     Me:InitPlace()
   end
   Me:SetAllTerrain()
+  -- Arrived in the scene shown: no further "on_init" until the next arrival.
+  Me:SetLastScene(Me:Scene())
 end
 
 function on_end_path()
 end
 
 function DoIdle()
+  Me:Wait(2)
 end
 
--- Every story flag set in the game reaches every person once.
+-- At the lectern or in the courtyard he waits; at a lecture he faces the room.
+function DoPlan()
+  if Me:Action() == "study" then
+    Me:SetDirection(2)
+  end
+  Me:Wait(2)
+end
+
+function on_end_plan()
+end
+
+-- A story flag was set: the shared "gather" plan answers the alarm.
 function on_story_flag()
+  if Me:LastFlag() == "alarm" then
+    Me:ActivatePlanForFlag(Me:ModelName() .. "_alarm")
+    Me:FindPlanForFlag(Me:ModelName() .. "_alarm")
+  end
 end

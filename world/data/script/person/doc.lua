@@ -6,6 +6,8 @@ function on_init()
     Me:InitPlace()
   end
   Me:SetAllTerrain()
+  -- Arrived in the scene shown: no further "on_init" until the next arrival.
+  Me:SetLastScene(Me:Scene())
 end
 
 -- The flight to the airport abroad (destination 2) that the hero paid for
@@ -25,12 +27,22 @@ end
 
 function DoIdle()
   hand_over_ticket()
+  Me:Wait(2)
 end
 
+-- Behind the counter or at his table he waits for guests.
 function DoPlan()
   hand_over_ticket()
+  Me:Wait(2)
 end
 
--- Every story flag set in the game reaches every person once.
+function on_end_plan()
+end
+
+-- A story flag was set: the shared "gather" plan answers the alarm.
 function on_story_flag()
+  if Me:LastFlag() == "alarm" then
+    Me:ActivatePlanForFlag(Me:ModelName() .. "_alarm")
+    Me:FindPlanForFlag(Me:ModelName() .. "_alarm")
+  end
 end

@@ -6,6 +6,8 @@ function on_init()
     Me:InitPlace()
   end
   Me:SetAllTerrain()
+  -- Arrived in the scene shown: no further "on_init" until the next arrival.
+  Me:SetLastScene(Me:Scene())
 end
 
 function on_end_path()
@@ -16,6 +18,18 @@ function DoIdle()
   Me:MoveToRandom("walk", 6)
 end
 
--- Every story flag set in the game reaches every person once.
+-- His plan is the walk itself: a new way each time he arrives.
+function DoPlan()
+  Me:MoveToRandom("walk", 6)
+end
+
+function on_end_plan()
+end
+
+-- A story flag was set: the shared "gather" plan answers the alarm.
 function on_story_flag()
+  if Me:LastFlag() == "alarm" then
+    Me:ActivatePlanForFlag(Me:ModelName() .. "_alarm")
+    Me:FindPlanForFlag(Me:ModelName() .. "_alarm")
+  end
 end

@@ -1,7 +1,10 @@
 -- Scene 101, the campus courtyard: the start scene.
 -- Exits lead to the lecture hall (102, up the path) and the cafe (103, along
--- the path to the left); the way to the cafe is closed at night. The first
--- visit starts the tutorial and quest Q1. The music comes from music.csv.
+-- the path to the left); the way to the cafe is closed at night. The music
+-- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
+-- shows the welcome window, whose button sets "tutorial"; then an arrow points
+-- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
+-- fountain (box 1) holds a sandwich.
 
 local function set_up()
   Map:SetExit(101)
@@ -10,6 +13,7 @@ local function set_up()
   -- The fountain in the middle of the courtyard: its water runs.
   Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
+  Map:SetOnUseFlag("bin", 31, 28)
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -18,7 +22,10 @@ end
 function on_init()
   set_up()
   Map:Log("entering the courtyard")
-  if not Story:FlagPresent("tutorial") then
+  if not Story:FlagPresent("Q1") then
+    Story:SetFlag("Q1")
+    -- Confirmed at once for now: the scene's hover waits for "tutorial", and
+    -- the welcome window needs the menus in the game's frame.
     Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
     -- The new student starts with a pen.
@@ -27,6 +34,7 @@ function on_init()
       Map:GiveItem(hero, 2)
     end
     Map:SetNews("welcome")
+    Map:ItemToBox(1, 7)
   end
 end
 
@@ -38,6 +46,8 @@ function on_story_flag()
   local flag = Story:LastFlag()
   if flag == "day_night" then
     Map:CloseExit(103)
+  elseif flag == "tutorial" then
+    Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
   end
@@ -55,6 +65,8 @@ end
 function on_level_flag()
   if Map:FlagName() == "fountain" then
     Story:SetFlag("fountain_seen")
+  elseif Map:FlagName() == "bin" then
+    Map:SetMenu("box", 1)
   end
 end
 

@@ -1,5 +1,5 @@
--- Scene 103, the cafe and bookshop: the shop sells the book for the lecture,
--- the storage box behind the counter holds a few things.
+-- Scene 103, the cafe and bookshop: the counter opens the shop, which sells
+-- the book for the lecture (item 1), a coffee (6) and a sandwich (7).
 
 local function set_up()
   Map:SetExit(103)
@@ -10,13 +10,12 @@ end
 
 function on_init()
   set_up()
-  -- Shop 1: the book (item 20) and a coffee (item 21).
-  if Map:NotInShop(1, 20) then
-    Map:ItemToShop(1, 20, 1)
-    Map:ItemToShop(1, 21, 5)
+  -- Shop 1: the book, a coffee and a sandwich, with their prices.
+  if Map:NotInShop(1, 1) then
+    Map:ItemToShop(1, 1, 8)
+    Map:ItemToShop(1, 6, 2)
+    Map:ItemToShop(1, 7, 3)
   end
-  -- Box 1 behind the counter.
-  Map:ItemToBox(1, 22)
   Map:SetOnUseFlag("counter", 24, 20)
 end
 
@@ -36,7 +35,7 @@ end
 
 function on_level_flag()
   if Map:FlagName() == "counter" then
-    Map:SetMenu("box", 1)
+    Map:StartMenuShop(1)
   end
 end
 

@@ -1,0 +1,138 @@
+// The persons of the sample world live their day: their plan tables load from
+// data/new_plans without a complaint, choose the scenes the timetable names,
+// and a whole game day played frame by frame in scene 101 (headless, fake
+// clock, fixed seed) sends each person to its places, lets two persons talk
+// when they meet and one travel from 101 to 102 through the exit.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "gamedata/game_data.h"
+#include "gamedata/story.h"
+#include "harness/harness.h"
+#include "person_day.h"
+#include "scene/game_clock.h"
+#include "scene/map.h"
+
+namespace {
+
+constexpr int kAnna = 3, kBoris = 4, kDoc = 5, kWalker = 6;
+
+TEST(WorldPlans, EveryPersonReadsItsPlansAndTheTimetableGivesTheScenes) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  const int before = game.LogCount("LOAD PLAN") + game.LogCount("Hm... File") + game.LogCount("not found.");
+  person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
+  EXPECT_EQ(game.LogCount("LOAD PLAN") + game.LogCount("Hm... File") + game.LogCount("not found."), before)
+      << game.LogText();
+  for (int uid : {kAnna, kBoris, kDoc, kWalker, 130}) EXPECT_GT(team.Get(uid).mPlans.size(), 0u) << uid;
+  // The shared plan comes first for persons, the hero has none of it.
+  EXPECT_EQ(team.Get(kAnna).mPlans[0].mCondition, "anna_alarm");
+  EXPECT_NE(team.Get(130).mPlans[0].mCondition, "hero_alarm");
+  struct Case {
+    int uid, weekday, hour, minute, scene;
+  } cases[] = {
+      {kAnna, 3, 8, 0, 101},  {kAnna, 3, 9, 30, 102},  {kAnna, 2, 9, 30, 101} /* no lecture on Tuesday */,
+      {kAnna, 3, 12, 45, 103}, {kAnna, 3, 23, 0, 103}, {kBoris, 3, 8, 10, 101}, {kBoris, 3, 9, 0, 102},
+      {kDoc, 3, 10, 0, 103},  {kWalker, 3, 15, 0, 0} /* "this": his own scene */,
+  };
+  for (const Case& c : cases) {
+    game.Clock().SetDate(9, c.weekday, 1, c.hour, c.minute);
+    EXPECT_EQ(team.Get(c.uid).FindCurrentPlanScene(), c.scene) << c.uid << " at " << c.hour << ":" << c.minute;
+  }
+}
+
+// What the day showed for one person.
+struct Observed {
+  std::set<int> scenes;
+  std::set<std::string> actions;
+};
+
+struct DayResult {
+  std::map<int, Observed> persons;
+  std::set<std::string> talkFlags;
+  std::vector<int> annaScenes;  // in order of change
+  std::map<int, std::pair<int, int>> cellsAt20;
+  bool annaReachedCourtyard = false;
+  std::set<std::pair<int, int>> walkerCells;
+  std::string log;
+};
+
+DayResult PlayOneDay(uint32_t seed) {
+  harness::Options options;
+  options.seed = seed;
+  options.frameSeconds = 1.0 / 30.0;
+  harness::Game game(options);
+  EXPECT_TRUE(game.NewGame());
+  game.Data().mClockRate = 0.25;  // a game minute every 0.25 s of play
+  person_day::Team team(game);
+  EXPECT_TRUE(team.Ok());
+  DayResult out;
+  const int startDay = game.Clock().GetDay();
+  bool recorded20 = false;
+  int lastAnna = -1;
+  // 08:00 to 08:00 of the next day.
+  while (game.Clock().GetDay() == startDay || game.Clock().GetHour() < 8) {
+    team.Frame();
+    for (int uid : {kAnna, kBoris, kDoc, kWalker}) {
+      const Character& c = team.Get(uid);
+      out.persons[uid].scenes.insert(c.mScene);
+      out.persons[uid].actions.insert(c.mCurrentPlan.mAction);
+    }
+    // Where the plans send them: Anna to the courtyard while she waits, the
+    // walker anywhere (his cells), everyone on the way out at the exit.
+    const Character& anna = team.Get(kAnna);
+    if (anna.mScene == 101 && anna.mCurrentPlan.mAction == "wait" && anna.IsAtNamedPlace("101_courtyard"))
+      out.annaReachedCourtyard = true;
+    const Character& walker = team.Get(kWalker);
+    out.walkerCells.insert({int(walker.GetX()), int(walker.GetY())});
+    if (team.Get(kAnna).mScene != lastAnna) {
+      lastAnna = team.Get(kAnna).mScene;
+      out.annaScenes.push_back(lastAnna);
+    }
+    for (const char* flag : {"anna_talk", "boris_talk", "doc_talk"})
+      if (game.Flag(flag)) out.talkFlags.insert(flag);
+    if (!recorded20 && game.Clock().GetHour() == 20) {
+      recorded20 = true;
+      for (int uid : {kAnna, kBoris, kDoc, kWalker})
+        out.cellsAt20[uid] = {int(team.Get(uid).GetX()), int(team.Get(uid).GetY())};
+    }
+  }
+  out.log = game.LogText();
+  return out;
+}
+
+TEST(WorldDay, TheWorldsPersonsLiveOneDayTheSameWayTwice) {
+  const DayResult day = PlayOneDay(17);
+  // Anna waits in the courtyard, walks out through the exit to the lecture in
+  // 102, eats and sleeps in 103, and comes back.
+  ASSERT_GE(day.annaScenes.size(), 3u);
+  EXPECT_EQ(day.annaScenes[0], 101);
+  EXPECT_EQ(day.annaScenes[1], 102);
+  for (const char* action : {"wait", "study", "eat", "sleep"})
+    EXPECT_TRUE(day.persons.at(kAnna).actions.count(action)) << action;
+  EXPECT_TRUE(day.persons.at(kBoris).actions.count("study"));
+  EXPECT_TRUE(day.persons.at(kBoris).scenes.count(102));
+  EXPECT_TRUE(day.persons.at(kDoc).actions.count("job"));
+  EXPECT_TRUE(day.annaReachedCourtyard);
+  EXPECT_EQ(day.persons.at(kWalker).scenes, std::set<int>{101});
+  EXPECT_GT(day.walkerCells.size(), 20u);
+  // Anna and Boris meet in the courtyard before work and talk.
+  EXPECT_TRUE(day.talkFlags.count("anna_talk"));
+  EXPECT_TRUE(day.talkFlags.count("boris_talk"));
+  // None of the game's complaints about plans and paths.
+  for (const char* complaint : {"not found plan", "Hm... File", "LOAD PLAN", "PATH NOT FOUND", "not found!"})
+    EXPECT_EQ(day.log.find(complaint), std::string::npos) << complaint;
+  // The same seed plays the same day.
+  const DayResult again = PlayOneDay(17);
+  EXPECT_EQ(again.cellsAt20, day.cellsAt20);
+  EXPECT_EQ(again.annaScenes, day.annaScenes);
+}
+
+}  // namespace

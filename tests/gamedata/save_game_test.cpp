@@ -1,0 +1,406 @@
+// Saved games over the real game objects (scenario harness): a game advanced
+// and saved loads into a fresh game and saves again byte for byte; broken
+// files are refused with their reason and leave the world alone; a failed
+// write keeps the old save; save names stay inside the save folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <tuple>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/files/file.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "character/inventory.h"
+#include "character/prototype_table.h"
+#include "gamedata/game_data.h"
+#include "gamedata/quest_log.h"
+#include "gamedata/save_game_loader.h"
+#include "gamedata/save_game_writer.h"
+#include "gamedata/story.h"
+#include "harness/harness.h"
+#include "platform/keys.h"
+#include "platform/text/text.h"
+#include "scene/game_clock.h"
+#include "scene/map.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Character& AddPerson(harness::Game& game, int uid, int scene, float x, float y) {
+  const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(uid);
+  EXPECT_NE(prototype, nullptr) << uid;
+  auto person = std::make_unique<Character>(uid, uid);
+  Character* raw = person.get();
+  if (prototype) raw->AssignPrototype(*prototype);
+  EXPECT_TRUE(GetCharacterRegistry().Add(uid, person));
+  raw->mScene = scene;
+  raw->SetLevelOfPerson(&game.Level());
+  if (scene == game.CurrentScene()) raw->SetPlace(x, y);
+  raw->LoadScript(0);
+  return *raw;
+}
+
+Character& Hero(harness::Game& game) {
+  if (Character* hero = game.Data().mHero) return *hero;
+  Character& hero = AddPerson(game, 130, game.CurrentScene(), 20.5f, 20.5f);
+  game.Data().mHero = &hero;
+  return hero;
+}
+
+// A second person of the world with a prototype (not the hero).
+int OtherUid() {
+  for (int uid = 1; uid <= cCharacterRegistry::kMaxUid; ++uid)
+    if (uid != 129 && uid != 130 && GetPrototypeTable().GetCharacterPrototype(uid) &&
+        !GetCharacterRegistry().GetCharacter(uid))
+      return uid;
+  return 0;
+}
+
+fs::path SaveFile(harness::Game& game, const std::string& name) {
+  return fs::path(NativePath(savegame::SavePath(game.Data().mSaveFolder, txt::Utf8ToUtf16(name))));
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool SaveAs(harness::Game& game, const std::u16string& name) {
+  game.Data().mSaveName = name;
+  return GetSaveGameWriter().Save();
+}
+
+std::string ToLe(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  return bytes;
+}
+
+// What a load must bring back.
+struct WorldState {
+  int scene = 0, heroUid = 0, money = 0, selected = 0;
+  std::vector<int> items, postPocket;
+  float x = 0, y = 0;
+  std::string alias, otherLastFlag;
+  int otherScene = 0;
+  float otherX = -1;
+  std::map<std::string, bool> flags;
+  std::vector<std::pair<std::u16string, int>> quests;
+  size_t questLines = 0, updates = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, playHours = 0, playMinutes = 0;
+  std::vector<std::tuple<int, int, int>> sms;
+  std::vector<std::u16string> news;
+  std::vector<int> boxItems;
+
+  static WorldState Of(harness::Game& game, int other) {
+    WorldState s;
+    cGameData& data = game.Data();
+    s.scene = data.GetCurrentScene();
+    Character* hero = data.mHero;
+    s.heroUid = hero ? hero->UID() : 0;
+    if (hero) {
+      s.money = hero->GetInventory().GetMoney();
+      s.selected = hero->GetInventory().GetSelected();
+      s.items = hero->GetInventory().GetItems();
+      s.postPocket = hero->mPostPocket;
+      s.x = hero->GetX(), s.y = hero->GetY();
+      s.alias = hero->mAlias;
+    }
+    if (Character* p = GetCharacterRegistry().GetCharacter(other)) {
+      s.otherLastFlag = p->mLastFlag;
+      s.otherScene = p->GetScene();
+      s.otherX = p->GetX();
+    }
+    s.flags = GetStory().mFlags;
+    for (const QuestText& q : GetQuestLog().mOpenQuests) {
+      s.quests.emplace_back(q.mKey, q.mState);
+      s.questLines += q.mLines.size();
+    }
+    s.updates = GetQuestLog().mUpdates.size();
+    const cGameClock& c = game.Clock();
+    s.year = c.GetYear(), s.month = c.GetMonth(), s.day = c.GetDay(), s.hour = c.GetHour(), s.minute = c.GetMinute();
+    s.playHours = c.GetPlayHours(), s.playMinutes = c.GetPlayMinutes();
+    for (const SmsListRecord& r : data.mSmsList) s.sms.emplace_back(r.mId, r.mNew, r.mReceived);
+    for (const NewsQueueRecord& n : data.mNewsQueue) s.news.push_back(n.mKey);
+    for (const BoxItemRecord& b : data.mBoxItems) s.boxItems.push_back(b.mItem);
+    return s;
+  }
+  bool operator==(const WorldState&) const = default;
+};
+
+// A game advanced away from its start: hero moved with money and items (one
+// pair that the item table would mix), a person elsewhere with an awkward
+// last flag, flags, quests, clock, SMS, news, a box.
+struct Advanced {
+  int other = 0;
+  std::string bytes;
+  WorldState state;
+};
+
+Advanced AdvanceAndSave(harness::Game& game, const std::u16string& name) {
+  Advanced a;
+  // The new-game reset of the world (persons of an earlier game in this
+  // program are gone), then the persons this test needs.
+  cSaveGameLoader::ResetWorld();
+  Character& hero = Hero(game);
+  // A load puts the hero's next scene on the current scene: so does the game.
+  hero.SetNextScene(game.CurrentScene());
+  hero.SetPlace(22.5f, 18.5f);
+  hero.GetInventory().SetMoney(1234);
+  for (int item : {3, 7, 7, 12}) hero.GetInventory().RestoreItem(item);
+  hero.GetInventory().SelectItem(7);
+  hero.mPostPocket = {5, 9};
+  hero.mAlias = "";  // empty texts come back empty
+  a.other = OtherUid();
+  Character& other = AddPerson(game, a.other, 402, 0, 0);
+  other.mLastFlag = "a;b\r\nc\"d\\e-";
+  other.GetInventory().SetMoney(0);
+  Story& story = GetStory();
+  story.SetFlag("door_open");
+  story.SetFlag("odd;flag\"with\nbreaks");
+  story.SetFlag("-");
+  cQuestLog& quests = GetQuestLog();
+  quests.Open("quest_one");
+  quests.Update("quest_one", "update_one");
+  quests.Open("quest_two");
+  quests.Close("quest_two");
+  game.Clock().SetYear(2031);
+  game.Clock().SetDate(5, 3, 14, 17, 42);
+  game.Clock().SetPlayTime(3, 25);
+  cGameData& data = game.Data();
+  if (!data.mSmsList.empty()) {
+    data.mSmsList.front().mReceived = 1;
+    data.mSmsList.front().mStamp = 12345.0;
+  }
+  data.QueueNews(u"news;key");
+  data.mBoxItems.push_back({data.GetCurrentScene(), 2, 44});
+  data.mShopItems.push_back({data.GetCurrentScene(), 1, 15, 2});
+  a.state = WorldState::Of(game, a.other);
+  EXPECT_TRUE(SaveAs(game, name));
+  a.bytes = ReadAll(SaveFile(game, txt::Utf16ToUtf8(name)));
+  return a;
+}
+
+TEST(SaveGame, SaveLoadSaveGivesTheSameFileAndTheSameWorld) {
+  Advanced first;
+  {
+    harness::Game game;
+    ASSERT_TRUE(game.NewGame());
+    first = AdvanceAndSave(game, u"roundtrip");
+  }
+  ASSERT_GT(first.bytes.size(), 4u);
+  EXPECT_EQ(first.bytes.substr(0, 4), std::string("\xFF\x00\xFE\x00", 4));
+  // The texts' separators never reach the file raw: only the row ends.
+  EXPECT_EQ(first.bytes.find(ToLe(u"a;b")), std::string::npos);
+  EXPECT_NE(first.bytes.find(ToLe(u"a\\sb\\r\\nc\\qd\\\\e-")), std::string::npos);
+
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  WriteAll(SaveFile(game, "roundtrip"), first.bytes);
+  ASSERT_NE(WorldState::Of(game, first.other), first.state);
+  GetSaveGameLoader().Bind(&game.Level());
+  ASSERT_TRUE(GetSaveGameLoader().Load(u"roundtrip")) << GetSaveGameLoader().LastError();
+  GetSaveGameLoader().Bind(nullptr);
+  EXPECT_EQ(game.LogCount("Saved game roundtrip loaded"), 1);
+
+  const WorldState loaded = WorldState::Of(game, first.other);
+  EXPECT_EQ(loaded.money, 1234);
+  EXPECT_EQ(loaded.items, (std::vector<int>{3, 7, 7, 12}));  // as saved, no mixing
+  EXPECT_EQ(loaded.selected, 7);
+  EXPECT_EQ(loaded.alias, "");
+  EXPECT_EQ(loaded.otherLastFlag, "a;b\r\nc\"d\\e-");
+  EXPECT_EQ(loaded.otherScene, 402);
+  EXPECT_EQ(loaded.otherX, 0.0f);  // outside the shown scene: no cell
+  EXPECT_TRUE(loaded.flags.count("odd;flag\"with\nbreaks"));
+  EXPECT_TRUE(loaded.flags.count("-"));
+  EXPECT_EQ(loaded.hour, 17);
+  EXPECT_EQ(loaded.minute, 42);
+  EXPECT_EQ(loaded.year, 2031);
+  EXPECT_NE(std::find(loaded.quests.begin(), loaded.quests.end(), std::make_pair(std::u16string(u"quest_one"), 1)),
+            loaded.quests.end());
+  EXPECT_NE(std::find(loaded.quests.begin(), loaded.quests.end(), std::make_pair(std::u16string(u"quest_two"), 4)),
+            loaded.quests.end());
+  EXPECT_TRUE(loaded == first.state);
+  // The hero stands in its cell of the level again.
+  ASSERT_NE(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.Data().mHero->GetX(), 22.5f);
+  EXPECT_EQ(game.Data().mHero->GetY(), 18.5f);
+
+  ASSERT_TRUE(SaveAs(game, u"roundtrip_again"));
+  EXPECT_EQ(ReadAll(SaveFile(game, "roundtrip_again")), first.bytes);
+  EXPECT_EQ(game.LogCount("###error###"), 0) << game.LogText();
+}
+
+TEST(SaveGame, CellsKeepEveryTextExactly) {
+  const std::vector<std::u16string> texts = {u"",     u"-",     u".",   u" ",     u"\\",   u"\\-",  u"a;b",
+                                             u";;",   u"\r\n",  u"\"q\"", u"x\\sy", u"\\s",  u"Ölçü"};
+  for (const std::u16string& placeholder : {std::u16string(u"-"), std::u16string(u"."), std::u16string(u" ")}) {
+    for (const std::u16string& text : texts) {
+      const std::u16string cell = savegame::EscapeCell(text, placeholder);
+      EXPECT_FALSE(cell.empty());
+      EXPECT_EQ(cell.find_first_of(u";\r\n\""), std::u16string::npos) << txt::Utf16ToUtf8(text);
+      // The row splitter sees exactly one cell and gives the text back.
+      const auto rows = savegame::SplitRows(cell + u";" + cell + u";\r");
+      ASSERT_EQ(rows.size(), 1u);
+      ASSERT_EQ(rows[0].size(), 2u) << txt::Utf16ToUtf8(text);
+      EXPECT_EQ(savegame::UnescapeCell(rows[0][1], placeholder), text) << txt::Utf16ToUtf8(text);
+    }
+  }
+}
+
+// Replaces the first `from` (UTF-8 view of the file) by `to`.
+std::string Edit(const std::string& bytes, const std::string& from, const std::string& to) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+  const std::u16string f = txt::Utf8ToUtf16(from), t = txt::Utf8ToUtf16(to);
+  const size_t at = text.find(f);
+  EXPECT_NE(at, std::u16string::npos) << from;
+  if (at != std::u16string::npos) text.replace(at, f.size(), t);
+  return ToLe(text);
+}
+
+TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  const Advanced good = AdvanceAndSave(game, u"good");
+  const int other = good.other;
+  const std::string heroRow = "Character;130;130;";
+  const std::string header = "Scene character count;";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", "not a saved game"},
+      {"plain text", "hello world\n", "not a saved game"},
+      {"odd byte count", good.bytes.substr(0, 101), "not a saved game"},
+      {"truncated in the persons", good.bytes.substr(0, good.bytes.find(ToLe(u"Money;\r1234"))), "the file ends inside a section"},
+      {"truncated before the quests", good.bytes.substr(0, good.bytes.find(ToLe(u"Quests;"))), "a section is missing"},
+      {"uid out of range", Edit(good.bytes, heroRow, "Character;300;130;"), "person uid 300 is out of range"},
+      {"unknown prototype", Edit(good.bytes, heroRow, "Character;130;99999;"), "prototype id 99999 is unknown"},
+      {"huge item count", Edit(good.bytes, "Inventory;4;", "Inventory;99999999;"), "item count 99999999 is out of range"},
+      {"negative count", Edit(good.bytes, "Inventory;4;", "Inventory;-3;"), "item count -3 is out of range"},
+      {"too many items for the row", Edit(good.bytes, "Inventory;4;", "Inventory;40;"), "is too short"},
+      {"item id not a number", Edit(good.bytes, "3;7;7;12;", "3;x;7;12;"), "item id is not a number"},
+      {"knowledge count 500", Edit(good.bytes, "ScienceLevel;50;", "ScienceLevel;500;"),
+       "knowledge count 500 is out of range"},
+      {"rows of a person out of order", Edit(good.bytes, "Slots;", "Slotz;"), "\"Slots\" expected"},
+      {"hour 25", Edit(good.bytes, "2031;5;14;17;42;", "2031;5;14;25;42;"), "hour 25 is out of range"},
+      {"no hero", Edit(good.bytes, ";1;130;0;0;", ";1;77;0;0;"), "no hero"},
+      {"person count larger than the persons", Edit(good.bytes, header + "2;", header + "3;"), "\"Character\" expected"},
+      {"person count of 100000", Edit(good.bytes, header + "2;", header + "100000;"),
+       "person count 100000 is out of range"},
+      {"the same person twice", Edit(good.bytes, "Character;" + std::to_string(other) + ";", "Character;130;"),
+       "person uid 130 twice"},
+      {"quest count beyond its row", Edit(good.bytes, "Quests;2;", "Quests;9;"), "is too short"},
+  };
+  // Every refusal leaves this state.
+  Character* heroBefore = game.Data().mHero;
+  const WorldState before = WorldState::Of(game, other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(SaveFile(game, "broken"), c.bytes);
+    const int logged = game.LogCount("Saved game broken refused: ");
+    EXPECT_FALSE(GetSaveGameLoader().Load(u"broken"));
+    EXPECT_NE(GetSaveGameLoader().LastError().find(c.reason), std::string::npos) << GetSaveGameLoader().LastError();
+    EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 1);
+    EXPECT_GE(game.LogCount(c.reason), 1);
+    EXPECT_EQ(game.Data().mHero, heroBefore);
+    EXPECT_TRUE(WorldState::Of(game, other) == before);
+  }
+  // A missing file and names that would leave the save folder.
+  for (const std::u16string name : {u"missing", u"../good", u"a/b", u"", u"good.game", u"x\ny"}) {
+    EXPECT_FALSE(GetSaveGameLoader().Load(name)) << txt::Utf16ToUtf8(name);
+    EXPECT_EQ(game.Data().mHero, heroBefore);
+  }
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"good"), game.CurrentScene());
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"missing"), 0);
+  // The good file still loads after all that.
+  EXPECT_TRUE(GetSaveGameLoader().Load(u"good")) << GetSaveGameLoader().LastError();
+}
+
+TEST(SaveGame, AFailedWriteKeepsTheOldSave) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  const Advanced old = AdvanceAndSave(game, u"keep");
+  const fs::path file = SaveFile(game, "keep");
+  game.Data().mHero->GetInventory().SetMoney(99);
+
+  // The temporary file cannot be made (a folder stands in its place).
+  fs::create_directories(file.string() + ".tmp/blocker");
+  EXPECT_FALSE(SaveAs(game, u"keep"));
+  EXPECT_EQ(ReadAll(file), old.bytes);
+  EXPECT_GE(game.LogCount("Save game failed"), 1);
+  fs::remove_all(file.string() + ".tmp");
+
+  // Names that are no plain file names are refused before anything is written.
+  const auto before = std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
+  for (const std::u16string name : {u"../escape", u"a/b", u"", u"..", u"with space", u"dot.name"}) {
+    EXPECT_FALSE(SaveAs(game, name)) << txt::Utf16ToUtf8(name);
+  }
+  EXPECT_FALSE(fs::exists(file.parent_path().parent_path() / "save_escape.game"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), before);
+  EXPECT_GE(game.LogCount("is not a plain save name"), 6);
+
+  // Without a hero nothing is written either.
+  Character* hero = game.Data().mHero;
+  game.Data().mHero = nullptr;
+  EXPECT_FALSE(SaveAs(game, u"keep"));
+  EXPECT_EQ(ReadAll(file), old.bytes);
+  game.Data().mHero = hero;
+
+  // A good write replaces the old save whole.
+  EXPECT_TRUE(SaveAs(game, u"keep"));
+  EXPECT_NE(ReadAll(file), old.bytes);
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+}  // namespace
+
+namespace {
+
+// F6 in the running game writes the quick save; the next F6 keeps the
+// previous one whole as "quicksave_back".
+TEST(SaveGame, QuickSaveKeyWritesTheQuickSaveAndKeepsThePreviousOne) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  cSaveGameLoader::ResetWorld();
+  Character& hero = Hero(game);
+  hero.GetInventory().SetMoney(10);
+  const fs::path quick = SaveFile(game, "quicksave");
+  const fs::path back = SaveFile(game, "quicksave_back");
+  fs::remove(quick);
+  fs::remove(back);
+
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const std::string first = ReadAll(quick);
+  EXPECT_EQ(first, ToLe(GetSaveGameWriter().Build()));
+  EXPECT_FALSE(fs::exists(back));
+
+  hero.GetInventory().SetMoney(20);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(back); }, 10));
+  EXPECT_EQ(ReadAll(back), first);
+  EXPECT_NE(ReadAll(quick), first);
+  EXPECT_EQ(ReadAll(quick), ToLe(GetSaveGameWriter().Build()));
+}
+
+}  // namespace
