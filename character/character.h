@@ -136,12 +136,6 @@ class Character : public CharacterPrototype, public CharacterMovement {
   int FindExitAround() const;
 
   // ---- the end of a task (character_tasks.cpp) ---------------------------------
-  // True when no task runs or the running plan's end time has come (which
-  // ends the task); false for a plan without hours.
-  bool TaskEnded();
-  // Marks the rows of the running plan done; a once-only row with a condition
-  // ends the walk through the table and removes its flag.
-  void CompleteCurrentPlan();
   // A walking person whose walk ends on the hero's cell (and is less than 6
   // cells off) walks somewhere else; one following another walker the same
   // way stops. True when the person gave way.
@@ -183,9 +177,6 @@ class Character : public CharacterPrototype, public CharacterMovement {
   bool IsActionPlace(const std::string& place);
   // Kind of the vip place at the person's cell; "s" when none.
   std::string GetTypePlace() const;
-  bool IsAtNamedPlace(const std::string& place) const;
-  // Nobody else has the scene as home, or one of those who have is there.
-  bool IsSceneOwnerPresent(int scene) const;
   // Queues a turn one step left or right (random).
   void SetNextDirection();
   // 1 when the item in hand is labelled as a weapon ("Pisto...", "Pulse"), else 0.

@@ -188,23 +188,6 @@ bool Character::IsActionPlace(const std::string& place) {
 
 std::string Character::GetTypePlace() const { return GetGameData().GetVipPlaceKindAt(Cell(mX), Cell(mY)); }
 
-bool Character::IsAtNamedPlace(const std::string& place) const {
-  const cGameData& game = GetGameData();
-  return Cell(mX) == game.GetPlaceX(place) && Cell(mY) == game.GetPlaceY(place);
-}
-
-bool Character::IsSceneOwnerPresent(int scene) const {
-  cCharacterRegistry& registry = GetCharacterRegistry();
-  bool owned = false;
-  for (int u = 1; u <= registry.GetHighestUid(); ++u) {
-    const Character* other = registry.GetCharacter(u);
-    if (!other || other == this || other->mHomeScene != scene) continue;
-    if (other->mScene == scene) return true;
-    owned = true;
-  }
-  return !owned;
-}
-
 void Character::SetNextDirection() {
   int d = mDirection;
   if (plat::Rand() % 10 >= 5) d = d == 0 ? 15 : d - 1;

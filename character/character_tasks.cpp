@@ -7,39 +7,6 @@
 #include "scene/game_clock.h"
 #include "scene/map.h"
 
-bool Character::TaskEnded() {
-  if (mTaskActive == 0) return true;
-  if (mCurrentPlan.mStartHour == 0 && mCurrentPlan.mEndHour == 0) return false;
-  const cGameClock& gameClock = GetGameClock();
-  const int now = gameClock.GetHour() * 60 + gameClock.GetMinute();
-  if (now < mCurrentPlan.mEndHour * 60 + mCurrentPlan.mEndMinute) return false;
-  mTaskActive = 0;
-  return true;
-}
-
-void Character::CompleteCurrentPlan() {
-  mTaskActive = 0;
-  const cGameClock& gameClock = GetGameClock();
-  const int weekday = gameClock.GetWeekday();
-  const int now = gameClock.GetDayMinute();
-  for (PlanRecord& p : mPlans) {
-    if (p.mStartHour == 0 && p.mEndHour == 0 && p.mStartMinute == 0 && p.mEndMinute == 0) continue;
-    if (weekday < 1 || weekday > 7 || p.mDays[static_cast<size_t>(weekday)] == 0) continue;
-    if (mCurrentPlan.mPriority != 9 &&
-        (p.mEndHour != mCurrentPlan.mEndHour || p.mEndMinute != mCurrentPlan.mEndMinute))
-      continue;
-    if (p.mAction != mCurrentPlan.mAction) continue;
-    if (now >= p.mStartHour * 60 + p.mStartMinute) p.mDone = 1;
-    if (p.mCondition == "-" || p.mOnce != "*") continue;
-    if (p.mPriority == 9) {
-      p.mStartHour = p.mEndHour = p.mStartMinute = p.mEndMinute = 0;
-      mCurrentPlan.mPriority = 0;
-    }
-    if (GetStory().FlagPresent(p.mCondition)) GetStory().RemoveFlag(p.mCondition);
-    break;
-  }
-}
-
 bool Character::AvoidHeroAtTarget() {
   const cGameData& game = GetGameData();
   if (game.mDialogPerson == mUid || mUnderMouse || !IsWalking()) return false;
