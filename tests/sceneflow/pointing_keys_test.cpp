@@ -3,6 +3,9 @@
 // and the hover text; the key chain hands each key to one handler, once per
 // press; typed text goes into the text buffer one key a frame.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include "app/files/file.h"
+#include "gamedata/save_game_writer.h"
 
 #include "app/shell/config.h"
 #include "app/shell/game_app.h"
@@ -302,20 +305,32 @@ TEST_F(KeyChain, EscapeTogglesTheMainMenuOrClosesMenus) {
   EXPECT_TRUE(g.IsPaused());
 }
 
-TEST_F(KeyChain, QuickSaveReachesTheWriterAndQuickLoadSaysLoadingIsNotAvailable) {
-  // Without a hero the writer refuses the quick save (the saved-game tests
-  // cover the written file).
+TEST_F(KeyChain, QuickSaveWritesTheQuickSaveAndKeepsTheOldOneAsBack) {
+  cGameData& g = mGame.Data();
+  ASSERT_NE(g.mHero, nullptr);
+  const std::u16string save = savegame::SavePath(g.mSaveFolder, u"quicksave");
+  const std::u16string back = savegame::SavePath(g.mSaveFolder, u"quicksave_back");
+  std::filesystem::remove(NativePath(save));
+  std::filesystem::remove(NativePath(back));
+  // An item held on the cursor goes back to the hero before the save.
+  g.mHeldItem = 4;
   mGame.TapKey(vk::kF1 + 5);
   mGame.Step(1);
-  EXPECT_EQ(mGame.LogCount("Save game refused: no hero"), 1);
+  EXPECT_EQ(g.mHeldItem, -1);
+  EXPECT_EQ(mGame.LogCount("Save game refused"), 0);
+  ASSERT_TRUE(std::filesystem::exists(NativePath(save)));
+  EXPECT_GT(std::filesystem::file_size(NativePath(save)), 0u);
+  EXPECT_FALSE(std::filesystem::exists(NativePath(back)));
+  // The second quick save keeps the first one, byte for byte, as the back-up.
+  const auto first = std::filesystem::file_size(NativePath(save));
+  mGame.TapKey(vk::kF1 + 5);
+  mGame.Step(1);
+  ASSERT_TRUE(std::filesystem::exists(NativePath(back)));
+  EXPECT_EQ(std::filesystem::file_size(NativePath(back)), first);
+  // Quick load is not wired yet: it says so and changes nothing.
   mGame.TapKey(vk::kF1 + 6);
   mGame.Step(1);
   EXPECT_EQ(mGame.LogCount("quick load (save_quicksave.game) - saving is not available yet"), 1);
-  // An item held on the cursor goes back first (to the hero, when there is one).
-  mGame.Data().mHeldItem = 4;
-  mGame.TapKey(vk::kF1 + 5);
-  mGame.Step(1);
-  EXPECT_EQ(mGame.Data().mHeldItem, -1);
 }
 
 TEST_F(KeyChain, PrintAsksForOnePicturePerPress) {
