@@ -40,6 +40,7 @@ void ReleasePersons() {
   game.mHero = nullptr;
   game.mHoveredPerson = nullptr;
   game.mTalkPartner = nullptr;
+  game.mDialogPerson = 0;  // a uid of the earlier game would freeze its namesake
   game.mExamPartner = nullptr;
   game.mOtherHero = nullptr;
   GetCharacterRegistry().DeleteAll();
@@ -84,6 +85,7 @@ void cMapLoader::CreatePerson(int prototypeId, int uid, int scene) {
   const bool hero = uid == ChosenHeroUid(game.mHeroChoice);
   if (hero) raw->mScene = raw->mNextScene = raw->mLastScene = game.GetCurrentScene();
   if (!GetCharacterRegistry().Add(uid, person)) return;  // the registry said why
+  raw->LoadPlans();
   if (!hero) return;
   game.mHero = raw;
   raw->mCurrentPlan.mScene = raw->mScene;
@@ -98,7 +100,12 @@ void cMapLoader::InitPersons(int) {
     Character* c = registry.GetCharacter(uid);
     if (!c) continue;
     c->SetLevelOfPerson(mLevel);
-    if (c->IsHero()) c->mScene = current;
+    if (c->IsHero()) {
+      c->mScene = current;
+    } else if (newGame) {
+      // A new game starts every person where its plan of the hour is.
+      if (const int scene = c->FindCurrentPlanScene(); scene != 0) c->mScene = c->mNextScene = c->mLastScene = scene;
+    }
     if (newGame) {
       c->LoadScriptAndPose(c->mScene);
       c->CallScriptEvent("on_init");

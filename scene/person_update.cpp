@@ -111,6 +111,14 @@ void cStateGame::UpdatePersons() {
     Character* c = registry.GetCharacter(uid);
     if (!c || !c->mActivePerson) continue;
     if (c->mScene != c->mLastScene && c->mScene == current) c->CallScriptEvent("on_init");
+    // The task of the hour from the plan table; the hero only refreshes which
+    // places it may use.
+    if (c != hero) {
+      c->ClearFlagsInPlan();
+      c->UpdateTaskFromPlans();
+    } else {
+      c->UpdatePlaceAvailability();
+    }
     const bool dialogPerson = game.mDialogPerson == uid;
     if ((game.mDialogOpen || game.mTestOpen || game.mInventoryOpen || game.mSpeechOpen || game.mChangeOpen) &&
         dialogPerson) {
@@ -121,7 +129,11 @@ void cStateGame::UpdatePersons() {
       c->ClearPath();
       continue;
     }
-    if (game.mClockFlag && c == hero) c->CallScriptEvent("on_timer");
+    if (game.mClockFlag) {
+      // Persons of the shown scene that meet talk instead of moving this frame.
+      if (c != hero && c->mScene == current && c->UpdateTalk()) continue;
+      if (c == hero) c->CallScriptEvent("on_timer");
+    }
     if (c->mScene != current) continue;
     if (c != hero && c->AvoidHeroAtTarget()) continue;
     c->UpdateMovement();

@@ -25,22 +25,15 @@ class HudScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame());
-    // The world's hero.
-    auto hero = std::make_unique<Character>(130, 130);
-    const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-    ASSERT_NE(prototype, nullptr);
-    hero->AssignPrototype(*prototype);
-    hero->mScene = mGame.CurrentScene();
-    mHero = hero.get();
-    ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
-    mGame.Data().mHero = mHero;
-    mHero->LoadScript(0);
+    // The world's hero, as the new game made it.
+    mHero = mGame.Data().mHero;
+    ASSERT_NE(mHero, nullptr);
+    ASSERT_EQ(mHero->mUid, 130);
     GetStory().SetFlag("menu_render");
     GetMenuSet().CreateAll();
   }
   void TearDown() override {
     GetMenuSet().DestroyAll();
-    mGame.Data().mHero = nullptr;
   }
   // One game frame, then the menus of that frame; a click reaches the menus.
   void Frame(int x, int y, bool click = false) {
@@ -116,8 +109,11 @@ TEST_F(HudScenario, WelcomeSuitcaseShopConversationAndActionMenuOnTheSampleWorld
 
   // Scene 103: its script stocks shop 1; the counter opens it. The hero buys
   // the book (item 1, price 8) with the money it starts with.
+  g.mNewGameStart = 1;  // a second new game in this program
   ASSERT_TRUE(mGame.NewGame(103));
-  mGame.Data().mHero = mHero;
+  mHero = mGame.Data().mHero;  // the new game's own hero
+  ASSERT_NE(mHero, nullptr);
+  GetStory().SetFlag("menu_render");  // the new game's story starts without it
   ASSERT_EQ(mGame.CurrentScene(), 103);
   const int money = mHero->GetInventory().GetMoney();
   ASSERT_GE(money, 8);

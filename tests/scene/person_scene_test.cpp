@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/files/log.h"
+#include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/game_app.h"
 #include "app/shell/process.h"
@@ -79,6 +80,13 @@ class PersonSceneTest : public ::testing::Test {
     game.mInterfaceLocked = 0;
     game.SetRequestedScene(101);
     game.SetCurrentScene(101);
+    // The sample world's start: Wednesday 1 September, 08:00.
+    cConfig& config = GetConfig();
+    config.mMonth = 9;
+    config.mDay = 1;
+    config.mWeekday = 3;
+    config.mHour = 8;
+    config.mMinute = 0;
     ASSERT_TRUE(Script::Initialize());
     mFont.reset(mEngine.mRenderer.CreateD3DXFont(u"calibri", 13, 0));
     gFont13 = mFont.get();
@@ -88,6 +96,9 @@ class PersonSceneTest : public ::testing::Test {
   }
   void TearDown() override {
     mState.Exit(nullptr);
+    // Textures of this fixture's engine go with it.
+    GetPrototypeTable().DeleteAll();
+    GetFrameTexturePool().ReleaseAll();
     gFont13 = nullptr;
     Script::ShutDown();
     GetStory().ClearFlags();
@@ -157,7 +168,7 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     int uid;
     const char* model;
     int scene;
-  } persons[] = {{130, "hero", 101}, {3, "anna", 101}, {6, "walker", 101}, {4, "boris", 102}, {5, "doc", 103}};
+  } persons[] = {{130, "hero", 101}, {3, "anna", 101}, {6, "walker", 101}, {4, "boris", 101}, {5, "doc", 103}};
   std::set<std::pair<int, int>> cells;
   for (const Expect& e : persons) {
     SCOPED_TRACE(e.model);
@@ -194,10 +205,10 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
 
 TEST_F(PersonSceneTest, ThePersonsOfTheShownSceneAreDrawnFromThePool) {
   Frame();
-  // Hero, anna and walker stand in 101 (the view is on the hero); boris and
-  // doc are elsewhere and not drawn.
-  EXPECT_EQ(PersonDraws(), 3);
-  for (int uid : {130, 3, 6}) {
+  // At 08:00 the hero, anna, boris and the walker stand in 101 (the view is on
+  // the hero); doc is at work in 103 and not drawn.
+  EXPECT_EQ(PersonDraws(), 4);
+  for (int uid : {130, 3, 4, 6}) {
     const Character* c = GetCharacterRegistry().GetCharacter(uid);
     const fake::Draw* d = DrawOf(*c);
     ASSERT_NE(d, nullptr) << uid;
@@ -210,11 +221,11 @@ TEST_F(PersonSceneTest, ThePersonsOfTheShownSceneAreDrawnFromThePool) {
     EXPECT_GT(opaque, 50) << uid;
     EXPECT_TRUE(c->mFrameSoundDue);
   }
-  // 3 textures were made once and are handed out again in the next frame.
+  // 4 textures were made once and are handed out again in the next frame.
   const size_t made = mEngine.mRenderer.mLoaded.size();
   Frame();
   EXPECT_EQ(mEngine.mRenderer.mLoaded.size(), made);
-  EXPECT_EQ(GetFrameTexturePool().GetCreatedCount(), 3);
+  EXPECT_EQ(GetFrameTexturePool().GetCreatedCount(), 4);
 }
 
 TEST_F(PersonSceneTest, AClickOnTheSceneWalksTheHeroThereAndTheDrawnFrameChanges) {
