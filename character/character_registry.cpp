@@ -37,3 +37,8 @@ cCharacterRegistry& GetCharacterRegistry() {
   static cCharacterRegistry registry;
   return registry;
 }
+
+std::vector<PersonLogEntry>& GetPersonIdList() {
+  static std::vector<PersonLogEntry> list;
+  return list;
+}

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class Character;
 
@@ -31,3 +34,14 @@ class cCharacterRegistry {
 };
 
 cCharacterRegistry& GetCharacterRegistry();
+
+// One line of the laptop's person log: the uid of the person it is about and
+// its text.
+struct PersonLogEntry {
+  int32_t mUid = 0;
+  std::u16string mText;
+};
+
+// The laptop's person log, in the order the lines were added. Nothing in the
+// game adds lines yet; the world reset empties it.
+std::vector<PersonLogEntry>& GetPersonIdList();

@@ -532,6 +532,7 @@ void cSaveGameLoader::ResetWorld() {
     game.mScriptContextOfPerson[uid] = -1;
   }
   GetCharacterRegistry().DeleteAll();
+  GetPersonIdList().clear();
   Story& story = GetStory();
   story.ClearFlags();
   story.mFlagEvents.clear();

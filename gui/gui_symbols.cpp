@@ -51,6 +51,19 @@ bool IsMouseInRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return left <= x && x <= right && top <= y && y <= bottom;
 }
 
+std::u16string FitTextToWidth(const std::u16string& text, int32_t maxWidth, size_t step, iFont* font) {
+  std::u16string working = text.substr(0, 511);
+  if (working.size() <= 10 || !font || step == 0) return working;
+  std::u16string candidate = working;
+  for (;;) {
+    int size[2] = {0, 0};
+    font->MeasureText(candidate.c_str(), size);
+    if (size[0] + 10 < maxWidth || working.size() <= step) return candidate;
+    working.resize(working.size() - step);
+    candidate = working + u"...";
+  }
+}
+
 cGuiSymbols::cGuiSymbols() {
   gRenderer2D->SetColor(0);
   mPage.Load(kFolder);

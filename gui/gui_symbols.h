@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui/page_manager.h"
 #include "quillonu/types.h"
@@ -22,6 +23,11 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void FillTriangle(const int32_t xs[3], const int32_t ys[3], int32_t a, int32_t r, int32_t g, int32_t b);
 // left <= mouse x <= right and top <= mouse y <= bottom.
 bool IsMouseInRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The first 511 characters of a text, cut to fit a width in `font`: a text of
+// at most 10 characters stays whole; a longer one loses `step` characters at a
+// time, followed by "...", until it is less than maxWidth - 10 wide or no more
+// than `step` characters are left.
+std::u16string FitTextToWidth(const std::u16string& text, int32_t maxWidth, size_t step, iFont* font);
 
 class cGuiSymbols {
  public:

@@ -64,6 +64,27 @@ void cTableWidget::AddCell(int32_t column, const std::u16string& text) {
   if (ValidColumn(column)) mCells[size_t(column - 1)].push_back(text);
 }
 
+void cTableWidget::Setup(int32_t x, int32_t y, int32_t width, int32_t height, const std::vector<TableColumn>& columns,
+                         int32_t r, int32_t g, int32_t b) {
+  Init(x, y, width, height);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const int32_t column = int32_t(i) + 1;
+    if (!columns[i].title.empty()) SetColumnTitle(column, columns[i].title);
+    SetColumn(column, columns[i].offset, columns[i].width);
+  }
+  SetTextColor(r, g, b);
+}
+
+std::u16string cTableWidget::GetCell(int32_t column, int32_t row) const {
+  if (!ValidColumn(column) || row < 0 || size_t(row) >= mCells[size_t(column - 1)].size()) return {};
+  return mCells[size_t(column - 1)][size_t(row)];
+}
+
+void cTableWidget::SetCell(int32_t column, int32_t row, const std::u16string& text) {
+  if (!ValidColumn(column) || row < 0 || size_t(row) >= mCells[size_t(column - 1)].size()) return;
+  mCells[size_t(column - 1)][size_t(row)] = text;
+}
+
 void cTableWidget::Clear() {
   for (auto& cells : mCells) cells.clear();
 }

@@ -10,6 +10,13 @@
 
 #include "app/shell/process.h"
 
+// One column of a list: its offset and width in the list, and its title.
+struct TableColumn {
+  int32_t offset;
+  int32_t width;
+  std::u16string title;
+};
+
 class cTableWidget {
  public:
   static constexpr int32_t kColumns = 7;
@@ -23,7 +30,14 @@ class cTableWidget {
   // offset and width of a column in 1..7.
   void SetColumn(int32_t column, int32_t xOffset, int32_t width);
   void SetColumnTitle(int32_t column, const std::u16string& text);
+  // Init, then columns 1, 2, ... as given with their titles, then the text colour.
+  void Setup(int32_t x, int32_t y, int32_t width, int32_t height, const std::vector<TableColumn>& columns, int32_t r,
+             int32_t g, int32_t b);
   void AddCell(int32_t column, const std::u16string& text);
+  // The text of a cell; empty for a column or row that does not exist.
+  std::u16string GetCell(int32_t column, int32_t row) const;
+  // Replaces the text of an existing cell; nothing for any other.
+  void SetCell(int32_t column, int32_t row, const std::u16string& text);
   // Empties the cells; titles, columns, selection and scroll position stay.
   void Clear();
   // Draws the list at (x, y) with the menu's alpha and list colour and takes

@@ -2,6 +2,7 @@
 // clock: positional sound, vip places, speech words, news, menus with boxes,
 // time, timers and the quiz.
 #include "app/files/log.h"
+#include "character/character.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "platform/text/text.h"
@@ -13,6 +14,8 @@ namespace Scene {
 namespace {
 
 constexpr int kGlobalTimers = 50;
+// The hero's laptop.
+constexpr int kLaptopItem = 108;
 
 // A timer index from a script: 0..49 and present, else one warning.
 bool IsTimerIndex(int index, const char16_t* function) {
@@ -96,8 +99,16 @@ void cMap::SetMenu(std::string name, int box) {
   } else if (name == "study") {
     data.mStudyOpen = 1;
   } else if (name == "lappy") {
-    // The laptop needs the hero's inventory (item 108), which comes with the persons.
-    GetLog().Warning(u"Map::SetMenu: \"lappy\" needs the hero");
+    // The laptop opens on its search screen when the hero has one (item 108).
+    Character* hero = data.mHero;
+    if (hero && hero->HasItem(kLaptopItem)) {
+      data.mLappyMode = 3;
+      data.mLappyOpen = 1;
+    } else if (hero) {
+      hero->QuickSpeech("protagonist/no_lappy");
+    } else {
+      GetLog().Warning(u"Map::SetMenu: \"lappy\" without a hero");
+    }
   } else if (name == "lappy2") {
     data.mLappyMode = 1;
     data.mLappyOpen = 1;

@@ -133,6 +133,11 @@ void MenuSubmenu::Update() {
   mBoxIcon = mLaptopIcon = mMailIcon = mPhoneIcon = mMp3Icon = mMapIcon = mMenuIcon = mAskIcon = -1;
   mIconCount = 0;
   if (hero && hero->GetInventory().CountItem(108) > 0) g.mLaptopIconOn = 1;
+  // The first cheque, mail or ticket brings the letter bag's icon.
+  if (hero && std::any_of(hero->mDocuments.begin(), hero->mDocuments.end(), [](const DocumentRecord& d) {
+        return d.mKind == kDocumentCheque || d.mKind == kDocumentMail || d.mKind == kDocumentTicket;
+      }))
+    g.mMailIconOn = 1;
   if (Flag("second time on level 101")) g.mMapIconOn = 1;
   if (hero && hero->GetInventory().CountItem(222) > 0) g.mMp3IconOn = 1;
   auto add = [this](Icon icon, int32_t& place) {

@@ -1,6 +1,7 @@
 // Script functions of the level object over the world tables and the clock.
 #include <gtest/gtest.h>
 
+#include "character/character.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "level_fixture.h"
@@ -152,4 +153,39 @@ TEST_F(MapMenus, SetMenuStoresTheBoxAndOpensByName) {
   EXPECT_EQ(data.mInventoryOpen, 1);
   data.mLaboratoryOpen = 0;
   data.mInventoryOpen = 0;
+}
+
+TEST_F(MapMenus, TheLaptopOpensOnItsSearchScreenOnlyForAHeroWithALaptop) {
+  cGameData& data = GetGameData();
+  Character hero(130, 130);
+  data.mHero = &hero;
+  struct Case {
+    const char* name;
+    bool laptop;
+    uint8_t open;
+    int page;  // -1: unchanged
+    const char* speech;
+  };
+  const Case cases[] = {{"lappy", true, 1, 3, ""},
+                        {"lappy", false, 0, -1, "protagonist/no_lappy"},
+                        {"lappy2", false, 1, 1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.laptop ? " with laptop" : " without"));
+    data.mLappyOpen = 0;
+    data.mLappyMode = -1;
+    data.mSpeechKey.clear();
+    while (hero.HasItem(108)) hero.GetInventory().RemoveItem(108);
+    if (c.laptop) hero.GetInventory().AddItem(108);
+    mMap.SetMenu(c.name, 0);
+    EXPECT_EQ(data.mLappyOpen, c.open);
+    EXPECT_EQ(data.mLappyMode, c.page);
+    EXPECT_EQ(data.mSpeechKey, c.speech);
+  }
+  data.mHero = nullptr;
+  LogWatch log;
+  mMap.SetMenu("lappy", 0);
+  EXPECT_EQ(log.Entries().size(), 1u);
+  data.mLappyOpen = 0;
+  data.mLappyMode = 0;
+  data.EndModes();
 }

@@ -17,10 +17,7 @@ namespace hud_test {
 
 namespace {
 
-struct Picture {
-  const char* name;
-  int w, h;
-};
+using Picture = SheetPicture;
 
 // The pictures of each sheet the menus of this issue draw.
 std::vector<std::pair<std::string, std::vector<Picture>>> Sheets() {
@@ -85,24 +82,25 @@ const char* kHeroScript =
 }  // namespace
 
 void HudTest::WriteSheets() {
-  for (const auto& [folder, pictures] : Sheets()) {
-    std::vector<sheet_test::SheetImage> images;
-    const int pages = int(pictures.size());
-    const int digits = 1 + (pages > 10) + (pages > 100);
-    const std::string rel = folder == "items" ? "data/gui/interface/items" : "data/gui/interface/menu/" + folder;
-    const std::filesystem::path dir = mDir.Path() / rel;
-    for (int i = 0; i < pages; ++i) {
-      images.push_back({pictures[size_t(i)].name, "", pictures[size_t(i)].w, pictures[size_t(i)].h,
-                        {{i, 0, 0, pictures[size_t(i)].w, pictures[size_t(i)].h, 0, 0}}});
-      char page[32];
-      std::snprintf(page, sizeof page, "page%0*d.png", digits, i);
-      const std::string content = "IMG 1024 1024 " + folder + "/" + pictures[size_t(i)].name;
-      sheet_test::WriteBytes(dir / page, content);
-      mContent[{folder, pictures[size_t(i)].name}] = content;
-    }
-    sheet_test::WriteBytes(dir / "descriptor.xml",
-                           sheet_test::Utf16Bytes(sheet_test::DescriptorXml(pages, images)));
+  for (const auto& [folder, pictures] : Sheets()) WriteSheet(folder, pictures);
+}
+
+void HudTest::WriteSheet(const std::string& folder, const std::vector<SheetPicture>& pictures) {
+  std::vector<sheet_test::SheetImage> images;
+  const int pages = int(pictures.size());
+  const int digits = 1 + (pages > 10) + (pages > 100);
+  const std::string rel = folder == "items" ? "data/gui/interface/items" : "data/gui/interface/menu/" + folder;
+  const std::filesystem::path dir = mDir.Path() / rel;
+  for (int i = 0; i < pages; ++i) {
+    images.push_back({pictures[size_t(i)].name, "", pictures[size_t(i)].w, pictures[size_t(i)].h,
+                      {{i, 0, 0, pictures[size_t(i)].w, pictures[size_t(i)].h, 0, 0}}});
+    char page[32];
+    std::snprintf(page, sizeof page, "page%0*d.png", digits, i);
+    const std::string content = "IMG 1024 1024 " + folder + "/" + pictures[size_t(i)].name;
+    sheet_test::WriteBytes(dir / page, content);
+    mContent[{folder, pictures[size_t(i)].name}] = content;
   }
+  sheet_test::WriteBytes(dir / "descriptor.xml", sheet_test::Utf16Bytes(sheet_test::DescriptorXml(pages, images)));
 }
 
 void HudTest::SetUp() {

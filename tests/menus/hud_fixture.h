@@ -30,6 +30,12 @@ struct TestItem {
   int mixResult = 0;
 };
 
+// A picture of a test sheet: its name and size.
+struct SheetPicture {
+  const char* name;
+  int w, h;
+};
+
 class HudTest : public menu_test::MenuTest {
  protected:
   void SetUp() override;
@@ -58,6 +64,10 @@ class HudTest : public menu_test::MenuTest {
 
   Scene::MenuPrototype* Menu(cMenuSet::Slot slot) { return GetMenuSet().Get(slot); }
   std::vector<int> HeroItems() const;
+
+  // Writes a sheet folder ("items" or a menu's folder under
+  // data/gui/interface/menu/) with each picture on a page of its own.
+  void WriteSheet(const std::string& folder, const std::vector<SheetPicture>& pictures);
 
   Character* mHero = nullptr;
   fake::SoundEngine mSound;

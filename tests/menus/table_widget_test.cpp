@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menu_fixture.h"
 
 namespace {
@@ -240,6 +242,25 @@ TEST_F(TableWidgetTest, InitResetsViewButKeepsCellsAndClearKeepsTheView) {
   Frame();
   EXPECT_TRUE(TextDrawn(u"new"));
   EXPECT_FALSE(TextDrawn(u"lost"));
+}
+
+TEST_F(TableWidgetTest, CellsAreReadAndReplacedOnlyWhereTheyExist) {
+  Fill(3, 200);
+  struct Case {
+    int column, row;
+    const char16_t* before;  // "" for a cell that does not exist
+  };
+  for (const Case& c : std::vector<Case>{{1, 0, u"row 0"}, {2, 2, u"b2"}, {2, 3, u""}, {3, 0, u""}, {0, 0, u""},
+                                         {8, 0, u""}, {1, -1, u""}}) {
+    SCOPED_TRACE(std::to_string(c.column) + "/" + std::to_string(c.row));
+    EXPECT_EQ(mTable.GetCell(c.column, c.row), c.before);
+    mTable.SetCell(c.column, c.row, u"new");
+    EXPECT_EQ(mTable.GetCell(c.column, c.row), std::u16string(c.before).empty() ? u"" : u"new");
+  }
+  EXPECT_EQ(mTable.GetRowCount(), 3);
+  Frame();
+  EXPECT_TRUE(std::any_of(mEngine.mRenderer.mDraws.begin(), mEngine.mRenderer.mDraws.end(),
+                          [](const fake::Draw& d) { return d.text == u"new"; }));
 }
 
 }  // namespace

@@ -191,3 +191,67 @@ TEST_F(WorldPersons, MenuSheetsRecipesAndTracksAreThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The laptop, the quest log and the letter bag: their sheets hold what they
+// draw at the sizes their layouts assume, the laptop and the network card
+// exist, the laptop's shop sells the book and the ink, and the quest log's
+// hints are there under the keys it looks up.
+TEST_F(WorldPersons, TheLaptopQuestLogAndLetterBagFindTheirPicturesItemsAndHints) {
+  struct Sheet {
+    const char16_t* folder;
+    std::vector<const char16_t*> pictures;
+    const char16_t* sized;  // the picture whose size the menu takes
+    int w, h;
+  };
+  const std::vector<Sheet> sheets = {
+      {u"menu_lappy",
+       {u"lappy.tga", u"unterlage_over.tga", u"ftp_off.tga", u"ftp_over.tga", u"shopping_off.tga",
+        u"shopping_over.tga", u"back_off.tga", u"back_over.tga", u"search_off.tga", u"search_over.tga",
+        u"close_off.tga", u"close_over.tga", u"button", u"button_over", u"lappy_map.tga"},
+       u"lappy_map.tga", 377, 275},
+      {u"menu_log",
+       {u"menu_pda_01.png", u"menu_pda_button1.png", u"menu_pda_button2.png", u"menu_pda_button3.png"},
+       u"menu_pda_button1.png", 153, 36},
+      {u"menu_post",
+       {u"menu_letterbag.tga", u"check_over.tga", u"mail_over.tga", u"close_over.tga", u"check", u"blatt_info",
+        u"sky_ticket", u"ok2_off.tga", u"ok2_over.tga"},
+       u"blatt_info", 361, 490},
+  };
+  for (const Sheet& s : sheets) {
+    SCOPED_TRACE(U8(s.folder));
+    CPageManager sheet;
+    ASSERT_TRUE(sheet.Load(std::u16string(u"data/gui/interface/menu/") + s.folder));
+    for (const char16_t* picture : s.pictures) EXPECT_TRUE(sheet.HasImage(picture)) << U8(picture);
+    int w = 0, h = 0;
+    sheet.GetImageSize(s.sized, w, h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(s.w, s.h));
+  }
+  // The laptop's screens need room: the route map lies at (110, 40) on it, the
+  // tab buttons at y 336, the lists reach x 450.
+  CPageManager laptop;
+  ASSERT_TRUE(laptop.Load(u"data/gui/interface/menu/menu_lappy"));
+  int w = 0, h = 0;
+  laptop.GetImageSize(u"lappy.tga", w, h);
+  EXPECT_GE(w, 110 + 377);
+  EXPECT_GE(h, 336 + 30);
+
+  LoadAll(u"eng");
+  const cPrototypeTable& items = GetPrototypeTable();
+  ASSERT_NE(items.GetItem(108), nullptr);
+  ASSERT_NE(items.GetItem(111), nullptr);
+  EXPECT_EQ(U8(items.GetItem(108)->mDisplayName), "Laptop");
+  EXPECT_EQ(U8(items.GetItem(111)->mDisplayName), "Network card");
+  std::vector<int> sold;
+  for (int n = 1; n < items.GetItemCount(); ++n)
+    if (items.GetItem(n)->mValue > 0 && items.GetItem(n)->mFlag) sold.push_back(n);
+  EXPECT_EQ(sold, (std::vector<int>{1, 3}));
+
+  cGameData& game = GetGameData();
+  game.LoadQuestHelp();
+  EXPECT_FALSE(game.GetQuestHelp(u"q1").empty());
+  EXPECT_FALSE(game.GetQuestHelp(u"q1_1").empty());
+}
+
+}  // namespace

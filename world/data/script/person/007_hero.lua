@@ -13,6 +13,13 @@ function on_init()
     Story:SetFlag("welcome_mail")
     Me:SendMail(1, 85, 0)
   end
+  -- The hero brings a laptop (item 108, its icon in the bar) with its
+  -- network card (item 111, needed to buy on the laptop).
+  if not Story:FlagPresent("own_laptop") then
+    Story:SetFlag("own_laptop")
+    Me:GiveItem(108)
+    Me:GiveItem(111)
+  end
 end
 
 -- The hero has arrived where the player clicked.

@@ -1,0 +1,112 @@
+// The quest log, the letter bag and the laptop in the real game on the sample
+// world (scenario harness): the key J opens the quest log with quest q1 of
+// scene 101 and, after the hero entered the lecture hall, its update; the
+// hero's welcome letter brings the mail icon, which opens the letter bag on
+// the mails page and the letter itself; the hero's laptop brings its icon,
+// which opens the laptop's shop, where the network card lets the hero buy the
+// ink, which then waits in the post pocket.
+#include <gtest/gtest.h>
+
+#include "gamedata/quest_log.h"
+#include "gui/menus/menu_lappy.h"
+#include "gui/menus/menu_log.h"
+#include "gui/menus/menu_post.h"
+#include "menu_scenario.h"
+#include "platform/keys.h"
+
+namespace {
+
+// The hero's script starts as the scene's person loader starts it (a second
+// start changes nothing: the script gives its letter and laptop once).
+class DevicesScenario : public menu_scenario::MenuScenario {
+ protected:
+  void SetUp() override {
+    MenuScenario::SetUp();
+    mHero->CallScriptEvent("on_init");
+  }
+};
+
+// The icon bar's icons lie at (5, 100 + 80 i): box, mail, laptop, ...
+constexpr int kMailIconY = 180 + 40;
+constexpr int kLaptopIconY = 260 + 40;
+
+TEST_F(DevicesScenario, TheKeyJOpensTheQuestLogWithTheRunningQuestAndItsUpdate) {
+  cGameData& g = mGame.Data();
+  auto* log = static_cast<Scene::MenuLog*>(GetMenuSet().Get(cMenuSet::kLog));
+  ASSERT_TRUE(mGame.Flag("tutorial"));
+  mGame.TapKey('J');
+  Frames(12);
+  ASSERT_EQ(g.mLogOpen, 1);
+  EXPECT_TRUE(Drawn(log, log->mX, log->mY));
+  ASSERT_EQ(log->Rows().size(), 1u);
+  EXPECT_EQ(log->Rows()[0].text, u"Find the lecture hall. The courtyard has a door to it.");
+  EXPECT_EQ(log->Rows()[0].help, u"Find the lecture hall: it is north of the courtyard.");
+  mGame.TapKey('J');
+  Frames(2);
+  EXPECT_EQ(g.mLogOpen, 0);
+
+  // Into the lecture hall: its script adds the update.
+  g.SetRequestedScene(102);
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 102; }, 600));
+  ASSERT_NE(GetQuestLog().FindOpen("q1"), nullptr);
+  mGame.TapKey('J');
+  Frames(12);
+  ASSERT_EQ(g.mLogOpen, 1);
+  ASSERT_EQ(log->Rows().size(), 2u);
+  EXPECT_TRUE(log->Rows()[1].isUpdate);
+  EXPECT_EQ(log->Rows()[1].text, u"You found the lecture hall. Take a seat at one of the front desks.");
+  EXPECT_EQ(log->Rows()[1].help, u"Sit down at a free desk.");
+}
+
+TEST_F(DevicesScenario, TheWelcomeLetterOpensFromTheMailIcon) {
+  cGameData& g = mGame.Data();
+  auto* bag = static_cast<Scene::MenuPost*>(GetMenuSet().Get(cMenuSet::kPost));
+  // The hero's script sent the university's welcome letter at the start.
+  ASSERT_EQ(mHero->mDocuments.size(), 1u);
+  Frames(2);
+  EXPECT_EQ(g.mMailIconOn, 1);
+  Frame(20, kMailIconY, true);
+  ASSERT_EQ(g.mPostOpen, 1);
+  EXPECT_EQ(g.mPostMenuPage, 1);
+  Frames(12);
+  EXPECT_TRUE(Drawn(bag, bag->mX, bag->mY));
+  ASSERT_EQ(bag->RowCount(), 1);
+  // The list's first row, then the letter.
+  Frame(bag->mX + 75 + 10, bag->mY + 180 + 40, true);
+  Frames(2);
+  ASSERT_TRUE(bag->DocumentOpen());
+  EXPECT_TRUE(Drawn(bag, bag->mX, bag->mY));
+  bool welcome = false;
+  for (const fake::Draw& d : mGame.Renderer().TextDraws())
+    welcome = welcome || d.text.find(u"Welcome to the university!") != std::u16string::npos;
+  EXPECT_TRUE(welcome);
+}
+
+TEST_F(DevicesScenario, TheLaptopIconOpensTheShopAndAPurchaseWaitsAtThePostman) {
+  cGameData& g = mGame.Data();
+  auto* laptop = static_cast<Scene::MenuLappy*>(GetMenuSet().Get(cMenuSet::kLappy));
+  ASSERT_TRUE(mHero->HasItem(108));
+  ASSERT_TRUE(mHero->HasItem(111));
+  Frames(2);
+  EXPECT_EQ(g.mLaptopIconOn, 1);
+  Frame(20, kLaptopIconY, true);
+  ASSERT_EQ(g.mLappyOpen, 1);
+  EXPECT_EQ(g.mLappyMode, Scene::MenuLappy::kShopPage);
+  Frames(12);
+  EXPECT_TRUE(Drawn(laptop, laptop->mX, laptop->mY));
+  // The world's laptop shop: the book (12) and the ink (1).
+  ASSERT_EQ(laptop->ShopItemIds(), (std::vector<int>{1, 3}));
+  const int money = mHero->GetInventory().GetMoney();
+  ASSERT_GE(money, 1);
+  Frame(laptop->mX + 130 + 10, laptop->mY + 90 + 60, true);  // the ink's row
+  Frames(1);
+  Frame(laptop->mX + 240, laptop->mY + 275, true);  // buy
+  EXPECT_EQ(mHero->GetInventory().GetMoney(), money - 1);
+  EXPECT_EQ(mHero->mPostPocket, std::vector<int>{3});
+  // The postman hands it over.
+  mGame.Level().TakeFromPostman();
+  EXPECT_TRUE(mHero->HasItem(3));
+  EXPECT_TRUE(mHero->mPostPocket.empty());
+}
+
+}  // namespace
