@@ -174,7 +174,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
       {"J log (tutorial)", 'J', {}, &cGameData::mLogOpen, 1},
       {"P letter bag (tutorial)", 'P', {}, &cGameData::mPostOpen, 1},
       {"M phone", 'M', {}, &cGameData::mSmsOpen, 1},
-      {"N laptop without the laptop stays closed", 'N', {}, &cGameData::mLappyOpen, 0},
+      {"N laptop (the new student brings one)", 'N', {}, &cGameData::mLappyOpen, 1},
       {"E exit arrows without debug", 'E', {}, &cGameData::mKeyToggle, 1},
       {"E exit arrows with debug", 'E', {true, false}, &cGameData::mKeyToggle, 0},
       {"U debug places without debug", 'U', {}, &cGameData::mShowDebugPlaces, 0},
@@ -214,6 +214,13 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
   }
   // The window-size request is not carried out in a frame that has none.
   Use({});
+  // Without the laptop N leaves it closed.
+  ASSERT_NE(g.mHero, nullptr);
+  g.EndModes();
+  g.mHero->GetInventory().RemoveItem(108);
+  mGame.TapKey('N');
+  mGame.Step(1);
+  EXPECT_EQ(g.mLappyOpen, 0);
 }
 
 TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
