@@ -181,6 +181,10 @@ struct cGameData {
   int32_t mVipPlaceX = 0;
   int32_t mVipPlaceY = 0;
   int32_t mSmsTargetScene = 0;
+  // The phone's travel to a contact: the arriving hero is placed beside the
+  // person of this uid (0 none) while mArriveBesideTarget is set.
+  int32_t mPhoneTravelTarget = 0;
+  uint8_t mArriveBesideTarget = 0;
   uint8_t mQuestNotice = 0;
   std::string mQuestNoticeKey;
   std::string mQuestNoticeKind;  // "update" or "close"

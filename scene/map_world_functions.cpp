@@ -117,6 +117,9 @@ void cMap::SetMenu(std::string name, int box) {
     data.mInventoryOpen = 1;
   } else if (name == "key") {
     data.mKeyOpen = 1;
+  } else if (name == "map") {
+    // The world map of the home region (nothing else opens it).
+    data.mMapOpen = 1;
   } else if (name == "box" || name == "tumba" || name == "regal") {
     data.CollectSceneBoxItems();
     if (name == "box") data.mBoxKind = data.GetCurrentScene() == 400 ? 9 : 0;

@@ -140,6 +140,8 @@ bool cStateGame::EnterScene() {
   screen.reset();
 
   game.mTeleported = 0;
+  // The phone's GPS shows the teleporter map after every scene change.
+  game.mPhoneMode = 1;
   GetLog().Write(u"----------- load end ------------------ ");
   if (!RestoreView()) {
     // Without persons the view shows the middle of the scene.

@@ -15,6 +15,7 @@
 #include "gui/gui_symbols.h"
 #include "gui/menu_set.h"
 #include "gui/menus/item_menus.h"
+#include "gui/menus/menu_sms.h"
 #include "platform/random.h"
 #include "platform/text/text.h"
 #include "quillonu/font.h"
@@ -269,9 +270,13 @@ void MenuSubmenu::HandleIconClick(int32_t icon) {
       break;
     case kHandy:
     case kMap:
-      // The phone's message lists are rebuilt when it opens (its own menu).
       g.mSmsOpen = 1;
       g.mSmsPage = kind == kHandy ? 0 : 2;
+      // The phone builds its lists anew, without the messages done with.
+      if (auto* phone = dynamic_cast<MenuSMS*>(GetMenuSet().Get(cMenuSet::kSMS))) {
+        phone->mListsBuilt = 0;
+        phone->PurgeMessages();
+      }
       if (hero) hero->mNewSms = false;
       break;
     case kMp3:

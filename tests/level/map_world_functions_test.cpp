@@ -153,6 +153,12 @@ TEST_F(MapMenus, SetMenuStoresTheBoxAndOpensByName) {
   EXPECT_EQ(data.mInventoryOpen, 1);
   data.mLaboratoryOpen = 0;
   data.mInventoryOpen = 0;
+  // The world map opens by its name only.
+  mMap.SetMenu("nothing", 0);
+  EXPECT_EQ(data.mMapOpen, 0);
+  mMap.SetMenu("map", 0);
+  EXPECT_EQ(data.mMapOpen, 1);
+  data.mMapOpen = 0;
 }
 
 TEST_F(MapMenus, TheLaptopOpensOnItsSearchScreenOnlyForAHeroWithALaptop) {

@@ -20,6 +20,12 @@ function on_init()
     Me:GiveItem(108)
     Me:GiveItem(111)
   end
+  -- The student phone book (item 223): using it gives the hero every
+  -- person's phone number, the phone's contacts.
+  if not Story:FlagPresent("own_phone_book") then
+    Story:SetFlag("own_phone_book")
+    Me:GiveItem(223)
+  end
 end
 
 -- The hero has arrived where the player clicked.

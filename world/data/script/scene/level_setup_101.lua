@@ -14,6 +14,8 @@ local function set_up()
   Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
   Map:SetOnUseFlag("bin", 31, 28)
+  -- The campus map beside the notice board: standing there opens the world map.
+  Map:SetOnUseFlag("campus_map", 34, 24)
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -33,6 +35,9 @@ function on_init()
     if hero > 0 then
       Map:GiveItem(hero, 2)
     end
+    -- The phone's teleporter works from the first day: a known scene of the
+    -- home region is one click away on the GPS map.
+    Story:SetFlag("teleporter")
     Map:SetNews("welcome")
     Map:ItemToBox(1, 7)
   end
@@ -67,10 +72,14 @@ function on_level_flag()
     Story:SetFlag("fountain_seen")
   elseif Map:FlagName() == "bin" then
     Map:SetMenu("box", 1)
+  elseif Map:FlagName() == "campus_map" then
+    Map:SetMenu("map", 0)
   end
 end
 
 function on_leave()
   Map:StopScriptMusic()
   Map:Log("leaving the courtyard")
+  -- Known from now on: the phone's GPS and the world map show the scene.
+  Story:SetFlag("second time on level 101")
 end

@@ -48,4 +48,6 @@ end
 
 function on_leave()
   Map:Log("leaving the lecture hall")
+  -- Known from now on: the phone's GPS and the world map show the scene.
+  Story:SetFlag("second time on level 102")
 end

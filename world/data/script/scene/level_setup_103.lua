@@ -1,5 +1,6 @@
 -- Scene 103, the cafe and bookshop: the counter opens the shop, which sells
--- the book for the lecture (item 1), a coffee (6) and a sandwich (7).
+-- the book for the lecture (item 1), a coffee (6), a sandwich (7) and the
+-- gold ring (266) that switches the phone's GPS to the region map.
 
 local function set_up()
   Map:SetExit(103)
@@ -15,6 +16,10 @@ function on_init()
     Map:ItemToShop(1, 1, 8)
     Map:ItemToShop(1, 6, 2)
     Map:ItemToShop(1, 7, 3)
+  end
+  -- Shop 1 also sells the gold ring (item 266): the phone's region map.
+  if Map:NotInShop(1, 266) then
+    Map:ItemToShop(1, 266, 60)
   end
   Map:SetOnUseFlag("counter", 24, 20)
 end
@@ -40,4 +45,6 @@ function on_level_flag()
 end
 
 function on_leave()
+  -- Known from now on: the phone's GPS and the world map show the scene.
+  Story:SetFlag("second time on level 103")
 end

@@ -30,4 +30,6 @@ function on_level_flag()
 end
 
 function on_leave()
+  -- Known from now on: the world map shows the scene (the phone's GPS always does).
+  Story:SetFlag("second time on level 158")
 end
