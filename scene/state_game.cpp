@@ -237,7 +237,8 @@ bool cStateGame::Update(void* arg) {
 }
 
 void cStateGame::Exit(void*) {
-  ReleasePersons();
+  // The persons live on through a scene change; they go when the game ends.
+  if (!GetGameData().mSceneChange) ReleasePersons();
   GetFrameTexturePool().ReleaseAll();
   GetClipCache().ReleaseAll();
   ReleaseGuiSymbols();
