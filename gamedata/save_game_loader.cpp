@@ -1,5 +1,6 @@
 #include "gamedata/save_game_loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
 #include "scene/game_clock.h"
+#include "scene/map.h"
+#include "scene/map_scroller.h"
 #include "script/script.h"
 
 namespace savegame {
@@ -125,6 +128,7 @@ constexpr long long kMaxItem = 100000;
 constexpr long long kMaxScene = 100000;
 constexpr long long kMaxList = 100000;
 constexpr long long kMaxMoney = 2147483647;
+constexpr long long kMaxCell = 100000;
 
 struct SavedPerson {
   int uid = 0, prototype = 0;
@@ -139,8 +143,17 @@ struct SavedPerson {
   std::vector<int> postPocket;
   int costumeCount = 0;
   std::array<std::string, Character::kCostumes> costumes;
+  std::vector<CertificateRecord> certificates;
   std::vector<int> knownNumbers;
+  std::vector<SmsRecord> messages;
+  std::vector<DocumentRecord> documents;
+  std::vector<AnswerPair> correctAnswers, askedQuestions;
   std::array<int, Character::kKnowledge> knowledge = {};
+  std::vector<std::pair<size_t, SpeechRecord>> speeches;  // partner index, entry
+};
+
+struct SavedExit {
+  int left = 0, right = 0, top = 0, bottom = 0;
 };
 
 struct SmsState {
@@ -156,6 +169,12 @@ struct SavedGame {
   int year = 0, month = 1, day = 1, hour = 0, minute = 0, weekday = 1;
   std::vector<double> timers;
   std::vector<std::string> flags;
+  std::vector<std::pair<std::string, Scene::LevelFlag>> levelFlags;
+  std::vector<std::pair<int, int>> animations;  // frame, step
+  bool hasScroller = false;
+  int scrollX = 0, scrollY = 0;
+  bool hasExits = false;
+  std::vector<SavedExit> exits;
   bool hasGlobals = false;
   std::array<uint8_t, 4> switches = {};
   int current = 0, requested = 0;
@@ -231,17 +250,97 @@ SavedPerson ReadPerson(Reader& r) {
   r.NextRow();
   for (size_t i = 0; i < p.costumes.size(); ++i) p.costumes[i] = Narrow(UnescapeCell(r.Cell(i), u" "));
   r.NextRow();
+  if (r.Is(u"Certificats")) {
+    r.NextRow();
+    for (long long n = r.Int(0, 0, kMaxList, "certificate count"); n > 0; --n) {
+      r.NextRow();
+      CertificateRecord c;
+      c.mKind = uint8_t(r.Int(0, 0, 255, "certificate flag"));
+      c.mId = int(r.Int(1, -kMaxList, kMaxList, "certificate id"));
+      c.mDate = UnescapeCell(r.Cell(2));
+      p.certificates.push_back(std::move(c));
+    }
+    r.NextRow();
+  }
   r.Expect(u"SMS UID");
   r.NextRow();
   p.knownNumbers = r.IntList(r.Int(0, 0, cCharacterRegistry::kMaxUid, "known number count"), 0,
                              cCharacterRegistry::kMaxUid, "known uid");
   r.NextRow();
+  if (r.Is(u"SMS Message")) {
+    r.NextRow();
+    for (long long n = r.Int(0, 0, kMaxList, "message count"); n > 0; --n) {
+      r.NextRow();
+      SmsRecord m;
+      m.mIncoming = int(r.Int(0, 0, 1, "message direction"));
+      m.mPartnerUid = int(r.Int(1, 0, cCharacterRegistry::kMaxUid, "message person"));
+      m.mPartnerName = UnescapeCell(r.Cell(2));
+      m.mMessageId = int(r.Int(3, -kMaxList, kMaxList, "message id"));
+      m.mDay = int(r.Int(4, 0, 31, "message day"));
+      m.mMonth = int(r.Int(5, 0, 12, "message month"));
+      m.mYear = int(r.Int(6, 0, 100000, "message year"));
+      m.mHour = int(r.Int(7, 0, 23, "message hour"));
+      m.mMinute = int(r.Int(8, 0, 59, "message minute"));
+      p.messages.push_back(std::move(m));
+    }
+    r.NextRow();
+  }
+  if (r.Is(u"Mails")) {
+    r.NextRow();
+    for (long long n = r.Int(0, 0, kMaxList, "document count"); n > 0; --n) {
+      r.NextRow();
+      DocumentRecord d;
+      d.mKind = int(r.Int(0, 0, 1000, "document kind"));
+      d.mTitle = UnescapeCell(r.Cell(1));
+      d.mSubject = UnescapeCell(r.Cell(2));
+      for (size_t i = 0; i < d.mLines.size(); ++i) d.mLines[i] = UnescapeCell(r.Cell(3 + i));
+      d.mDay = int(r.Int(8, 0, 31, "document day"));
+      d.mMonth = int(r.Int(9, 0, 12, "document month"));
+      d.mYear = int(r.Int(10, 0, 100000, "document year"));
+      d.mHour = int(r.Int(11, 0, 23, "document hour"));
+      d.mMinute = int(r.Int(12, 0, 59, "document minute"));
+      d.mDueDay = int(r.Int(13, 0, 31, "due day"));
+      d.mDueMonth = int(r.Int(14, 0, 12, "due month"));
+      d.mDueYear = int(r.Int(15, 0, 100000, "due year"));
+      d.mDueHour = int(r.Int(16, 0, 23, "due hour"));
+      d.mDueMinute = int(r.Int(17, 0, 59, "due minute"));
+      d.mAmount = int(r.Int(18, -kMaxMoney, kMaxMoney, "document amount"));
+      d.mRead = r.Int(19, 0, 1, "read flag") != 0;
+      d.mSenderUid = int(r.Int(20, 0, cCharacterRegistry::kMaxUid, "document sender"));
+      p.documents.push_back(std::move(d));
+    }
+    r.NextRow();
+  }
+  for (const auto& [word, pairs] : {std::pair{u"Test", &p.correctAnswers}, std::pair{u"AllTest", &p.askedQuestions}}) {
+    if (!r.Is(word)) continue;
+    r.NextRow();
+    for (long long n = r.Int(0, 0, kMaxList, "answer count"); n > 0; --n) {
+      r.NextRow();
+      pairs->push_back({int(r.Int(0, -kMaxList, kMaxList, "exam")), int(r.Int(1, -kMaxList, kMaxList, "question"))});
+    }
+    r.NextRow();
+  }
   r.Expect(u"ScienceLevel");
   const long long levels = r.Int(1, 0, Character::kKnowledge, "knowledge count");
   r.NextRow();
   for (long long i = 0; i < levels; ++i)
     p.knowledge[size_t(i)] = int(r.Int(size_t(i), -1000000, 1000000, "knowledge level"));
   r.NextRow();
+  if (r.Is(u"LastSpeech")) {
+    // One row per partner with entries, up to the person's closing row.
+    for (r.NextRow(); r.Cell(0)[0] != u'-'; r.NextRow()) {
+      const size_t index = size_t(r.Int(0, 0, Character::kSpeechPartners - 1, "speech partner"));
+      const long long entries = r.Int(1, 1, kMaxList, "speech count");
+      for (long long e = 0; e < entries; ++e) {
+        const size_t at = 2 + size_t(e) * 3;
+        SpeechRecord s;
+        s.mTime = r.Real(at, "speech time");
+        s.mTopic = Narrow(UnescapeCell(r.Cell(at + 1)));
+        s.mCount = int(r.Int(at + 2, -kMaxList, kMaxList, "speech number"));
+        p.speeches.emplace_back(index, std::move(s));
+      }
+    }
+  }
   if (r.AtEnd() || r.Cell(0).empty() || r.Cell(0)[0] != u'-') throw Broken("a person block is not closed");
   return p;
 }
@@ -276,6 +375,44 @@ void ReadSections(Reader& r, SavedGame& g) {
       r.NextRow();
       if (r.Row().size() > 50) throw Broken("too many timers");
       for (size_t i = 0; i < r.Row().size(); ++i) g.timers.push_back(r.Real(i, "timer"));
+    } else if (r.Is(u"Flags")) {
+      g.levelFlags.clear();
+      for (long long n = r.Int(1, 0, Scene::cMap::kMaxLevelFlags - 1, "level flag count"); n > 0; --n) {
+        r.NextRow();
+        std::string name = Narrow(UnescapeCell(r.Cell(0)));
+        Scene::LevelFlag f;
+        f.mX = int(r.Int(1, 1, kMaxCell, "level flag x"));
+        f.mY = int(r.Int(2, 0, kMaxCell, "level flag y"));
+        f.mValue = int(r.Int(3, -kMaxList, kMaxList, "level flag value"));
+        f.mKind = int(r.Int(4, 0, 100, "level flag kind"));
+        g.levelFlags.emplace_back(std::move(name), f);
+      }
+    } else if (r.Is(u"Level animation")) {
+      g.animations.clear();
+      const long long n = r.Int(1, 0, Scene::cMap::kMaxAnimations, "animation count");
+      if (n > 0) {
+        r.NextRow();
+        for (long long i = 0; i < n; ++i)
+          g.animations.emplace_back(int(r.Int(size_t(2 * i), 0, kMaxList, "animation frame")),
+                                    int(r.Int(size_t(2 * i + 1), -1, 1, "animation step")));
+      }
+    } else if (r.Is(u"Scroller")) {
+      g.hasScroller = true;
+      r.NextRow();
+      g.scrollX = int(r.Int(0, -kMaxCell, kMaxCell, "view x"));
+      g.scrollY = int(r.Int(1, -kMaxCell, kMaxCell, "view y"));
+    } else if (r.Is(u"OutLevel")) {
+      g.hasExits = true;
+      g.exits.clear();
+      for (long long n = r.Int(1, 0, Scene::cMap::kMaxExits - 1, "exit count"); n > 0; --n) {
+        r.NextRow();
+        SavedExit e;
+        e.left = int(r.Int(0, -kMaxCell, kMaxCell, "exit left"));
+        e.right = int(r.Int(1, -kMaxCell, kMaxCell, "exit right"));
+        e.top = int(r.Int(2, -kMaxCell, kMaxCell, "exit top"));
+        e.bottom = int(r.Int(3, -kMaxCell, kMaxCell, "exit bottom"));
+        g.exits.push_back(e);
+      }
     } else if (r.Is(u"Story Flags")) {
       const long long n = r.Int(1, 0, kMaxList, "story flag count");
       for (long long i = 0; i < n; ++i) {
@@ -388,7 +525,7 @@ void ReadSections(Reader& r, SavedGame& g) {
   }
 }
 
-void Apply(const SavedGame& g, Scene::cMap* level) {
+void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller) {
   cGameData& game = GetGameData();
   cGameClock& clock = GetGameClock();
   cSaveGameLoader::ResetWorld();
@@ -422,8 +559,22 @@ void Apply(const SavedGame& g, Scene::cMap* level) {
     p.mPostPocket = s.postPocket;
     p.mCostumeCount = s.costumeCount;
     p.mCostumes = s.costumes;
+    p.mCertificates = s.certificates;
     p.mKnownNumbers = s.knownNumbers;
+    for (SmsRecord message : s.messages) {
+      // Message 6 is not kept over a load; names follow the current language.
+      if (message.mMessageId == 6) continue;
+      const std::u16string& name = game.mCharacterNames[size_t(message.mPartnerUid)];
+      if (!name.empty()) message.mPartnerName = name;
+      p.mSmsList.push_back(std::move(message));
+    }
+    p.mDocuments = s.documents;
+    p.mCorrectAnswers = s.correctAnswers;
+    p.mAskedQuestions = s.askedQuestions;
     p.mKnowledge = s.knowledge;
+    for (const auto& [index, speech] : s.speeches) p.mSpeeches[index].push_back(speech);
+    p.ClearPlan();
+    p.LoadPlans();
     if (game.mScriptSlotOfPerson[size_t(s.uid)] == -1) p.LoadScript(0);
   }
   game.mHero = registry.GetCharacter(g.heroUid);
@@ -431,9 +582,43 @@ void Apply(const SavedGame& g, Scene::cMap* level) {
   if (g.hasCalendar) clock.SetYear(g.year);
   clock.SetDate(g.month, g.weekday, g.day, g.hour, g.minute);
   if (!g.timers.empty()) game.mGlobalTimers = g.timers;
+  for (const SavedPerson& s : g.persons)
+    if (Character* p = registry.GetCharacter(s.uid)) p->mLastSpeechWork = clock.GetMinuteStamp();
 
   Story& story = GetStory();
   for (const std::string& flag : g.flags) story.SetFlagWithoutEvent(flag);
+
+  // The level's own state, when the level is the save's scene.
+  if (level && level->LevelNumber() == g.scene) {
+    level->ClearLevelFlags();
+    for (const auto& [name, saved] : g.levelFlags) {
+      const int before = level->mLevelFlagCount;
+      level->AddLevelFlag(name, saved.mX, saved.mY, saved.mKind);
+      if (level->mLevelFlagCount > before) level->mLevelFlags[size_t(before)].mValue = saved.mValue;
+    }
+    const size_t animations = std::min(g.animations.size(), size_t(std::clamp(level->mAnimationCount, 0, Scene::cMap::kMaxAnimations)));
+    for (size_t i = 0; i < animations; ++i) {
+      Scene::LevelAnimation& a = level->mAnimations[i];
+      a.mFrame = std::clamp(g.animations[i].first, 0, std::max(a.mFrameCount - 1, 0));
+      a.mStep = g.animations[i].second;
+    }
+    if (g.hasExits) {
+      // The scene's exits from the exit table, enabled as saved (matched by their rectangle).
+      level->SetExit(g.scene);
+      for (Scene::LevelExit& e : level->mLevelExits) e.mEnabled = 0;
+      for (const SavedExit& saved : g.exits) {
+        for (int i = 1; i < Scene::cMap::kMaxExits; ++i) {
+          Scene::LevelExit& e = level->mLevelExits[size_t(i)];
+          if (e.mEnabled || e.mLeft != saved.left || e.mRight != saved.right || e.mTop != saved.top ||
+              e.mBottom != saved.bottom)
+            continue;
+          e.mEnabled = 1;
+          break;
+        }
+      }
+    }
+  }
+  if (scroller && g.hasScroller) scroller->JumpTo(g.scrollX, g.scrollY);
 
   game.mSceneChange = g.switches[0];
   game.mDayFlag = g.switches[1];
@@ -545,6 +730,10 @@ void cSaveGameLoader::ResetWorld() {
 }
 
 bool cSaveGameLoader::LoadBytes(std::string_view bytes, std::u16string_view name) {
+  return Read(bytes, name, true);
+}
+
+bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, bool apply) {
   mError.clear();
   SavedGame staged;
   try {
@@ -557,12 +746,13 @@ bool cSaveGameLoader::LoadBytes(std::string_view bytes, std::u16string_view name
     GetLog().Error(u"Saved game %s refused: %s", std::u16string(name).c_str(), cGameData::ToWide(mError).c_str());
     return false;
   }
-  Apply(staged, mLevel);
+  if (!apply) return true;
+  Apply(staged, mLevel, mScroller);
   GetLog().Write(u"Saved game %s loaded", std::u16string(name).c_str());
   return true;
 }
 
-bool cSaveGameLoader::Load(std::u16string_view name) {
+bool cSaveGameLoader::ReadFile(std::u16string_view name, bool apply) {
   const cGameData& game = GetGameData();
   std::string bytes;
   if (!savegame::IsPlainSaveName(name)) {
@@ -570,11 +760,15 @@ bool cSaveGameLoader::Load(std::u16string_view name) {
   } else if (!ReadFileBytes(savegame::SavePath(game.mSaveFolder, name), bytes)) {
     mError = "the file cannot be read";
   } else {
-    return LoadBytes(bytes, name);
+    return Read(bytes, name, apply);
   }
   GetLog().Error(u"Saved game %s refused: %s", std::u16string(name).c_str(), cGameData::ToWide(mError).c_str());
   return false;
 }
+
+bool cSaveGameLoader::Load(std::u16string_view name) { return ReadFile(name, true); }
+
+bool cSaveGameLoader::Check(std::u16string_view name) { return ReadFile(name, false); }
 
 int cSaveGameLoader::ReadMapHeader(std::u16string_view name) {
   std::string bytes;

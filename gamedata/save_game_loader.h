@@ -14,13 +14,18 @@
 
 namespace Scene {
 class cMap;
+class cMapScroller;
 }
 
 class cSaveGameLoader {
  public:
   // The level the loaded persons of the current scene are placed on (none:
   // persons keep their cells without being put into a level).
+  // The level also gets back its flags, animations and exits when it is the
+  // save's scene.
   void Bind(Scene::cMap* level) { mLevel = level; }
+  // The view that jumps to the saved place (none: the view is not moved).
+  void SetMapScroller(Scene::cMapScroller* scroller) { mScroller = scroller; }
 
   // Loads "<save folder>/save_<name>.game" of the game data; false (with the
   // error line "Saved game <name> refused: <reason>") when the name is not a
@@ -28,6 +33,9 @@ class cSaveGameLoader {
   bool Load(std::u16string_view name);
   // The same over the file's bytes (UTF-16LE); `name` only labels the log.
   bool LoadBytes(std::string_view bytes, std::u16string_view name);
+  // Reads and checks the whole save as Load does, without changing the world:
+  // false (with the same error line) when Load would refuse it.
+  bool Check(std::u16string_view name);
   // The scene of a save's header, 0 when the file is missing or not a saved game.
   static int ReadMapHeader(std::u16string_view name);
   // Why the last load was refused ("" after a good load).
@@ -39,7 +47,11 @@ class cSaveGameLoader {
   static void ResetWorld();
 
  private:
+  bool ReadFile(std::u16string_view name, bool apply);
+  bool Read(std::string_view bytes, std::u16string_view name, bool apply);
+
   Scene::cMap* mLevel = nullptr;
+  Scene::cMapScroller* mScroller = nullptr;
   std::string mError;
 };
 

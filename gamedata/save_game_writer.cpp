@@ -1,6 +1,8 @@
 #include "gamedata/save_game_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/files/file.h"
 #include "app/files/log.h"
@@ -11,6 +13,8 @@
 #include "gamedata/quest_log.h"
 #include "gamedata/story.h"
 #include "scene/game_clock.h"
+#include "scene/map.h"
+#include "scene/map_scroller.h"
 
 namespace savegame {
 
@@ -85,6 +89,12 @@ class RowWriter {
     std::snprintf(buffer, sizeof buffer, "%f", v);
     return Ascii(buffer);
   }
+  // A whole game-minute stamp.
+  RowWriter& Stamp(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.0f", v);
+    return Ascii(buffer);
+  }
   RowWriter& Text(std::u16string_view t, std::u16string_view placeholder = u"-") {
     return Word(EscapeCell(t, placeholder));
   }
@@ -92,6 +102,11 @@ class RowWriter {
     return Text(cGameData::ToWide(t), placeholder);
   }
   void End() { mOut += u'\r'; }
+  // Ends a row whose last cell has no ';' after it.
+  void EndBare() {
+    if (!mOut.empty() && mOut.back() == u';') mOut.pop_back();
+    End();
+  }
   void EndLf() { mOut += u'\n'; }
   void Closing() {
     mOut += u"---------------------------------;";
@@ -144,10 +159,41 @@ void WritePerson(RowWriter& w, const Character& p, const cGameData& game) {
   w.Int(p.mCostumeCount).End();
   for (const std::string& costume : p.mCostumes) w.Text8(costume, u" ");
   w.End();
+  w.Word(u"Certificats").End();
+  w.Int(static_cast<long long>(p.mCertificates.size())).End();
+  for (const CertificateRecord& c : p.mCertificates) w.Int(c.mKind).Int(c.mId).Text(c.mDate).End();
   WriteCountedList(w, u"SMS UID", p.mKnownNumbers);
+  w.Word(u"SMS Message").End();
+  w.Int(static_cast<long long>(p.mSmsList.size())).End();
+  for (const SmsRecord& m : p.mSmsList) {
+    w.Int(m.mIncoming).Int(m.mPartnerUid).Text(m.mPartnerName).Int(m.mMessageId);
+    w.Int(m.mDay).Int(m.mMonth).Int(m.mYear).Int(m.mHour).Int(m.mMinute).End();
+  }
+  w.Word(u"Mails").End();
+  w.Int(static_cast<long long>(p.mDocuments.size())).End();
+  for (const DocumentRecord& d : p.mDocuments) {
+    w.Int(d.mKind).Text(d.mTitle).Text(d.mSubject);
+    for (const std::u16string& line : d.mLines) w.Text(line);
+    w.Int(d.mDay).Int(d.mMonth).Int(d.mYear).Int(d.mHour).Int(d.mMinute);
+    w.Int(d.mDueDay).Int(d.mDueMonth).Int(d.mDueYear).Int(d.mDueHour).Int(d.mDueMinute).Int(d.mAmount);
+    w.Int(d.mRead ? 1 : 0).Int(d.mSenderUid).EndBare();
+  }
+  for (const auto& [word, pairs] : {std::pair{u"Test", &p.mCorrectAnswers}, std::pair{u"AllTest", &p.mAskedQuestions}}) {
+    w.Word(word).End();
+    w.Int(static_cast<long long>(pairs->size())).End();
+    for (const AnswerPair& a : *pairs) w.Int(a.mExam).Int(a.mQuestion).EndBare();
+  }
   w.Word(u"ScienceLevel").Int(Character::kKnowledge).End();
   for (int level : p.mKnowledge) w.Int(level);
   w.End();
+  w.Word(u"LastSpeech").End();
+  for (size_t index = 0; index < p.mSpeeches.size(); ++index) {
+    const std::vector<SpeechRecord>& speeches = p.mSpeeches[index];
+    if (speeches.empty()) continue;
+    w.Int(static_cast<long long>(index)).Int(static_cast<long long>(speeches.size()));
+    for (const SpeechRecord& s : speeches) w.Stamp(s.mTime).Text8(s.mTopic).Int(s.mCount);
+    w.End();
+  }
   w.Closing();
 }
 
@@ -181,6 +227,28 @@ std::u16string cSaveGameWriter::Build() const {
   for (double t : game.mGlobalTimers) w.Float(t);
   w.End();
 
+  // 4. Level flags (those on a cell of x above 0).
+  const Scene::cMap* level = mLevel;
+  const int flagCount = level ? std::clamp(level->mLevelFlagCount, 0, Scene::cMap::kMaxLevelFlags) : 0;
+  int savedFlags = 0;
+  for (int i = 0; i < flagCount; ++i) savedFlags += level->mLevelFlags[size_t(i)].mX > 0 ? 1 : 0;
+  w.Word(u"Flags").Int(savedFlags).End();
+  for (int i = 0; i < flagCount; ++i) {
+    const Scene::LevelFlag& f = level->mLevelFlags[size_t(i)];
+    if (f.mX <= 0) continue;
+    w.Text8(level->mLevelFlagNames[size_t(i)]).Int(f.mX).Int(f.mY).Int(f.mValue).Int(f.mKind).End();
+  }
+  w.Closing();
+
+  // 5. Level animations: frame and step of each.
+  const int animations = level ? std::clamp(level->mAnimationCount, 0, Scene::cMap::kMaxAnimations) : 0;
+  w.Word(u"Level animation").Int(animations).End();
+  if (animations > 0) {
+    for (int i = 0; i < animations; ++i) w.Int(level->mAnimations[size_t(i)].mFrame).Int(level->mAnimations[size_t(i)].mStep);
+    w.End();
+  }
+  w.Closing();
+
   // 6. Story flags, each ended by LF.
   int flags = 0;
   for (const auto& [name, set] : GetStory().mFlags) flags += set ? 1 : 0;
@@ -208,6 +276,26 @@ std::u16string cSaveGameWriter::Build() const {
   if (!game.mLaboratoryItems.empty()) {
     for (int item : game.mLaboratoryItems) w.Int(item);
     w.End();
+  }
+  w.Closing();
+
+  // 8. The view, with the offsets its jump takes off again.
+  if (mScroller) {
+    w.Word(u"Scroller").End();
+    w.Int(mScroller->GetViewX() + mScroller->GetTilesAcross() + 2).Int(mScroller->GetViewY() + 4).End();
+    w.Closing();
+  }
+
+  // 9. The enabled exits (slot 0 is never saved).
+  const int exitCount = level ? std::clamp(level->mExitCount, 0, Scene::cMap::kMaxExits) : 0;
+  int enabledExits = 0;
+  for (int i = 1; i < exitCount; ++i) enabledExits += level->mLevelExits[size_t(i)].mEnabled ? 1 : 0;
+  w.Word(u"OutLevel").Int(enabledExits).End();
+  for (int i = 1; i < exitCount; ++i) {
+    const Scene::LevelExit& e = level->mLevelExits[size_t(i)];
+    if (!e.mEnabled) continue;
+    w.Int(e.mLeft).Int(e.mRight).Int(e.mTop).Int(e.mBottom).Int(e.mEntryX).Int(e.mEntryY).Int(e.mCursor);
+    w.Int(e.mTargetScene).Int(e.mFollowScene).Text8(e.mFlag).End();
   }
   w.Closing();
 

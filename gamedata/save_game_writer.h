@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace Scene {
+class cMap;
 class cMapScroller;
 }
 
@@ -27,7 +28,11 @@ std::u16string SavePath(std::u16string_view folder, std::u16string_view name);
 
 class cSaveGameWriter {
  public:
+  // The game state's view and level: the view's place, the level's flags,
+  // animations and exits are saved with them (without them those sections
+  // are empty).
   void SetMapScroller(Scene::cMapScroller* scroller) { mScroller = scroller; }
+  void SetLevel(Scene::cMap* level) { mLevel = level; }
   // Writes the running game under the game data's mSaveName into its save
   // folder. False (with an error line; the old save untouched) when the name
   // is not a plain name, there is no hero, or the file cannot be written.
@@ -38,6 +43,7 @@ class cSaveGameWriter {
 
  private:
   Scene::cMapScroller* mScroller = nullptr;
+  Scene::cMap* mLevel = nullptr;
 };
 
 cSaveGameWriter& GetSaveGameWriter();

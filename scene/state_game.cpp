@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/files/file.h"
 #include "app/files/log.h"
@@ -13,6 +15,8 @@
 #include "gamedata/game_data.h"
 #include "scene/frame_texture_pool.h"
 #include "gui/gui_symbols.h"
+#include "gamedata/save_game_loader.h"
+#include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
 #include "platform/sound.h"
 #include "quillonu/graphics_device.h"
@@ -27,7 +31,14 @@
 namespace Scene {
 
 cStateGame::cStateGame() : iProcess(u"cStateGame") {}
-cStateGame::~cStateGame() = default;
+cStateGame::~cStateGame() {
+  // The saving code keeps no pointer to a view or level that is gone.
+  cSaveGameWriter& writer = GetSaveGameWriter();
+  writer.SetMapScroller(nullptr);
+  writer.SetLevel(nullptr);
+  GetSaveGameLoader().SetMapScroller(nullptr);
+  GetSaveGameLoader().Bind(nullptr);
+}
 
 namespace {
 
@@ -55,6 +66,9 @@ bool cStateGame::Init(void*) {
   mLogic.SetMap(&mLevel);
   mLogic.SetScroller(&mView);
   GetClipCache().SetBaseFolder("./data/models");
+  GetSaveGameWriter().SetMapScroller(&mView);
+  GetSaveGameWriter().SetLevel(&mLevel);
+  GetSaveGameLoader().SetMapScroller(&mView);
   game.mDayFlag = 1;  // the scene driver clears both fades again
   game.mNightFlag = 0;
   GetGameClock().Init();
@@ -215,7 +229,21 @@ bool cStateGame::TakeScreenshot() {
   }
   const RECT source{0, 0, w, h}, target{0, 0, 407, 257};
   const std::u16string path = game.mSaveFolder + u"/image_" + game.mSaveName + u".png";
-  return gGraphicsDevice->SaveScreenshot(&source, &target, path.c_str(), D3DFMT_R8G8B8, ImageType::ByExtension) >= 0;
+  // The picture is made beside the old thumbnail and replaces it (synced) only
+  // when it was written whole.
+  const std::u16string picture = game.mSaveFolder + u"/image_" + game.mSaveName + u".new.png";
+  bool ok = gGraphicsDevice->SaveScreenshot(&source, &target, picture.c_str(), D3DFMT_R8G8B8,
+                                            ImageType::ByExtension) >= 0;
+  if (ok) {
+    std::ifstream in(NativePath(picture), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = in.good() || in.eof();
+    ok = ok && !bytes.empty() && ReplaceFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
+  std::error_code ignored;
+  std::filesystem::remove(NativePath(picture), ignored);
+  if (!ok) GetLog().Error(u"cStateGame: the thumbnail %s could not be written; the old one is kept", path.c_str());
+  return ok;
 }
 
 bool cStateGame::Update(void* arg) {

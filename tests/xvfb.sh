@@ -129,3 +129,42 @@ click_once() {
   xdotool click 1
   mark_click_time
 }
+
+# The game follows the mouse's movements, not the pointer's place on the
+# screen: move_to moves the pointer by differences from where the game's
+# stands (GX, GY, window coordinates; enter_new_game starts them at the centre).
+GX=512 GY=384
+move_to() {  # window x y
+  xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
+  GX=$1 GY=$2
+}
+
+# enter_new_game <velmora>: from the started program to scene 101 of a new
+# game: the logos skipped with Escape until the title shows
+# ($workdir/menu.png), the first click hands the mouse to the game (its
+# pointer then stands at the centre), New game lies 85 pixels below it.
+# Needs WID, WX, WY (wait_for_window, window_origin) and LOG.
+enter_new_game() {
+  local images title shown
+  images=$(dirname "$1")/data/gui/menu/images
+  menu_shown() {
+    shoot "$workdir/menu.png" || return 1
+    title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+    below "$title" 0.02
+  }
+  xdotool windowfocus --sync "$WID" 2>/dev/null
+  xdotool keydown Escape
+  wait_until -p "$VPID" menu_shown
+  shown=$?
+  xdotool keyup Escape
+  [ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
+  xdotool mousemove --window "$WID" 512 384
+  click_once
+  wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
+  mark_click_time
+  GX=512 GY=384
+  move_to 512 469
+  click_once
+  wait_until -t 240 -p "$VPID" log_has "cStateGame: scene 101 entered" || fail "New game did not enter scene 101"
+  echo "New game entered scene 101"
+}

@@ -382,8 +382,9 @@ void MenuSMS::TravelToContact() {
     g.SetPreviousScene(current);
     g.SetCurrentScene(0);
     g.mStepCounter = 0;
-    g.mPhoneTravelTarget = contact->GetUid();
-    g.mArriveBesideTarget = 1;
+    // The arrival places the hero beside the contact.
+    g.mOtherHero = contact;
+    g.mOtherHeroActive = 1;
     items::StopAndRelease(g.mMusic);
     items::StopAndRelease(g.mScriptMusic);
   }

@@ -29,6 +29,7 @@
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
+#include "scene/map_scroller.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,27 @@ std::string ToLe(const std::u16string& text) {
   return bytes;
 }
 
+// "" when two saved files are the same, else their first differing row (as
+// UTF-8), so a failure names the field instead of dumping both files.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  auto rows = [](const std::string& bytes) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const char16_t c = char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+      if (c == u'\r' || c == u'\n') out.emplace_back();
+      else out.back() += txt::Utf16ToUtf8(std::u16string(1, c));
+    }
+    return out;
+  };
+  const std::vector<std::string> ra = rows(a), rb = rows(b);
+  for (size_t i = 0; i < std::max(ra.size(), rb.size()); ++i) {
+    const std::string x = i < ra.size() ? ra[i] : "(no row)", y = i < rb.size() ? rb[i] : "(no row)";
+    if (x != y) return "row " + std::to_string(i + 1) + ": \"" + x + "\" against \"" + y + "\"";
+  }
+  return "the same rows, other bytes (" + std::to_string(a.size()) + " against " + std::to_string(b.size()) + ")";
+}
+
 // What a load must bring back.
 struct WorldState {
   int scene = 0, heroUid = 0, money = 0, selected = 0;
@@ -107,6 +129,18 @@ struct WorldState {
   std::vector<std::tuple<int, int, int>> sms;
   std::vector<std::u16string> news;
   std::vector<int> boxItems;
+  // The hero's papers and memories.
+  std::vector<std::tuple<int, int, std::u16string>> certificates;
+  std::vector<std::tuple<int, int, int, int, int>> messages;  // incoming, partner, id, day, minute
+  std::vector<std::tuple<int, std::u16string, std::u16string, std::u16string, int, int, bool, int>> documents;
+  std::vector<std::pair<int, int>> correct, asked;
+  std::vector<std::tuple<size_t, std::string, double, int>> speeches;
+  size_t plans = 0;
+  // The level and the view.
+  std::vector<std::tuple<std::string, int, int, int, int>> levelFlags;
+  std::vector<std::pair<int, int>> animations;
+  std::vector<int> enabledExits;
+  int viewX = 0, viewY = 0;
 
   static WorldState Of(harness::Game& game, int other) {
     WorldState s;
@@ -121,7 +155,28 @@ struct WorldState {
       s.postPocket = hero->mPostPocket;
       s.x = hero->GetX(), s.y = hero->GetY();
       s.alias = hero->mAlias;
+      for (const CertificateRecord& c : hero->mCertificates) s.certificates.emplace_back(c.mKind, c.mId, c.mDate);
+      for (const SmsRecord& m : hero->mSmsList)
+        s.messages.emplace_back(m.mIncoming, m.mPartnerUid, m.mMessageId, m.mDay, m.mMinute);
+      for (const DocumentRecord& d : hero->mDocuments)
+        s.documents.emplace_back(d.mKind, d.mTitle, d.mSubject, d.mLines[0] + d.mLines[4], d.mDueYear, d.mAmount,
+                                 d.mRead, d.mSenderUid);
+      for (const AnswerPair& a : hero->mCorrectAnswers) s.correct.emplace_back(a.mExam, a.mQuestion);
+      for (const AnswerPair& a : hero->mAskedQuestions) s.asked.emplace_back(a.mExam, a.mQuestion);
+      for (size_t i = 0; i < hero->mSpeeches.size(); ++i)
+        for (const SpeechRecord& r : hero->mSpeeches[i]) s.speeches.emplace_back(i, r.mTopic, r.mTime, r.mCount);
+      s.plans = hero->mPlans.size();
     }
+    const Scene::cMap& level = game.Level();
+    for (int i = 0; i < level.mLevelFlagCount; ++i) {
+      const Scene::LevelFlag& f = level.mLevelFlags[size_t(i)];
+      s.levelFlags.emplace_back(level.mLevelFlagNames[size_t(i)], f.mX, f.mY, f.mValue, f.mKind);
+    }
+    for (int i = 0; i < level.mAnimationCount; ++i)
+      s.animations.emplace_back(level.mAnimations[size_t(i)].mFrame, level.mAnimations[size_t(i)].mStep);
+    for (int i = 0; i < Scene::cMap::kMaxExits; ++i)
+      if (level.mLevelExits[size_t(i)].mEnabled) s.enabledExits.push_back(i);
+    s.viewX = game.View().GetViewX(), s.viewY = game.View().GetViewY();
     if (Character* p = GetCharacterRegistry().GetCharacter(other)) {
       s.otherLastFlag = p->mLastFlag;
       s.otherScene = p->GetScene();
@@ -191,7 +246,46 @@ Advanced AdvanceAndSave(harness::Game& game, const std::u16string& name) {
   data.QueueNews(u"news;key");
   data.mBoxItems.push_back({data.GetCurrentScene(), 2, 44});
   data.mShopItems.push_back({data.GetCurrentScene(), 1, 15, 2});
+  // Papers and memories, texts that are empty or hold separators among them.
+  hero.mCertificates = {{21, 1, u"03/05/2031 10:00"}, {22, 0, u""}};
+  // (A message's person is named as the name table names it.)
+  hero.mSmsList.push_back({1, a.other, data.mCharacterNames[size_t(a.other)], 14, {}, u"", 2031, 5, 13, 9, 30});
+  hero.mSmsList.push_back({0, 129, data.mCharacterNames[129], 3, {}, u"", 2031, 5, 14, 11, 5});
+  DocumentRecord letter;
+  letter.mKind = kDocumentMail;
+  letter.mTitle = u"From: the dean; the office";
+  letter.mSubject = u"";
+  letter.mLines = {u"", u"Line two", u"-", u"\\q", u"last\r\nline"};
+  letter.mYear = 2031, letter.mMonth = 5, letter.mDay = 2, letter.mHour = 8, letter.mMinute = 0;
+  letter.mRead = true;
+  letter.mSenderUid = 129;
+  DocumentRecord invoice;
+  invoice.mKind = kDocumentInvoice;
+  invoice.mTitle = u"A title much longer than twenty-five units";
+  invoice.mSubject = u"Another text longer than twenty-five units";
+  invoice.mDueYear = 2031, invoice.mDueMonth = 6, invoice.mDueDay = 1, invoice.mDueHour = 12, invoice.mDueMinute = 15;
+  invoice.mAmount = -250;
+  hero.mDocuments = {letter, invoice};
+  hero.mCorrectAnswers = {{1, 4}, {1, 7}};
+  hero.mAskedQuestions = {{1, 4}, {1, 7}, {2, 1}};
+  hero.mSpeeches[size_t(a.other)].push_back({"news", 1066000000.0, 2});
+  hero.mSpeeches[size_t(a.other)].push_back({"odd;topic", 1066000060.0, 1});
+  hero.mSpeeches[0].push_back({"weather", 1066000120.0, 5});
+  hero.LoadPlans();
+  // The level: a flag of each kind the writer keeps (stay too), one at x = 0
+  // (never saved), an animation frame, an exit closed, the view moved.
+  Scene::cMap& level = game.Level();
+  level.AddLevelFlag("gate;open", 12, 14, 7);
+  level.AddLevelFlag("corner", 0, 3, 1);
+  level.AddLevelFlag("step", 13, 14, 2);
+  level.mLevelFlags[size_t(level.mLevelFlagCount - 1)].mValue = 9;
+  if (level.mAnimationCount > 0) level.mAnimations[0].mFrame = std::min(3, level.mAnimations[0].mFrameCount - 1);
+  level.CloseExit(102);
+  game.View().JumpTo(game.View().GetViewX() + game.View().GetTilesAcross() + 2 + 3,
+                     game.View().GetViewY() + 4 + 2);
   a.state = WorldState::Of(game, a.other);
+  // The level flag at x = 0 does not come back: it is not part of what a load restores.
+  std::erase_if(a.state.levelFlags, [](const auto& f) { return std::get<1>(f) == 0; });
   EXPECT_TRUE(SaveAs(game, name));
   a.bytes = ReadAll(SaveFile(game, txt::Utf16ToUtf8(name)));
   return a;
@@ -243,7 +337,7 @@ TEST(SaveGame, SaveLoadSaveGivesTheSameFileAndTheSameWorld) {
   EXPECT_EQ(game.Data().mHero->GetY(), 18.5f);
 
   ASSERT_TRUE(SaveAs(game, u"roundtrip_again"));
-  EXPECT_EQ(ReadAll(SaveFile(game, "roundtrip_again")), first.bytes);
+  EXPECT_EQ(FirstDifference(ReadAll(SaveFile(game, "roundtrip_again")), first.bytes), "");
   EXPECT_EQ(game.LogCount("###error###"), 0) << game.LogText();
 }
 
@@ -310,6 +404,18 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
       {"the same person twice", Edit(good.bytes, "Character;" + std::to_string(other) + ";", "Character;130;"),
        "person uid 130 twice"},
       {"quest count beyond its row", Edit(good.bytes, "Quests;2;", "Quests;9;"), "is too short"},
+      {"speech partner 500", Edit(good.bytes, "LastSpeech;\r0;1;", "LastSpeech;\r500;1;"),
+       "speech partner 500 is out of range"},
+      {"speech count beyond its row", Edit(good.bytes, "LastSpeech;\r0;1;", "LastSpeech;\r0;9;"), "is too short"},
+      {"message hour 25", Edit(good.bytes, ";14;13;5;2031;9;30;", ";14;13;5;2031;25;30;"),
+       "message hour 25 is out of range"},
+      {"read flag 2", Edit(good.bytes, ";0;1;129\r", ";0;2;129\r"), "read flag 2 is out of range"},
+      {"document row cut short", Edit(good.bytes, ";0;1;129\r", "\r"), "is too short"},
+      {"level flag count 300", Edit(good.bytes, "\rFlags;", "\rFlags;300;\r"), "level flag count 300 is out of range"},
+      {"animation step 5", Edit(good.bytes, "\rLevel animation;", "\rLevel animation;1;\r0;5;\rx;"),
+       "animation step 5 is out of range"},
+      {"exit count 999", Edit(good.bytes, "\rOutLevel;", "\rOutLevel;999;\rx;"), "exit count 999 is out of range"},
+      {"view cell not a number", Edit(good.bytes, "Scroller;\r", "Scroller;\rabc;"), "view x is not a number"},
   };
   // Every refusal leaves this state.
   Character* heroBefore = game.Data().mHero;
@@ -318,10 +424,14 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
     SCOPED_TRACE(c.what);
     WriteAll(SaveFile(game, "broken"), c.bytes);
     const int logged = game.LogCount("Saved game broken refused: ");
-    EXPECT_FALSE(GetSaveGameLoader().Load(u"broken"));
+    // Checking a save refuses what loading it refuses, with the same line.
+    EXPECT_FALSE(GetSaveGameLoader().Check(u"broken"));
     EXPECT_NE(GetSaveGameLoader().LastError().find(c.reason), std::string::npos) << GetSaveGameLoader().LastError();
     EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 1);
-    EXPECT_GE(game.LogCount(c.reason), 1);
+    EXPECT_FALSE(GetSaveGameLoader().Load(u"broken"));
+    EXPECT_NE(GetSaveGameLoader().LastError().find(c.reason), std::string::npos) << GetSaveGameLoader().LastError();
+    EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 2);
+    EXPECT_GE(game.LogCount(c.reason), 2);
     EXPECT_EQ(game.Data().mHero, heroBefore);
     EXPECT_TRUE(WorldState::Of(game, other) == before);
   }
@@ -332,8 +442,37 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
   }
   EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"good"), game.CurrentScene());
   EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"missing"), 0);
-  // The good file still loads after all that.
+  // The good file passes the check without changing the world, and still
+  // loads after all that.
+  game.Data().mHero->GetInventory().SetMoney(5);
+  EXPECT_TRUE(GetSaveGameLoader().Check(u"good")) << GetSaveGameLoader().LastError();
+  EXPECT_EQ(game.Data().mHero, heroBefore);
+  EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 5);
+  EXPECT_EQ(game.LogCount("Saved game good loaded"), 0);
   EXPECT_TRUE(GetSaveGameLoader().Load(u"good")) << GetSaveGameLoader().LastError();
+  EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 1234);
+}
+
+// Message 6 is not kept over a load (all others keep their order); a person
+// saved outside the shown scene comes back without a cell.
+TEST(SaveGame, ALoadDropsMessageSixAndLeavesOutsidePersonsWithoutACell) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  const Advanced saved = AdvanceAndSave(game, u"six");
+  Character& hero = *game.Data().mHero;
+  hero.mSmsList.insert(hero.mSmsList.begin() + 1, SmsRecord{1, 129, u"", 6, {}, u"", 2031, 5, 13, 10, 0});
+  ASSERT_TRUE(SaveAs(game, u"six"));
+  GetSaveGameLoader().Bind(&game.Level());
+  ASSERT_TRUE(GetSaveGameLoader().Load(u"six")) << GetSaveGameLoader().LastError();
+  GetSaveGameLoader().Bind(nullptr);
+  std::vector<int> ids;
+  for (const SmsRecord& m : game.Data().mHero->mSmsList) ids.push_back(m.mMessageId);
+  EXPECT_EQ(ids, (std::vector<int>{14, 3}));
+  Character* other = GetCharacterRegistry().GetCharacter(saved.other);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetScene(), 402);
+  EXPECT_EQ(other->GetX(), 0.0f);
+  EXPECT_EQ(other->GetY(), 0.0f);
 }
 
 TEST(SaveGame, AFailedWriteKeepsTheOldSave) {
@@ -346,7 +485,7 @@ TEST(SaveGame, AFailedWriteKeepsTheOldSave) {
   // The temporary file cannot be made (a folder stands in its place).
   fs::create_directories(file.string() + ".tmp/blocker");
   EXPECT_FALSE(SaveAs(game, u"keep"));
-  EXPECT_EQ(ReadAll(file), old.bytes);
+  EXPECT_EQ(FirstDifference(ReadAll(file), old.bytes), "");
   EXPECT_GE(game.LogCount("Save game failed"), 1);
   fs::remove_all(file.string() + ".tmp");
 
@@ -363,7 +502,7 @@ TEST(SaveGame, AFailedWriteKeepsTheOldSave) {
   Character* hero = game.Data().mHero;
   game.Data().mHero = nullptr;
   EXPECT_FALSE(SaveAs(game, u"keep"));
-  EXPECT_EQ(ReadAll(file), old.bytes);
+  EXPECT_EQ(FirstDifference(ReadAll(file), old.bytes), "");
   game.Data().mHero = hero;
 
   // A good write replaces the old save whole.
@@ -392,15 +531,15 @@ TEST(SaveGame, QuickSaveKeyWritesTheQuickSaveAndKeepsThePreviousOne) {
   game.TapKey(plat::vk::kF1 + 5);
   ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
   const std::string first = ReadAll(quick);
-  EXPECT_EQ(first, ToLe(GetSaveGameWriter().Build()));
+  EXPECT_EQ(FirstDifference(first, ToLe(GetSaveGameWriter().Build())), "");
   EXPECT_FALSE(fs::exists(back));
 
   hero.GetInventory().SetMoney(20);
   game.TapKey(plat::vk::kF1 + 5);
   ASSERT_TRUE(game.StepUntil([&] { return fs::exists(back); }, 10));
-  EXPECT_EQ(ReadAll(back), first);
+  EXPECT_EQ(FirstDifference(ReadAll(back), first), "");
   EXPECT_NE(ReadAll(quick), first);
-  EXPECT_EQ(ReadAll(quick), ToLe(GetSaveGameWriter().Build()));
+  EXPECT_EQ(FirstDifference(ReadAll(quick), ToLe(GetSaveGameWriter().Build())), "");
 }
 
 }  // namespace

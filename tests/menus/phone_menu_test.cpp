@@ -69,8 +69,8 @@ class PhoneTest : public hud_test::HudTest {
     g.mJumpRequested = 0;
     g.mTeleported = 0;
     g.mSmsTargetScene = 0;
-    g.mPhoneTravelTarget = 0;
-    g.mArriveBesideTarget = 0;
+    g.mOtherHero = nullptr;
+    g.mOtherHeroActive = 0;
     g.mRequestedScene = g.mNextScene = g.mOriginScene = g.mLastScene = 0;
     GetGuiSymbols().Release();
     HudTest::TearDown();
@@ -335,16 +335,21 @@ TEST_F(PhoneTest, AMessageFromAPersonWhoIsGoneKeepsItsNameAndWarns) {
 TEST_F(PhoneTest, HoveringATaskShowsPlaceAndStateAndAClickTeleportsThere) {
   MakeHero();
   Person(3, "anna", 101);
-  GetGameData().mSmsTexts = {{u"s", 30, {}, u"-", u"Meet me"}};
+  const std::u16string text = u"Meet me at the cafe after the lecture, and bring the book";
+  GetGameData().mSmsTexts = {{u"s", 30, {}, u"-", text}};
   AddMessage(1, 3, 30);
   ListTask(30, 103, false);
   OpenPhone(0);
-  // The tooltip text: place and state after '#' line breaks.
-  mPhone->mTooltipTimer.mStart -= 5;
   MoveTo(kX + 100, kY + 280);
   Frame();
   EXPECT_EQ(GetGameData().mSmsTargetScene, 103);
-  EXPECT_EQ(TextsAt(kX + 99, kY + 277), std::vector<std::u16string>{Gui(148) + u": Meet me"});
+  EXPECT_EQ(TextsAt(kX + 99, kY + 277), std::vector<std::u16string>{Gui(148) + u": " + text});
+  // Too wide for the row: after 1.2 s of pointing the tooltip holds the whole
+  // text with the place and the state after '#' line breaks.
+  mTime.Advance(1.3);
+  Frame();
+  EXPECT_EQ(mPhone->mTooltipPending, 1);
+  EXPECT_EQ(mPhone->mTooltipText, Gui(148) + u": " + text + u"#" + Gui(151) + u"Cafe#" + Gui(150));
   // Without the teleporter the travel line stays empty.
   EXPECT_TRUE(TextsAt(kX + 108, kY + 472).empty());
   GetStory().SetFlag("teleporter");
@@ -548,8 +553,8 @@ TEST_F(ContactsTest, AClickTravelsToAContactInAnotherSceneOfTheRegion) {
   EXPECT_EQ(g.mOriginScene, 101);
   EXPECT_EQ(g.GetCurrentScene(), 0);
   EXPECT_EQ(g.mStepCounter, 0);
-  EXPECT_EQ(g.mPhoneTravelTarget, 3);
-  EXPECT_EQ(g.mArriveBesideTarget, 1);
+  EXPECT_EQ(g.mOtherHero, GetCharacterRegistry().GetCharacter(3));
+  EXPECT_EQ(g.mOtherHeroActive, 1);
   EXPECT_EQ(mPhone->mSelectedContact, -1);
 }
 
@@ -756,6 +761,20 @@ TEST_F(PhoneTest, TheHerosPointBlinksOnceASecond) {
   // 150 frames of 0.016 s: 2.4 s, both phases seen.
   EXPECT_GT(on, 30);
   EXPECT_GT(off, 30);
+  // The shown contact's scene blinks with the third point.
+  Person(3, "anna", 158);
+  mPhone->mShownContact = 3;
+  int contact = 0;
+  for (int i = 0; i < 150; ++i) {
+    Frame();
+    const Points at = PicAt("menu_sms", "gps_point3.png");
+    if (!at.empty()) {
+      EXPECT_EQ(at, (Points{{kMapLeft + 205, kMapTop + 95}}));
+      ++contact;
+    }
+  }
+  EXPECT_GT(contact, 30);
+  EXPECT_LT(contact, 120);
 }
 
 TEST_F(PhoneTest, OutsideTheHomeRegionTheTeleporterMapShowsOnlyItsFrame) {

@@ -4,21 +4,16 @@
 // the airport's point sends the hero to scene 158, and back in the courtyard
 // through the district grid the world's gridmaker wrote (gps.dat), since the
 // courtyard is known once it was left. The campus map beside the notice
-// board of 101 opens the world map, whose labels travel too.
+// board of 101 opens the world map, whose labels travel too. The phone book
+// the hero brings fills the contacts, and a contact in another scene of the
+// region is one click away.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 
-#include "character/character.h"
-#include "character/character_registry.h"
-#include "character/prototype_table.h"
-#include "gamedata/game_data.h"
-#include "gamedata/story.h"
-#include "gui/menu_set.h"
 #include "gui/menus/menu_sms.h"
-#include "harness/harness.h"
+#include "menu_scenario.h"
 #include "platform/keys.h"
-#include "scene/map.h"
 
 namespace {
 
@@ -26,51 +21,10 @@ namespace {
 // corner at (395, 354).
 constexpr int kMapLeft = 222 + 173, kMapTop = 104 + 250;
 
-class PhoneScenario : public ::testing::Test {
+class PhoneScenario : public menu_scenario::MenuScenario {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(mGame.NewGame());
-    mHero = mGame.Data().mHero;
-    if (!mHero) {
-      // The world's hero, made as the team set-up makes it.
-      auto hero = std::make_unique<Character>(130, 130);
-      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-      ASSERT_NE(prototype, nullptr);
-      hero->AssignPrototype(*prototype);
-      hero->mScene = mGame.CurrentScene();
-      mHero = hero.get();
-      ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
-      mGame.Data().mHero = mHero;
-    }
-    GetStory().SetFlag("menu_render");
-    GetMenuSet().CreateAll();
-  }
-  void TearDown() override {
-    GetMenuSet().DestroyAll();
-    mGame.Data().mHero = nullptr;
-  }
-  // One game frame, then the menus of that frame; a click reaches the menus.
-  void Frame(int x, int y, bool click = false) {
-    mGame.MoveMouse(x, y);
-    mGame.Step();
-    mGame.Level().StepStoryFlags();
-    if (click) mGame.Data().mLeftClick = 1;
-    GetMenuSet().Render();
-    mGame.Data().ClearClicks();
-  }
-  void Frames(int n, int x, int y) {
-    for (int i = 0; i < n; ++i) Frame(x, y);
-  }
   Scene::MenuSMS& Phone() { return *static_cast<Scene::MenuSMS*>(GetMenuSet().Get(cMenuSet::kSMS)); }
-  // A picture of the phone's sheet was drawn at (x, y) in the last frame.
-  bool PhoneDrawnAt(int x, int y) {
-    for (const fake::Draw& draw : mGame.Renderer().mDraws) {
-      if (draw.kind != fake::Draw::kTexture || int(draw.dest.left) != x || int(draw.dest.top) != y) continue;
-      for (size_t page = 0; page < Phone().mPage.GetPageTextureCount(); ++page)
-        if (Phone().mPage.GetPageTexture(page).Get() == draw.texture) return true;
-    }
-    return false;
-  }
+  bool PhoneDrawnAt(int x, int y) { return Drawn(&Phone(), x, y); }
   // M opens the phone on the teleporter map.
   void OpenPhoneByKey() {
     ASSERT_EQ(mGame.Data().mSmsOpen, 0);
@@ -81,9 +35,6 @@ class PhoneScenario : public ::testing::Test {
     ASSERT_EQ(mGame.Data().mPhoneMode, 1) << "the teleporter map after a scene load";
     ASSERT_TRUE(PhoneDrawnAt(222, 104)) << "the phone's body";
   }
-
-  harness::Game mGame;
-  Character* mHero = nullptr;
 };
 
 TEST_F(PhoneScenario, MOpensThePhoneAndTheGpsSendsTheHeroToAKnownHomeScene) {
@@ -130,6 +81,61 @@ TEST_F(PhoneScenario, TheCampusMapBesideTheNoticeBoardOpensTheWorldMapWhoseLabel
   EXPECT_EQ(mGame.Data().mMapOpen, 0);
   EXPECT_EQ(mHero->GetScene(), 158);
   ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 158; }, 600));
+}
+
+TEST_F(PhoneScenario, ThePhoneBookFillsTheContactsAndAContactInAnotherSceneIsOneClickAway) {
+  // The world's persons: Doc runs the café (103); made here while a new game
+  // does not make them yet.
+  for (const auto& [uid, scene] : {std::pair{3, 101}, std::pair{5, 103}}) {
+    if (GetCharacterRegistry().GetCharacter(uid)) continue;
+    auto person = std::make_unique<Character>(uid, uid);
+    const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(uid);
+    ASSERT_NE(prototype, nullptr);
+    person->AssignPrototype(*prototype);
+    person->mScene = scene;
+    ASSERT_TRUE(GetCharacterRegistry().Add(uid, person));
+  }
+  Character* doc = GetCharacterRegistry().GetCharacter(5);
+  // The hero brings the phone book: the hero's script starts as the scene's
+  // person loader starts it (a second start changes nothing). Used in the
+  // suitcase the book gives the hero every number.
+  mHero->CallScriptEvent("on_init");
+  ASSERT_TRUE(mHero->HasItem(223));
+  mGame.Data().mInventoryOpen = 1;
+  Frames(12);
+  Scene::MenuPrototype* suitcase = GetMenuSet().Get(cMenuSet::kInventory);
+  std::vector<int> stacks;
+  for (int id : mHero->GetInventory().GetItems())
+    if (std::find(stacks.begin(), stacks.end(), id) == stacks.end()) stacks.push_back(id);
+  const int n = int(std::find(stacks.begin(), stacks.end(), 223) - stacks.begin());
+  ASSERT_LT(n, 9) << "on the first page";
+  Frame(suitcase->mX + 80 + (n % 3) * 97 + 20, suitcase->mY + 40 + (n / 3) * 82 + 20, true);
+  ASSERT_EQ(mHero->GetInventory().GetSelected(), 223);
+  Frame(0, 0);
+  Frame(suitcase->mX + 80 + 10, suitcase->mY + 430 + 5, true);  // Use
+  EXPECT_EQ(mGame.Data().mUsedItem, 223);
+  EXPECT_TRUE(mGame.Flag("telefon_list"));
+  EXPECT_TRUE(mHero->HasItem(223)) << "kept after use";
+  mGame.Data().mInventoryOpen = 0;
+  Frames(2);
+  // The phone's contacts tab lists them with their scenes.
+  OpenPhoneByKey();
+  Frame(222 + 293 + 10, 104 + 91 + 10, true);
+  Frames(3, 0, 0);
+  ASSERT_EQ(mGame.Data().mSmsPage, 1);
+  const auto& contacts = Phone().mContacts;
+  int row = -1;
+  for (size_t i = 0; i < contacts.size(); ++i)
+    if (contacts[i].uid == 5) row = int(i);
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, 5);
+  EXPECT_EQ(contacts[size_t(row)].label, doc->mDisplayName + u" / " + mGame.Data().GetSceneName(doc->GetScene()));
+  EXPECT_TRUE(std::any_of(contacts.begin(), contacts.end(), [](const Scene::PhoneContact& c) { return c.uid == 3; }));
+  // With the teleporter a click on Doc's row sends the hero to him.
+  Frame(222 + 100, 104 + 280 + 29 * row, true);
+  EXPECT_EQ(mGame.Data().mSmsOpen, 0);
+  EXPECT_EQ(mHero->GetScene(), doc->GetScene());
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == doc->GetScene(); }, 600));
 }
 
 TEST_F(PhoneScenario, MClosesThePhoneAgainAndEscapeClosesItToo) {

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "app/files/file.h"
 #include "app/shell/config.h"
 #include "gamedata/game_data.h"
 #include "harness/harness.h"
@@ -127,8 +130,21 @@ TEST_F(SceneFrame, ASaveThumbnailIsTheScreenScaledIntoTheSaveFolder) {
     EXPECT_EQ(shot.source.bottom, 768);
     EXPECT_EQ(shot.target.right, 407);
     EXPECT_EQ(shot.target.bottom, 257);
-    EXPECT_EQ(shot.path, mGame.Data().mSaveFolder + u"/image_my save.png");
+    // Drawn beside the thumbnail, then moved over it whole.
+    EXPECT_EQ(shot.path, mGame.Data().mSaveFolder + u"/image_my save.new.png");
+    EXPECT_FALSE(std::filesystem::exists(NativePath(shot.path)));
+    std::ifstream in(NativePath(mGame.Data().mSaveFolder + u"/image_my save.png"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "SHOT 1");
   }
+  // A picture the engine cannot write leaves the old thumbnail as it was.
+  mGame.Device().mScreenshotResult = E_FAIL;
+  mGame.Data().mSaveName = u"my save";
+  mGame.Data().mStepCounter = 1;
+  mGame.Step(3);
+  EXPECT_EQ(mGame.LogCount("the old one is kept"), 1);
+  std::ifstream in(NativePath(mGame.Data().mSaveFolder + u"/image_my save.png"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "SHOT 1");
+  mGame.Device().mScreenshotResult = S_OK;
 }
 
 TEST_F(SceneFrame, MenusAreHiddenFromThumbnailsAndFromScreenshotsWithLeftShift) {

@@ -46,36 +46,7 @@ share_of() {  # shot x y colour
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# Into the game as new_game_e2e.sh goes: the logos skipped with Escape until
-# the title shows, the first click hands the mouse to the game (its pointer
-# then stands at the centre), New game lies 85 pixels below it.
-images=$(dirname "$VELMORA")/data/gui/menu/images
-menu_shown() {
-  shoot "$workdir/menu.png" || return 1
-  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-  below "$title" 0.02
-}
-xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown Escape
-wait_until -p "$VPID" menu_shown
-shown=$?
-xdotool keyup Escape
-[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
-xdotool mousemove --window "$WID" 512 384
-click_once
-wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-mark_click_time
-# The game follows the mouse's movements, not the pointer's place on the
-# screen: the pointer is moved by differences from where the game's stands.
-GX=512 GY=384
-move_to() {  # window x y
-  xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
-  GX=$1 GY=$2
-}
-move_to 512 469
-click_once
-wait_until -t 240 -p "$VPID" log_has "cStateGame: scene 101 entered" || fail "New game did not enter scene 101"
-echo "New game entered scene 101"
+enter_new_game "$VELMORA"
 
 move_to $LAWN_X $LAWN_Y
 lawn_shown() {

@@ -4,18 +4,16 @@
 -- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
 -- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
--- fountain (box 1) holds a sandwich.
+-- fountain (box 1) holds a sandwich. The first look at the fountain starts
+-- the caretaker's help mini-dialog.
 
+-- A saved game brings the level flags back itself: set_up leaves them to on_init.
 local function set_up()
   Map:SetExit(101)
   Map:SetAmbientDay(255, 255, 255, 255)
   Map:SetAmbientNight(255, 90, 100, 160)
   -- The fountain in the middle of the courtyard: its water runs.
-  Map:SetOnUseFlag("fountain", 28, 28)
   Map:StartLoopAnimation()
-  Map:SetOnUseFlag("bin", 31, 28)
-  -- The campus map beside the notice board: standing there opens the world map.
-  Map:SetOnUseFlag("campus_map", 34, 24)
   if Map:Night() then
     Map:CloseExit(103)
   end
@@ -23,6 +21,10 @@ end
 
 function on_init()
   set_up()
+  Map:SetOnUseFlag("fountain", 28, 28)
+  Map:SetOnUseFlag("bin", 31, 28)
+  -- The campus map beside the notice board: standing there opens the world map.
+  Map:SetOnUseFlag("campus_map", 34, 24)
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")
@@ -55,6 +57,11 @@ function on_story_flag()
     Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
+    -- The first look at the fountain calls the old caretaker of the chapel:
+    -- his help mini-dialog (dialog 1 of speech/monch.csv) runs over the scene.
+    if not Story:FlagPresent("monch_met") then
+      Map:StartMonchDialog(1, 0)
+    end
   end
 end
 

@@ -6,13 +6,14 @@ local function set_up()
   Map:SetAmbientDay(255, 250, 245, 235)
   Map:SetAmbientNight(255, 120, 120, 150)
   Map:StopMusic()
+end
+
+-- A saved game brings the level flags back itself: only on_init sets them.
+function on_init()
+  set_up()
   -- The front desks.
   Map:SetOnUseFlag("desk", 20, 18)
   Map:SetOnUseFlag("desk", 22, 18)
-end
-
-function on_init()
-  set_up()
   Map:Log("entering the lecture hall")
   Story:UpdateUniqueQuest("q1", "q1_hall")
 end

@@ -24,9 +24,9 @@ function on_init()
   Map:SetOnUseFlag("counter", 24, 20)
 end
 
+-- A saved game brings the counter's level flag back itself.
 function on_after_load()
   set_up()
-  Map:SetOnUseFlag("counter", 24, 20)
 end
 
 function on_story_flag()

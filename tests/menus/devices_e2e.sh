@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The real program on a virtual X server with the sample world: after New game
+# (the intro skipped with Escape) the hero stands in scene 101. The key J shows
+# the quest log; the mail icon the letter bag and a click on its first row the
+# welcome letter; the laptop icon the laptop's shop, where the hero buys the
+# ink. Each menu is recognised by a part of its own picture on the screen
+# (compared with the page of its sprite sheet), and a screenshot of each is
+# kept. Every step waits for what it checks (tests/wait.sh), never a fixed time.
+# usage: devices_e2e.sh <velmora> <folder for screenshots>
+set -u
+VELMORA=$1
+SHOTS=$2
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
+  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
+  for shot in scene log bag letter laptop; do
+    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "devices_failed_$shot.png"
+  done
+  exit 1
+}
+
+source "$(dirname "$0")/../xvfb.sh"
+
+start_xvfb 1280x1024x24
+export XDG_DATA_HOME="$workdir/data"
+LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
+MENUS=$(dirname "$VELMORA")/data/gui/interface/menu
+
+# part_of <sheet> <picture>: "page x y" of the picture's first part on the
+# sheet's pages.
+part_of() {
+  iconv -f UTF-16 -t UTF-8 "$MENUS/$1/descriptor.xml" | tr -d '\r' | awk -v n="$2" '
+    index($0, "<image name=\"" n "\"") { found = 1; next }
+    found && /<part / {
+      match($0, / x="[0-9]+"/); x = substr($0, RSTART + 4, RLENGTH - 5)
+      match($0, / y="[0-9]+"/); y = substr($0, RSTART + 4, RLENGTH - 5)
+      match($0, / page="[0-9]+"/); p = substr($0, RSTART + 7, RLENGTH - 8)
+      print p, x, y; exit
+    }'
+}
+# shows <shot> <sheet> <picture> <left> <top> <w> <h> <dx> <dy>: the w x h part
+# at (dx, dy) of the picture, drawn with its corner at (left, top) of the
+# window, is on the screenshot.
+shows() {
+  local page px py d
+  read -r page px py <<<"$(part_of "$2" "$3")"
+  [ -n "$page" ] || return 1
+  d=$(region_rmse "$1" "$MENUS/$2/page$page.png" "$6" "$7" $(($4 + $8)) $(($5 + $9)) $((px + $8)) $((py + $9)))
+  below "$d" 0.05
+}
+
+start_velmora "$VELMORA"
+wait_for_window
+wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
+window_origin
+
+images=$(dirname "$VELMORA")/data/gui/menu/images
+menu_shown() {
+  shoot "$workdir/menu.png" || return 1
+  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+  below "$title" 0.02
+}
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool keydown Escape
+wait_until -p "$VPID" menu_shown
+shown=$?
+xdotool keyup Escape
+[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
+
+# The first click hands the mouse to the game, whose pointer then stands at
+# the centre; New game lies 85 pixels below it.
+xdotool mousemove --window "$WID" 512 384
+click_once
+wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
+mark_click_time
+xdotool mousemove_relative -- 0 85
+click_once
+skip_intro() {
+  xdotool key Escape 2>/dev/null
+  wait_until -t 60 log_has "cStateGame: scene 101 entered"
+}
+wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
+echo "New game entered scene 101"
+
+# The pointer rests in the middle of the lower screen (the view stays).
+xdotool mousemove --window "$WID" 600 700 2>/dev/null
+scene_shown() {
+  shoot "$workdir/scene.png" || return 1
+  lawn "$(mean_rgb "$workdir/scene.png" 120 60 40 10)"
+}
+wait_until -p "$VPID" scene_shown || fail "the courtyard did not show"
+mark_click_time
+
+# The quest log (620 x 450, centred, 10 pixels up): its frame above the screen.
+log_shown() {
+  shoot "$workdir/log.png" || return 1
+  shows "$workdir/log.png" menu_log menu_pda_01.png 202 149 400 18 110 6
+}
+xdotool key j
+wait_until -p "$VPID" log_shown || fail "J did not show the quest log"
+keep_shot "$workdir/log.png" "$SHOTS" devices_quest_log.png
+echo "J shows the quest log (screenshot devices_quest_log.png)"
+xdotool key j
+log_gone() { shoot "$workdir/now.png" && ! shows "$workdir/now.png" menu_log menu_pda_01.png 202 149 400 18 110 6; }
+wait_until -p "$VPID" log_gone || fail "J did not close the quest log"
+
+# The mail icon, second in the bar at (5, 180), opens the letter bag (620 x
+# 460, centred): the strip below its list.
+xdotool mousemove --window "$WID" 45 220
+click_once
+bag_shown() {
+  shoot "$workdir/bag.png" || return 1
+  shows "$workdir/bag.png" menu_post menu_letterbag.tga 202 154 380 30 120 390
+}
+wait_until -p "$VPID" bag_shown || fail "the mail icon did not open the letter bag"
+mark_click_time
+keep_shot "$workdir/bag.png" "$SHOTS" devices_letter_bag.png
+echo "the mail icon opens the letter bag (screenshot devices_letter_bag.png)"
+
+# Its first row opens the welcome letter (361 x 490, centred): the sheet's
+# lower lines.
+xdotool mousemove --window "$WID" $((202 + 75 + 20)) $((154 + 180 + 40))
+click_once
+letter_shown() {
+  shoot "$workdir/letter.png" || return 1
+  shows "$workdir/letter.png" menu_post blatt_info 331 139 280 40 40 400
+}
+wait_until -p "$VPID" letter_shown || fail "the first row did not open the letter"
+mark_click_time
+keep_shot "$workdir/letter.png" "$SHOTS" devices_letter.png
+echo "the first row opens the welcome letter (screenshot devices_letter.png)"
+
+# The laptop icon, third in the bar at (5, 260), closes the bag and opens the
+# laptop (600 x 440, centred) on its shop: its keyboard.
+xdotool mousemove --window "$WID" 45 300
+click_once
+laptop_shown() {
+  shoot "$workdir/laptop.png" || return 1
+  shows "$workdir/laptop.png" menu_lappy lappy.tga 212 164 500 20 40 382
+}
+wait_until -p "$VPID" laptop_shown || fail "the laptop icon did not open the laptop"
+mark_click_time
+# The ink's row, then the buy button.
+xdotool mousemove --window "$WID" $((212 + 130 + 20)) $((164 + 90 + 60))
+click_once
+xdotool mousemove --window "$WID" $((212 + 250)) $((164 + 278))
+click_once
+shoot "$workdir/laptop.png"
+keep_shot "$workdir/laptop.png" "$SHOTS" devices_laptop.png
+echo "the laptop icon opens the laptop's shop (screenshot devices_laptop.png)"
+kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
