@@ -36,16 +36,34 @@ bool IsNoFlag(const std::u16string& flag) { return flag.empty() || flag == u"-";
 
 bool FlagPresent(const std::u16string& flag) { return GetStory().FlagPresent(txt::Utf16ToUtf8(flag)); }
 
-void SetColor(int32_t a, int32_t r, int32_t g, int32_t b) {
-  gRenderer2D->SetColor(MakeColor(uint32_t(a), uint32_t(r), uint32_t(g), uint32_t(b)));
-}
-
 // The view may follow the scene again.
 void UnlockView() {
   if (cMapScroller* scroller = MenuPrototype::GetMapScroller()) scroller->mLocked = false;
 }
 
 }  // namespace
+
+void SetMenuColor(int32_t a, int32_t r, int32_t g, int32_t b) {
+  gRenderer2D->SetColor(MakeColor(uint32_t(a), uint32_t(r), uint32_t(g), uint32_t(b)));
+}
+
+void DrawBoxPieces(CPageManager& page, int32_t x, int32_t y, int32_t lines, int32_t alpha) {
+  page.Draw(u"dialog_top.png", x, y, 0, 0, 255, 255, 255, alpha);
+  for (int32_t i = 0; i < lines; ++i)
+    page.Draw(u"dialog_middle.png", x, y + 20 + kPitch * i, 0, 0, 255, 255, 255, alpha);
+  page.Draw(u"dialog_down.png", x, y + 20 + kPitch * lines, 0, 0, 255, 255, 255, alpha);
+}
+
+bool DrawContinueCaption(int32_t x, int32_t y, int32_t lines, int32_t alpha) {
+  const int32_t bx = x + 410, by = y + kPitch * lines + 42;
+  const bool over = IsMouseInRect(bx, by, x + kBoxWidth, y + kPitch * lines + 84);
+  if (over)
+    SetMenuColor(alpha, 255, 255, 255);
+  else
+    SetMenuColor(alpha, 215, 215, 140);
+  DrawCenteredText(true, gGuiText[4], bx, y + kPitch * lines + 49, 140, gFont16Bold);
+  return over;
+}
 
 Character* PersonByUid(int32_t uid) { return uid > 0 ? GetCharacterRegistry().GetCharacter(uid) : nullptr; }
 
@@ -99,7 +117,7 @@ void MenuDialog::UpdateTalk() {
     }
     g.mSpeechStart = 0;
   }
-  SetColor(255, 255, 255, 255);
+  SetMenuColor(255, 255, 255, 255);
   mTextAlpha = std::min(mTextAlpha + 16, 255);
   DrawBox();
   // Right click and Escape go on like the continue button, also while the
@@ -258,24 +276,14 @@ void MenuDialog::DrawBox() {
   if (IsMouseInRect(x, y, x + kBoxWidth, y + kPitch * n + 40)) g.mMouseOverMenu = 1;
   if (browsing) mTextAlpha = 255;
   const int32_t a = mTextAlpha;
-  mPage.Draw(u"dialog_top.png", x, y + yo, 0, 0, 255, 255, 255, a);
-  for (int32_t i = 0; i < n; ++i)
-    mPage.Draw(u"dialog_middle.png", x, y + yo + 20 + kPitch * i, 0, 0, 255, 255, 255, a);
-  mPage.Draw(u"dialog_down.png", x, y + yo + 20 + kPitch * n, 0, 0, 255, 255, 255, a);
+  DrawBoxPieces(mPage, x, y + yo, n, a);
   mPage.Draw(u"weiter.png", x + 410, y + kPitch * n + 42, 0, 0, 255, 255, 255, a);
   if (Character* speaker = CurrentSpeaker()) DrawFace(speaker->mModelName + u".png", x - 90, y + yo + 5, a);
-  SetColor(a, 255, 255, 190);
+  SetMenuColor(a, 255, 255, 190);
   for (int32_t i = 0; i < n; ++i)
     gRenderer2D->DrawFontText(gFont16Bold, x + 21, y + yo + 18 + kPitch * i, g.mWrappedLines[size_t(i)].c_str(),
                               TextAlign::Left);
-  const int32_t bx = x + 410, by = y + kPitch * n + 42;
-  const bool over = IsMouseInRect(bx, by, x + kBoxWidth, y + kPitch * n + 84);
-  if (over)
-    SetColor(a, 255, 255, 255);
-  else
-    SetColor(a, 215, 215, 140);
-  DrawCenteredText(true, gGuiText[4], bx, y + kPitch * n + 49, 140, gFont16Bold);
-  if (over && g.mLeftClick) {
+  if (DrawContinueCaption(x, y, n, a) && g.mLeftClick) {
     // The click stays for the frame; the scene ignores it while the box is open.
     g.mDialogText = mLink;
     LeaveLine();

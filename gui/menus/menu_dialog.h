@@ -92,6 +92,16 @@ class MenuDialog : public MenuPrototype {
   static int32_t BoxY();
 };
 
+// Helpers the conversation box shares with the help mini-dialog.
+// The renderer's colour from alpha, red, green and blue (0..255).
+void SetMenuColor(int32_t a, int32_t r, int32_t g, int32_t b);
+// The box's top, a middle piece for each of `lines` text lines and its
+// bottom, from `page`, at (x, y) and that alpha.
+void DrawBoxPieces(CPageManager& page, int32_t x, int32_t y, int32_t lines, int32_t alpha);
+// The continue button's caption (GUI text 4) under `lines` text lines of a
+// box at (x, y); true while the mouse is over the button.
+bool DrawContinueCaption(int32_t x, int32_t y, int32_t lines, int32_t alpha);
+
 // The person of that uid, or null (a person gone after a world reset).
 Character* PersonByUid(int32_t uid);
 // The person whose face the box shows (the game's speaker uid), or null.

@@ -23,10 +23,6 @@ constexpr int32_t kHighestListedUid = 127;
 constexpr int32_t kPageRows = 10;
 constexpr int32_t kLastPageRows = 15;
 
-void SetColor(int32_t a, int32_t r, int32_t g, int32_t b) {
-  gRenderer2D->SetColor(MakeColor(uint32_t(a), uint32_t(r), uint32_t(g), uint32_t(b)));
-}
-
 // The browser ends: the box closes and the key's toggle is off again.
 void EndBrowser(cGameData& g) {
   g.mDialogOpen = 0;
@@ -51,7 +47,7 @@ void MenuDialog::UpdateBrowser() {
     }
   }
   const int32_t x = BoxX(), y = BoxY();
-  SetColor(f, 255, 255, 255);
+  SetMenuColor(f, 255, 255, 255);
   mPage.Draw(u"top_new2.tga", x, y - 100, 0, 0, 255, 255, 255, f);
   mPage.Draw(u"top_new2_over.tga", x, y - 100, 0, 0, 255, 255, 255, f);
   FillRect(120, 40, 450, 60, 155, 20, 20, 20);
@@ -131,13 +127,13 @@ void MenuDialog::DrawBrowserPersons() {
     g.mHoverText.clear();
   }
   FillRect(280, 310, 500, 340, 155, 20, 20, 20);
-  SetColor(f, 155, 155, 155);
+  SetMenuColor(f, 155, 155, 155);
   DrawRectFrame(RECT{280, 310, 780, 650});
   for (int32_t i = mBrowseFirst; i < mBrowseFirst + rows; ++i) {
     const int32_t y = 330 + 20 * (i - mBrowseFirst);
     const std::u16string key = mBrowseKeys[size_t(i)];
     if (IsMouseInRect(300, y, 750, y + 19)) {
-      SetColor(f, 255, 255, 255);
+      SetMenuColor(f, 255, 255, 255);
       if (g.mLeftClick) {
         mBrowsePerson = key;
         SetSpeakerByName(key);
@@ -146,12 +142,12 @@ void MenuDialog::DrawBrowserPersons() {
         g.ClearClicks();
       }
     } else {
-      SetColor(f, 155, 155, 155);
+      SetMenuColor(f, 155, 155, 155);
     }
     gRenderer2D->DrawFontText(gFont13, 300, y, mBrowseNames[size_t(i)].c_str(), TextAlign::Left);
     gRenderer2D->DrawFontText(gFont13, 580, y, key.c_str(), TextAlign::Left);
     if (key == mBrowsePerson) {
-      SetColor(f, 255, 255, 0);
+      SetMenuColor(f, 255, 255, 0);
       gRenderer2D->DrawFontText(gFont13, 300, y, mBrowseNames[size_t(i)].c_str(), TextAlign::Left);
       gRenderer2D->DrawFontText(gFont13, 580, y, key.c_str(), TextAlign::Left);
     }

@@ -12,6 +12,7 @@
 #include "gamedata/story.h"
 #include "gui/gui_symbols.h"
 #include "gui/menu_set.h"
+#include "gui/menus/menu_dialog.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
@@ -38,10 +39,6 @@ int TextColumn(const std::u16string& language) {
 }
 
 bool IsScreenWidthWithPicture(int32_t w) { return w == 1024 || w == 1280 || w == 1440; }
-
-void SetColor(int32_t a, int32_t r, int32_t g, int32_t b) {
-  gRenderer2D->SetColor(MakeColor(uint32_t(a), uint32_t(r), uint32_t(g), uint32_t(b)));
-}
 
 }  // namespace
 
@@ -207,26 +204,17 @@ void MenuHelp::DrawDialog() {
   const bool buttonShown = mLineIndex <= mLineCount;
   mPage.Draw(u"dialog_face.png", x - 95, y, 0, 0, 255, 255, 255, a);
   if (!mFacePicture.empty()) mPage.Draw(mFacePicture.c_str(), x - 90, y + 5, 0, 0, 255, 255, 255, a);
-  mPage.Draw(u"dialog_top.png", x, y, 0, 0, 255, 255, 255, a);
-  for (int32_t i = 0; i < n; ++i) mPage.Draw(u"dialog_middle.png", x, y + 20 + kPitch * i, 0, 0, 255, 255, 255, a);
-  mPage.Draw(u"dialog_down.png", x, y + 20 + kPitch * n, 0, 0, 255, 255, 255, a);
+  DrawBoxPieces(mPage, x, y, n, a);
   if (buttonShown) mPage.Draw(u"weiter.png", x + 410, y + kPitch * n + 42, 0, 0, 255, 255, 255, a);
   for (int32_t i = 0; i < n; ++i) {
     const char16_t* line = g.mWrappedLines[size_t(i)].c_str();
-    SetColor(a, 0, 0, 0);
+    SetMenuColor(a, 0, 0, 0);
     gRenderer2D->DrawFontText(gFont16Bold, x + 23, y + 20 + kPitch * i, line, TextAlign::Left);
-    SetColor(a, 255, 255, 190);
+    SetMenuColor(a, 255, 255, 190);
     gRenderer2D->DrawFontText(gFont16Bold, x + 21, y + 18 + kPitch * i, line, TextAlign::Left);
   }
   if (!buttonShown) return;
-  const int32_t bx = x + 410, by = y + kPitch * n + 42;
-  const bool over = IsMouseInRect(bx, by, x + kBoxWidth, y + kPitch * n + 84);
-  if (over)
-    SetColor(a, 255, 255, 255);
-  else
-    SetColor(a, 215, 215, 140);
-  DrawCenteredText(true, gGuiText[4], bx, y + kPitch * n + 49, 140, gFont16Bold);
-  if (!over || !g.mMonchClick) return;
+  if (!DrawContinueCaption(x, y, n, a) || !g.mMonchClick) return;
   g.mMonchClick = 0;
   g.ClearAllClicks();
   // A click counts at full alpha, at most one each half second, and not once

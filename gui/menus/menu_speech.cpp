@@ -25,10 +25,6 @@ namespace {
 constexpr int32_t kListWidth = 320;
 constexpr int32_t kPitch = 25;
 
-void SetColor(int32_t a, int32_t r, int32_t g, int32_t b) {
-  gRenderer2D->SetColor(MakeColor(uint32_t(a), uint32_t(r), uint32_t(g), uint32_t(b)));
-}
-
 int32_t TextWidth(const std::u16string& text) {
   int size[2] = {0, 0};
   if (gFont16Bold) gFont16Bold->MeasureText(text.c_str(), size);
@@ -113,9 +109,9 @@ void MenuSpeech::Update() {
     const int32_t ax = x + answer.mX, ay = y + answer.mY, w = widest + 10;
     const bool over = IsMouseInRect(ax, ay, ax + w, ay + kPitch);
     if (over) FillRect(float(ax - 10), float(ay + 3), w - 2, 23, 255, 144, 138, 37);
-    SetColor(a, 40, 40, 40);
+    SetMenuColor(a, 40, 40, 40);
     gRenderer2D->DrawFontText(gFont16Bold, ax - 7, ay + 1, answer.mText.c_str(), TextAlign::Left);
-    SetColor(a, 255, 255, 210);
+    SetMenuColor(a, 255, 255, 210);
     gRenderer2D->DrawFontText(gFont16Bold, ax - 8, ay, answer.mText.c_str(), TextAlign::Left);
     if (!over || !g.mLeftClick) continue;
     g.ClearClicks();

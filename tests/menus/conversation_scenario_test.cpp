@@ -22,80 +22,52 @@
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_help.h"
 #include "gui/menus/menu_speech.h"
-#include "harness/harness.h"
-#include "scene/map.h"
+#include "menu_scenario.h"
 
 namespace {
 
-class ConversationScenario : public ::testing::Test {
+class ConversationScenario : public menu_scenario::MenuScenario {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(mGame.NewGame());
+    MenuScenario::SetUp();
     ASSERT_EQ(mGame.CurrentScene(), 101);
-    mHero = Person(130);
-    ASSERT_NE(mHero, nullptr);
-    mGame.Data().mHero = mHero;
-    mHero->LoadScript(0);
-    mAnna = Person(3);
-    ASSERT_NE(mAnna, nullptr);
-    mAnna->LoadScript(0);
+    mAnna = GetCharacterRegistry().GetCharacter(3);
+    if (!mAnna) {
+      // The world's Anna, while a new game does not place her yet.
+      auto anna = std::make_unique<Character>(3, 3);
+      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(3);
+      ASSERT_NE(prototype, nullptr);
+      anna->AssignPrototype(*prototype);
+      anna->mScene = mGame.CurrentScene();
+      mAnna = anna.get();
+      ASSERT_TRUE(GetCharacterRegistry().Add(3, anna));
+      mAnna->LoadScript(0);
+    }
     mHero->SetPosition(20.5f, 14.5f);
     mAnna->SetPosition(22.5f, 14.5f);
-    GetStory().SetFlag("menu_render");
-    GetMenuSet().CreateAll();
   }
-  void TearDown() override {
-    GetMenuSet().DestroyAll();
-    mGame.Data().mHero = nullptr;
-  }
-  // The person of the world's tables with that uid, in the registry (made
-  // from its prototype when the scene has not placed it).
-  Character* Person(int uid) {
-    if (Character* c = GetCharacterRegistry().GetCharacter(uid)) return c;
-    const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(uid);
-    if (!prototype) return nullptr;
-    auto person = std::make_unique<Character>(uid, uid);
-    person->AssignPrototype(*prototype);
-    person->mScene = mGame.CurrentScene();
-    Character* raw = person.get();
-    return GetCharacterRegistry().Add(uid, person) ? raw : nullptr;
-  }
-  // One game frame, then the menus of that frame (with a click or the
-  // mini-dialog's click when asked).
-  void Frame(bool click = false, bool monchClick = false) {
+  void Frames(int n) { MenuScenario::Frames(n, kAway, kAway); }
+  // A frame whose left click the help mini-dialog takes (its mode delivers
+  // clicks as the mini-dialog's click).
+  void MonchClickFrame(int x, int y) {
+    mGame.MoveMouse(x, y);
     mGame.Step();
     mGame.Level().StepStoryFlags();
-    cGameData& g = mGame.Data();
-    if (click) g.mLeftClick = 1;
-    if (monchClick) g.mMonchClick = 1;
-    mGame.Renderer().mDraws.clear();
+    mGame.Data().mMonchClick = 1;
     GetMenuSet().Render();
-    g.ClearAllClicks();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
+    mGame.Data().ClearAllClicks();
   }
   Scene::MenuDialog& Box() { return *static_cast<Scene::MenuDialog*>(GetMenuSet().Get(cMenuSet::kDialog)); }
   Scene::MenuHelp& Help() { return *static_cast<Scene::MenuHelp*>(GetMenuSet().Get(cMenuSet::kHelp)); }
-  // Clicks the continue button of the box showing `text` (box at y0).
+  // Clicks the continue button of the box showing `text` (box top at y0).
   void Continue(const std::u16string& text, int y0, bool monch = false) {
     cGameData& g = mGame.Data();
     WrapText(g, true, text.c_str(), 510, gFont16Bold);
-    const int x = (1024 - 550) / 2;
-    mGame.MoveMouse(x + 420, y0 + 25 * g.mWrappedLineCount + 50);
-    Frame(!monch, monch);
-  }
-  // A face picture of the box's sheet was drawn in the last frame.
-  bool FaceDrawn(const std::u16string& name) {
-    Scene::MenuDialog& box = Box();
-    int w = 0, h = 0;
-    box.mPage.GetImageSize(name.c_str(), w, h);
-    const int x = (1024 - 550) / 2 - 90, y = 768 / 3 + 5;
-    for (const fake::Draw& d : mGame.Renderer().mDraws)
-      if (d.kind == fake::Draw::kTexture && int(d.dest.left) == x && int(d.dest.top) == y &&
-          int(d.dest.right - d.dest.left) == w && w > 0)
-        return true;
-    return false;
+    const int x = (1024 - 550) / 2 + 420, y = y0 + 25 * g.mWrappedLineCount + 50;
+    if (monch)
+      MonchClickFrame(x, y);
+    else
+      Frame(x, y, true);
   }
   std::vector<std::u16string> Answers() {
     std::vector<std::u16string> out;
@@ -103,13 +75,9 @@ class ConversationScenario : public ::testing::Test {
     for (const Scene::SpeechAnswer& a : choice->mAnswers) out.push_back(a.mText);
     return out;
   }
-  void ClickAnswer(int row) {
-    mGame.MoveMouse((1024 - 320) / 2 + 25, 768 / 3 + 20 + 25 * row + 10);
-    Frame(true);
-  }
+  void ClickAnswer(int row) { Frame((1024 - 320) / 2 + 25, 768 / 3 + 20 + 25 * row + 10, true); }
 
-  harness::Game mGame;
-  Character* mHero = nullptr;
+  static constexpr int kAway = 1000;
   Character* mAnna = nullptr;
 };
 
@@ -126,7 +94,8 @@ TEST_F(ConversationScenario, MeetingAnnaHerGreetingTheTopicsOfHerScriptAnAnswerA
   Frames(20);
   const std::u16string greeting = Box().mText;
   EXPECT_TRUE(greeting == u"Hi, you must be new here." || greeting == u"Oh, a new face on the campus!");
-  EXPECT_TRUE(FaceDrawn(u"anna.png"));
+  // Her face beside the box.
+  EXPECT_TRUE(Drawn(&Box(), (1024 - 550) / 2 - 90, boxY + 5));
   Continue(greeting, boxY);
   Frames(20);
   EXPECT_EQ(Box().mText, u"I am Anna. Ask me anything about the campus.");
@@ -162,7 +131,7 @@ TEST_F(ConversationScenario, TheFirstLookAtTheFountainStartsTheHelpMiniDialogWhi
   cGameData& g = mGame.Data();
   const int boxY = 768 / 10 + 110;
   GetStory().SetFlag("fountain_seen");
-  for (int i = 0; i < 60 && !mGame.Flag("monch"); ++i) Frame();
+  for (int i = 0; i < 60 && !mGame.Flag("monch"); ++i) Frames(1);
   ASSERT_TRUE(mGame.Flag("monch"));
   EXPECT_TRUE(g.IsPaused());
   EXPECT_NE(std::find(mGame.Sound().mPlayed.begin(), mGame.Sound().mPlayed.end(), "data/sound/music/kirche.ogg"),
@@ -178,7 +147,7 @@ TEST_F(ConversationScenario, TheFirstLookAtTheFountainStartsTheHelpMiniDialogWhi
     mGame.AdvanceClock(0.6);
     Continue(line, boxY, true);
   }
-  for (int i = 0; i < 200 && mGame.Flag("monch"); ++i) Frame();
+  for (int i = 0; i < 200 && mGame.Flag("monch"); ++i) Frames(1);
   ASSERT_FALSE(mGame.Flag("monch"));
   EXPECT_TRUE(mGame.Flag("monch_met"));
   EXPECT_TRUE(mGame.Flag("monch_advice"));

@@ -194,7 +194,9 @@ TEST_F(ConversationTest, TheEndOfALineWithSpecAboveZeroClosesTheChoiceAndRelease
     EXPECT_EQ(bool(g.mSpeechOpen), c.choiceStays);
     EXPECT_EQ(g.mTalkPartner == mAnna, c.choiceStays);
     EXPECT_EQ(g.mSpeakerUid == 3, c.choiceStays);
-    if (!c.choiceStays) EXPECT_EQ(mAnna->mCurrentPlan.mAction, "idle");
+    if (!c.choiceStays) {
+      EXPECT_EQ(mAnna->mCurrentPlan.mAction, "idle");
+    }
     g.mSpeechOpen = 0;
     Settle();
   }
