@@ -64,9 +64,14 @@ iconv -f UTF-8 -t UTF-16 world/data/dialog/speech/dialog.csv > "$CORPUS/fuzz_tab
 { printf '\377\000\376\000'
   { printf ';Map #;101;\r-----;\rScene character count;1;\rCharacter;130;130;.;Hero;-;101;0;101;0;-;\r'
   printf 'Inventory;2;\r3;7;\rSlots;\r7;\rMoney;\r50;\rPostPocket;\r0;\rCostum;\r1;\rnormal; ; ; ; ;\r'
-  printf 'SMS UID;\r0;\rScienceLevel;2;\r1;2;\r-----;\rCalendar;\r2030;5;14;17;42;\r1.0;2.0;\r'
+  printf 'Certificats;\r1;\r1;21;03/05/2031;\rSMS UID;\r1;\r3;\rSMS Message;\r1;\r1;3;Anna;14;13;5;2031;9;30;\r'
+  printf 'Mails;\r1;\r5;Dean\\s office;-;-;two;-;-;-;2;5;2031;8;0;0;0;0;0;0;0;1;129\rTest;\r1;\r1;4\rAllTest;\r0;\r'
+  printf 'ScienceLevel;2;\r1;2;\rLastSpeech;\r3;2;1066000000;news;2;1066000060;odd\\stopic;1;\r-----;\r'
+  printf 'Calendar;\r2030;5;14;17;42;\r1.0;2.0;\rFlags;2;\rfountain;28;28;0;5;\rgate;12;14;9;7;\r-----;\r'
+  printf 'Level animation;1;\r3;1;\r-----;\r'
   printf 'Story Flags;2;\rdoor\\sopen;\n\\-;\n-----;\rGame globals;\r0;1;0;0;101;101;-;0;0;1;16;1;130;0;0;42;17;14;5;3;1;1;1;1;1;1;\r'
-  printf 'Shop;1;\r15;101;1;2;\rBoxes;1;\r2;44;101;\rLaboratory;0;\r-----;\rAmbient;\rday: ;255;255;255;255;\rnight: ;255;90;100;160;\r----;\r'
+  printf 'Shop;1;\r15;101;1;2;\rBoxes;1;\r2;44;101;\rLaboratory;0;\r-----;\rScroller;\r28;28;\r-----;\r'
+  printf 'OutLevel;1;\r1;16;26;29;18;9;7;103;0;\\-;\r-----;\rAmbient;\rday: ;255;255;255;255;\rnight: ;255;90;100;160;\r----;\r'
   printf 'TimeGame;\r3;25;\r-----;\rItemsInBoxes;1;\r101;2;44;\r-----;\rNews;1;\r14;5;17;42;key;\r-----;\r'
   printf 'Quests;1;\rq1;1;\rUpdates;1;\rq1;u1;\r#####;\r'; } | iconv -f UTF-8 -t UTF-16LE
 } > "$CORPUS/fuzz_save_game/save.game"
