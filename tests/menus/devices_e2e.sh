@@ -56,33 +56,7 @@ wait_for_window
 wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
 window_origin
 
-images=$(dirname "$VELMORA")/data/gui/menu/images
-menu_shown() {
-  shoot "$workdir/menu.png" || return 1
-  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-  below "$title" 0.02
-}
-xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown Escape
-wait_until -p "$VPID" menu_shown
-shown=$?
-xdotool keyup Escape
-[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
-
-# The first click hands the mouse to the game, whose pointer then stands at
-# the centre; New game lies 85 pixels below it.
-xdotool mousemove --window "$WID" 512 384
-click_once
-wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-mark_click_time
-xdotool mousemove_relative -- 0 85
-click_once
-skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
-}
-wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
-echo "New game entered scene 101"
+enter_new_game "$VELMORA"
 
 # The pointer rests in the middle of the lower screen (the view stays).
 xdotool mousemove --window "$WID" 600 700 2>/dev/null
