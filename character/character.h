@@ -121,6 +121,10 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // One frame of the person: clip frames, walking, the end of a walk.
   void UpdateMovement();
   bool IsMoveModeDone(int kind);
+  // Walking to the dialog person (move mode 4): once within reach the hero
+  // stops and the talk begins (first speech or the answer choice).
+  bool ReachedDialogPerson();
+  static constexpr float kTalkReach = 4.0f;
   bool IsActionDone();
   // A person on a seat stands up onto a neighbouring cell before walking.
   void LeaveSeat();
@@ -300,6 +304,12 @@ class Character : public CharacterPrototype, public CharacterMovement {
   bool UpdateTalk();
   // Sets "<name>_talk", starts the plan bound to it (the talk code's way).
   void BeginTalkFlag();
+  // On the hero, having reached `partner`: the answer choice opens for it and
+  // the partner switches to its talk ("<id>_talk") plan.
+  void BeginTalkWith(Character& partner);
+  // This person stops and takes its talk plan: the talk partner's flag
+  // ("<id>_talk") is set when absent and the plan bound to it starts.
+  void StartTalkWithPartner();
 
   // ---- script values, items, money and properties (character/script_values.cpp) ----------
   bool Active() const { return IsHero(); }

@@ -560,8 +560,10 @@ bool Character::TakeExitAtWalkEnd() {
 
 bool Character::IsMoveModeDone(int kind) {
   switch (kind) {
-    case 1:
     case 4:
+      if (ReachedDialogPerson()) return true;
+      return mWalkDone;
+    case 1:
       return mWalkDone;
     case 2:
       return true;
@@ -570,6 +572,18 @@ bool Character::IsMoveModeDone(int kind) {
     default:
       return false;
   }
+}
+
+bool Character::ReachedDialogPerson() {
+  cGameData& game = GetGameData();
+  Character* person = game.mDialogPerson > 0 ? GetCharacterRegistry().GetCharacter(game.mDialogPerson) : nullptr;
+  if (!person || person == this) return false;
+  if (GetDistance(mX, mY, person->GetX(), person->GetY()) >= kTalkReach && game.GetCurrentScene() != 136) return false;
+  Stop();
+  // The first meeting starts with the person's opening line; later ones with
+  // the answer choice.
+  if (!game.HandleFirstSpeech(person->mUid)) BeginTalkWith(*person);
+  return true;
 }
 
 bool Character::IsActionDone() {

@@ -73,6 +73,25 @@ void Character::BeginTalkFlag() {
   FindPlanForFlag(flag);
 }
 
+void Character::BeginTalkWith(Character& partner) {
+  cGameData& game = GetGameData();
+  game.mSpeechOpen = 1;
+  game.mContextOpen = 0;
+  partner.BeginTalkFlag();
+  game.mDialogPerson = partner.mUid;
+  game.mTalkPartner = &partner;
+  game.mSpeechPartnerUid = partner.mUid;
+}
+
+void Character::StartTalkWithPartner() {
+  Stop();
+  const Character* partner = GetGameData().mTalkPartner;
+  const std::string flag = (partner ? partner : this)->GetModelNameNarrow() + "_talk";
+  Story& story = GetStory();
+  if (!story.FlagPresent(flag)) story.SetFlag(flag);
+  ActivatePlanForFlag(flag);
+}
+
 namespace {
 
 // A person that may talk now: not the hero, talks at all, stands, and is not

@@ -191,6 +191,14 @@ struct cGameData {
   uint8_t mDocumentNotice = 0;
   uint8_t mSpeechPending = 0;
   std::u16string mIdlePlanText;
+  // The person whose face the conversation box shows, and the partner of the
+  // last conversation the answer choice started, kept as uids: a person may
+  // be gone after a world reset, so every use looks it up (0 none).
+  int32_t mSpeakerUid = 0;
+  int32_t mConversationPartnerUid = 0;
+  uint8_t mInConversation = 0;
+  // The person the answer choice offers its topics for (0 none).
+  int32_t mSpeechPartnerUid = 0;
 
   // ---- hero and places -----------------------------------------------------------------
   static constexpr int kRoutePoints = 20;
@@ -643,6 +651,9 @@ struct cGameData {
   // ---- the persons' side of talk, day and flags (person_operations.cpp) ------------------------------
   // Starts the hero's first conversation with the person; false when it did not start.
   bool HandleFirstSpeech(int32_t uid);
+  // The first person other than the hero with that id name (model name)
+  // becomes the talk partner; with none the partner stays.
+  void SelectCharacterByName(std::u16string_view name);
   // Per game minute: the persons' task count-downs and the end of their talks.
   void UpdateTalkFlags();
   // Tells every person but the hero that a story flag was removed.

@@ -8,6 +8,7 @@
 #include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "platform/text/text.h"
 #include "scene/game_clock.h"
 
 namespace {
@@ -52,10 +53,25 @@ bool cGameData::HandleFirstSpeech(int32_t uid) {
   ResetModes();
   mSpeechStart = 1;
   mSpeechDone = 0;
+  mSpeechPartnerUid = uid;
   ResetModes();
   mSpeechOpen = 1;
-  mHero->ShowSpeechText(p->mDisplayName);
+  p->StartTalkWithPartner();
+  // The person's opening line is the link its "on_speech" gave; a display
+  // name is no link, so it stands only when the script gave none.
+  mHero->ShowSpeechText(mSpeechKey.size() >= 2 ? txt::Utf8ToUtf16(mSpeechKey) : p->mDisplayName);
   return true;
+}
+
+void cGameData::SelectCharacterByName(std::u16string_view name) {
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  for (int u = 1; u <= registry.GetHighestUid(); ++u) {
+    Character* c = registry.GetCharacter(u);
+    if (c && c != mHero && c->mModelName == name) {
+      mTalkPartner = c;
+      return;
+    }
+  }
 }
 
 void cGameData::UpdateTalkFlags() {

@@ -199,6 +199,30 @@ struct SavedGame {
 
 std::string Narrow(std::u16string_view s) { return cGameData::ToNarrow(s); }
 
+// An optional list of a person block: the word's row, the count's row, one
+// row per entry (read by `readOne` on its row); the current row ends on the
+// row after the list. Nothing is read when the current row is not the word's.
+template <class ReadOne>
+void ReadCountedRows(Reader& r, std::u16string_view word, const char* what, ReadOne readOne) {
+  if (!r.Is(word)) return;
+  r.NextRow();
+  for (long long n = r.Int(0, 0, kMaxList, what); n > 0; --n) {
+    r.NextRow();
+    readOne();
+  }
+  r.NextRow();
+}
+
+// Day, month, year, hour and minute from five cells from `column` on.
+void ReadDate(const Reader& r, size_t column, const std::string& what, int& day, int& month, int& year, int& hour,
+              int& minute) {
+  day = int(r.Int(column, 0, 31, (what + " day").c_str()));
+  month = int(r.Int(column + 1, 0, 12, (what + " month").c_str()));
+  year = int(r.Int(column + 2, 0, 100000, (what + " year").c_str()));
+  hour = int(r.Int(column + 3, 0, 23, (what + " hour").c_str()));
+  minute = int(r.Int(column + 4, 0, 59, (what + " minute").c_str()));
+}
+
 SavedPerson ReadPerson(Reader& r) {
   SavedPerson p;
   r.Expect(u"Character");
@@ -250,75 +274,44 @@ SavedPerson ReadPerson(Reader& r) {
   r.NextRow();
   for (size_t i = 0; i < p.costumes.size(); ++i) p.costumes[i] = Narrow(UnescapeCell(r.Cell(i), u" "));
   r.NextRow();
-  if (r.Is(u"Certificats")) {
-    r.NextRow();
-    for (long long n = r.Int(0, 0, kMaxList, "certificate count"); n > 0; --n) {
-      r.NextRow();
-      CertificateRecord c;
-      c.mKind = uint8_t(r.Int(0, 0, 255, "certificate flag"));
-      c.mId = int(r.Int(1, -kMaxList, kMaxList, "certificate id"));
-      c.mDate = UnescapeCell(r.Cell(2));
-      p.certificates.push_back(std::move(c));
-    }
-    r.NextRow();
-  }
+  ReadCountedRows(r, u"Certificats", "certificate count", [&] {
+    CertificateRecord c;
+    c.mKind = uint8_t(r.Int(0, 0, 255, "certificate flag"));
+    c.mId = int(r.Int(1, -kMaxList, kMaxList, "certificate id"));
+    c.mDate = UnescapeCell(r.Cell(2));
+    p.certificates.push_back(std::move(c));
+  });
   r.Expect(u"SMS UID");
   r.NextRow();
   p.knownNumbers = r.IntList(r.Int(0, 0, cCharacterRegistry::kMaxUid, "known number count"), 0,
                              cCharacterRegistry::kMaxUid, "known uid");
   r.NextRow();
-  if (r.Is(u"SMS Message")) {
-    r.NextRow();
-    for (long long n = r.Int(0, 0, kMaxList, "message count"); n > 0; --n) {
-      r.NextRow();
-      SmsRecord m;
-      m.mIncoming = int(r.Int(0, 0, 1, "message direction"));
-      m.mPartnerUid = int(r.Int(1, 0, cCharacterRegistry::kMaxUid, "message person"));
-      m.mPartnerName = UnescapeCell(r.Cell(2));
-      m.mMessageId = int(r.Int(3, -kMaxList, kMaxList, "message id"));
-      m.mDay = int(r.Int(4, 0, 31, "message day"));
-      m.mMonth = int(r.Int(5, 0, 12, "message month"));
-      m.mYear = int(r.Int(6, 0, 100000, "message year"));
-      m.mHour = int(r.Int(7, 0, 23, "message hour"));
-      m.mMinute = int(r.Int(8, 0, 59, "message minute"));
-      p.messages.push_back(std::move(m));
-    }
-    r.NextRow();
-  }
-  if (r.Is(u"Mails")) {
-    r.NextRow();
-    for (long long n = r.Int(0, 0, kMaxList, "document count"); n > 0; --n) {
-      r.NextRow();
-      DocumentRecord d;
-      d.mKind = int(r.Int(0, 0, 1000, "document kind"));
-      d.mTitle = UnescapeCell(r.Cell(1));
-      d.mSubject = UnescapeCell(r.Cell(2));
-      for (size_t i = 0; i < d.mLines.size(); ++i) d.mLines[i] = UnescapeCell(r.Cell(3 + i));
-      d.mDay = int(r.Int(8, 0, 31, "document day"));
-      d.mMonth = int(r.Int(9, 0, 12, "document month"));
-      d.mYear = int(r.Int(10, 0, 100000, "document year"));
-      d.mHour = int(r.Int(11, 0, 23, "document hour"));
-      d.mMinute = int(r.Int(12, 0, 59, "document minute"));
-      d.mDueDay = int(r.Int(13, 0, 31, "due day"));
-      d.mDueMonth = int(r.Int(14, 0, 12, "due month"));
-      d.mDueYear = int(r.Int(15, 0, 100000, "due year"));
-      d.mDueHour = int(r.Int(16, 0, 23, "due hour"));
-      d.mDueMinute = int(r.Int(17, 0, 59, "due minute"));
-      d.mAmount = int(r.Int(18, -kMaxMoney, kMaxMoney, "document amount"));
-      d.mRead = r.Int(19, 0, 1, "read flag") != 0;
-      d.mSenderUid = int(r.Int(20, 0, cCharacterRegistry::kMaxUid, "document sender"));
-      p.documents.push_back(std::move(d));
-    }
-    r.NextRow();
-  }
+  ReadCountedRows(r, u"SMS Message", "message count", [&] {
+    SmsRecord m;
+    m.mIncoming = int(r.Int(0, 0, 1, "message direction"));
+    m.mPartnerUid = int(r.Int(1, 0, cCharacterRegistry::kMaxUid, "message person"));
+    m.mPartnerName = UnescapeCell(r.Cell(2));
+    m.mMessageId = int(r.Int(3, -kMaxList, kMaxList, "message id"));
+    ReadDate(r, 4, "message", m.mDay, m.mMonth, m.mYear, m.mHour, m.mMinute);
+    p.messages.push_back(std::move(m));
+  });
+  ReadCountedRows(r, u"Mails", "document count", [&] {
+    DocumentRecord d;
+    d.mKind = int(r.Int(0, 0, 1000, "document kind"));
+    d.mTitle = UnescapeCell(r.Cell(1));
+    d.mSubject = UnescapeCell(r.Cell(2));
+    for (size_t i = 0; i < d.mLines.size(); ++i) d.mLines[i] = UnescapeCell(r.Cell(3 + i));
+    ReadDate(r, 8, "document", d.mDay, d.mMonth, d.mYear, d.mHour, d.mMinute);
+    ReadDate(r, 13, "due", d.mDueDay, d.mDueMonth, d.mDueYear, d.mDueHour, d.mDueMinute);
+    d.mAmount = int(r.Int(18, -kMaxMoney, kMaxMoney, "document amount"));
+    d.mRead = r.Int(19, 0, 1, "read flag") != 0;
+    d.mSenderUid = int(r.Int(20, 0, cCharacterRegistry::kMaxUid, "document sender"));
+    p.documents.push_back(std::move(d));
+  });
   for (const auto& [word, pairs] : {std::pair{u"Test", &p.correctAnswers}, std::pair{u"AllTest", &p.askedQuestions}}) {
-    if (!r.Is(word)) continue;
-    r.NextRow();
-    for (long long n = r.Int(0, 0, kMaxList, "answer count"); n > 0; --n) {
-      r.NextRow();
-      pairs->push_back({int(r.Int(0, -kMaxList, kMaxList, "exam")), int(r.Int(1, -kMaxList, kMaxList, "question"))});
-    }
-    r.NextRow();
+    ReadCountedRows(r, word, "answer count", [&, list = pairs] {
+      list->push_back({int(r.Int(0, -kMaxList, kMaxList, "exam")), int(r.Int(1, -kMaxList, kMaxList, "question"))});
+    });
   }
   r.Expect(u"ScienceLevel");
   const long long levels = r.Int(1, 0, Character::kKnowledge, "knowledge count");

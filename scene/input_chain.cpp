@@ -18,6 +18,8 @@
 #include "gamedata/game_data.h"
 #include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_dialog.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
 #include "quillonu/input.h"
@@ -305,10 +307,13 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
   }
   if (GetConfig().mLocalisation && Take(app, 'G')) {
     g.mDebugDialogMode ^= 1;
+    // The conversation box becomes the dialog browser, person 1 speaking.
+    g.mDialogBrowse = g.mDebugDialogMode;
     if (g.mDebugDialogMode) {
       g.mDialogOpen = 1;
       g.ResetModes();
       g.mDialogTestPerson = 1;
+      g.mSpeakerUid = 1;
     } else {
       g.mDialogOpen = 0;
     }
@@ -386,6 +391,7 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
       g.mTestPageText = u"1";
       g.mTestOpenedByKey = 1;
       g.mDebugDialogMode = 0;
+      g.mDialogBrowse = 0;
     }
   }
   if (Take(app, 'S')) return true;
@@ -407,7 +413,11 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
   }
   for (int key : {'X', 'Y'})
     if (Take(app, key)) return true;
-  if (Debug() && Take(app, 'Z')) return true;  // the dialog translation template comes with the dialog menu
+  if (Debug() && Take(app, 'Z')) {
+    if (auto* dialog = dynamic_cast<MenuDialog*>(GetMenuSet().Get(cMenuSet::kDialog)))
+      dialog->ExportTranslationTemplate();
+    return true;
+  }
   return false;
 }
 

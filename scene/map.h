@@ -173,6 +173,8 @@ class cMap {
   void StartScroll();
   void StopScroll();
   void SpeechActive(std::string word);
+  // Starts the help mini-dialog of that dialog number (the game waits for it).
+  void StartMonchDialog(int dialog, int startAlpha);
   void SetWordAsActual(std::string word);
   void SpeechUnactive(std::string word);
   bool IsOneWordActual();

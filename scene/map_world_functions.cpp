@@ -5,6 +5,7 @@
 #include "character/character.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "gui/menus/menu_help.h"
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
@@ -56,6 +57,8 @@ int cMap::GetDirectionForPlace(int x, int y) {
 }
 
 // ---- speech words ----------------------------------------------------------------------
+
+void cMap::StartMonchDialog(int dialog, int startAlpha) { Scene::StartMonchDialog(dialog, startAlpha); }
 
 void cMap::SpeechActive(std::string word) { GetGameData().ActivateSpeechWord(txt::Utf8ToUtf16(word)); }
 void cMap::SetWordAsActual(std::string word) { SpeechActive(std::move(word)); }

@@ -111,6 +111,7 @@ bool RegisterScriptAPI(lua_State* state) {
                     .def("GetSpeechDirectory", &Scene::cMap::GetSpeechDirectory)
                     .def("SetMenu", &Scene::cMap::SetMenu)
                     .def("SpeechActive", &Scene::cMap::SpeechActive)
+                    .def("StartMonchDialog", &Scene::cMap::StartMonchDialog)
                     .def("SetWordAsActual", &Scene::cMap::SetWordAsActual)
                     .def("SpeechUnactive", &Scene::cMap::SpeechUnactive)
                     .def("IsOneWordActual", &Scene::cMap::IsOneWordActual)

@@ -115,6 +115,9 @@ TEST_F(Scene101, EventsOfTheCourtyardScript) {
   GetStory().PopFlagEvent();  // "Q1" of on_init
   GetStory().PopFlagEvent();  // "tutorial" of on_init
   mMap.StepStoryFlags();
+  // The caretaker was met: the fountain calls no help mini-dialog (there are
+  // no menus here; tests/menus plays that one).
+  GetStory().SetFlagWithoutEvent("monch_met");
   GetStory().SetFlag("day_night");
   GetStory().SetFlag("fountain_seen");
   GetStory().SetFlag("third");

@@ -127,7 +127,9 @@ TEST_F(World, ArchivesHoldTheirTablesAndMatchTheLooseCopies) {
       {"data/new_plans.pkg", "data/new_plans",
        {"all_plans.csv", "london/anna__london.csv", "london/boris__london.csv", "london/doc__london.csv",
         "london/walker__london.csv", "protagonist.csv", "studies_and_job.csv"}},
-      {"data/dialog/speech.pkg", "data/dialog", {"speech/dialog.csv", "speech/news.csv"}},
+      {"data/dialog/speech.pkg", "data/dialog",
+       {"speech/anna.csv", "speech/boris.csv", "speech/dialog.csv", "speech/doc.csv", "speech/hero.csv",
+        "speech/monch.csv", "speech/news.csv", "speech/walker.csv"}},
       {"data/sound/music.pkg", "data/sound", {"music.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
@@ -508,10 +510,25 @@ TEST_F(World, TheGameDataLoadsEveryTableWithRowsForEveryScene) {
     ASSERT_FALSE(g->mSmsList.empty());
     for (const SmsListRecord& r : g->mSmsList) EXPECT_TRUE(scenes.count(r.mScene)) << r.mPlace;
     for (const SmsTextRecord& t : g->mSmsTexts) EXPECT_FALSE(t.mText.empty()) << t.mId;
+    // Conversation lines: a speaker of the world, a SPEC of 0 or 1, and a link
+    // to the end, to news or to a line that exists (of the person or of "all").
+    const std::set<std::string> speakers = {"anna", "boris", "doc", "walker", "protagonist", "all"};
+    auto lineExists = [&](const std::string& person, const std::string& id) {
+      return std::any_of(g->mDialogs.begin(), g->mDialogs.end(), [&](const DialogRecord& r) {
+        const std::string rowId = Narrow(r.mText2);
+        return (Narrow(r.mText1) == person || Narrow(r.mText1) == "all") && rowId.substr(0, rowId.find("__")) == id;
+      });
+    };
     for (const DialogRecord& d : g->mDialogs) {
-      EXPECT_TRUE(persons.count(d.mNumber1)) << Narrow(d.mText2);
-      EXPECT_EQ(Narrow(d.mText2).rfind(Narrow(d.mText1) + "__", 0), 0u) << Narrow(d.mText2);
-      EXPECT_FALSE(d.mLanguageText.empty()) << Narrow(d.mText2);
+      const std::string id = Narrow(d.mText2), link = Narrow(d.mText3);
+      EXPECT_TRUE(speakers.count(Narrow(d.mText1))) << id;
+      EXPECT_TRUE(d.mNumber1 == 0 || d.mNumber1 == 1) << id;
+      EXPECT_FALSE(d.mLanguageText.empty()) << id;
+      if (link == "END") continue;
+      const size_t slash = link.find('/');
+      ASSERT_NE(slash, std::string::npos) << id << " -> " << link;
+      if (link.substr(slash + 1) == "news") continue;
+      EXPECT_TRUE(lineExists(link.substr(0, slash), link.substr(slash + 1))) << id << " -> " << link;
     }
     for (const DialogRecord& d : g->mNewsDialogs) {
       EXPECT_TRUE(d.mNumber1 == 0 || persons.count(d.mNumber1));
@@ -635,7 +652,9 @@ TEST_F(World, ArchivesPackedAgainGiveTheSameBytes) {
       {"data/new_plans.pkg", "data/new_plans",
        {"all_plans.csv", "london/anna__london.csv", "london/boris__london.csv", "london/doc__london.csv",
         "london/walker__london.csv", "protagonist.csv", "studies_and_job.csv"}},
-      {"data/dialog/speech.pkg", "data/dialog", {"speech/dialog.csv", "speech/news.csv"}},
+      {"data/dialog/speech.pkg", "data/dialog",
+       {"speech/dialog.csv", "speech/news.csv", "speech/monch.csv", "speech/anna.csv", "speech/boris.csv",
+        "speech/doc.csv", "speech/walker.csv", "speech/hero.csv"}},
       {"data/sound/sound.pkg", "data/sound", {"sound.csv"}},
   };
   fs::path tmp = fs::temp_directory_path() / ("velmora_world_pack_" + std::to_string(getpid()));

@@ -9,6 +9,29 @@ end
 function on_end_path()
 end
 
+-- The topics the hero may bring up with her: the exam and the book always,
+-- the journey once she told about the exam.
+function on_set_speech_option()
+  Map:SpeechActive("exam")
+  Map:SpeechActive("book")
+  if Story:FlagPresent("anna_exam_told") then
+    Map:SpeechActive("journey")
+  end
+end
+
+-- Her answers (lines of speech/dialog.csv): the greeting at the first
+-- meeting, else the line of the chosen topic ("anna/<topic>").
+function on_speech()
+  if Story:FlagPresent("first speech person") then
+    Me:QuickSpeech("anna/hello")
+    return
+  end
+  local topic = Map:GetSpeechDirectory()
+  if topic == "anna/exam" or topic == "anna/book" or topic == "anna/journey" then
+    Me:QuickSpeech(topic)
+  end
+end
+
 -- Once a day, from noon on, she writes to the hero (message 4). Global timer
 -- 20 remembers when she wrote last: the next message waits 12 hours at the
 -- least, so one afternoon holds one message at most.

@@ -4,7 +4,8 @@
 -- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
 -- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
--- fountain (box 1) holds a sandwich.
+-- fountain (box 1) holds a sandwich. The first look at the fountain starts
+-- the caretaker's help mini-dialog.
 
 -- A saved game brings the level flags back itself: set_up leaves them to on_init.
 local function set_up()
@@ -51,6 +52,11 @@ function on_story_flag()
     Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
+    -- The first look at the fountain calls the old caretaker of the chapel:
+    -- his help mini-dialog (dialog 1 of speech/monch.csv) runs over the scene.
+    if not Story:FlagPresent("monch_met") then
+      Map:StartMonchDialog(1, 0)
+    end
   end
 end
 
