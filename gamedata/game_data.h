@@ -373,6 +373,7 @@ struct cGameData {
   int32_t mTestAnswer = -1;
   int32_t mCurrentExam = 0;
   uint8_t mTestState = 0;
+  int32_t mExamQuestion = 0;  // id of the question the quiz shows
 
   // ---- wrapped text --------------------------------------------------------------------------------
   static constexpr int kWrappedLines = 250;

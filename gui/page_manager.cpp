@@ -122,16 +122,28 @@ iTexture* PictureTexture(const uint8_t* data, size_t size, std::u16string_view p
   return texture;
 }
 
-iTexture* LoadPictureFile(std::u16string_view path, bool* opened) {
-  cFileManager& files = GetFileManager();
-  iFile* file = files.OpenFile(path);
+namespace {
+
+// The texture of a file the file manager opened (null: not found), which goes
+// back to it; the colour key is off during the load.
+iTexture* TextureFromOpenedFile(iFile* file, std::u16string_view path, bool* opened) {
   if (opened) *opened = file != nullptr;
   if (!file) return nullptr;
   gRenderer2D->SetColor(0);
   iTexture* texture = TextureFromFile(file, path);
   gRenderer2D->SetColor(0xFFFFFFFFu);
-  files.CloseFile(file);
+  GetFileManager().CloseFile(file);
   return texture;
+}
+
+}  // namespace
+
+iTexture* LoadPictureFile(std::u16string_view path, bool* opened) {
+  return TextureFromOpenedFile(GetFileManager().OpenFile(path), path, opened);
+}
+
+iTexture* LoadPackedPictureFile(std::u16string_view archive, std::u16string_view entry, bool* opened) {
+  return TextureFromOpenedFile(GetFileManager().OpenPackedFile(archive, entry), entry, opened);
 }
 
 bool CPageManager::Load(std::u16string_view folder) {

@@ -54,6 +54,8 @@ bool IsPlainFileName(std::u16string_view name);
 // the file does not open or gives no texture; `opened`, when given, tells
 // whether the file opened. The caller owns the texture.
 iTexture* LoadPictureFile(std::u16string_view path, bool* opened = nullptr);
+// The same for an entry of an archive (or the archive's loose folder).
+iTexture* LoadPackedPictureFile(std::u16string_view archive, std::u16string_view entry, bool* opened = nullptr);
 
 // A picture's bytes as an engine texture with the renderer's current colour
 // key. A log line names `path` when the engine makes no texture, or an empty

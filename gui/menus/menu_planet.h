@@ -1,5 +1,7 @@
-// The menu of slot 19 of the menu set. Only the base's behaviour so far:
-// opening, closing and the fade; it draws nothing and takes no input yet.
+// The night sky (slot 19): one of three pictures "galaxy1.tga" to
+// "galaxy3.tga" over the whole screen. A left click shows the next picture, a
+// right click closes the view; the picture last seen is shown again at the
+// next opening.
 #pragma once
 
 #include "gui/menu_prototype.h"
@@ -9,6 +11,13 @@ namespace Scene {
 class MenuPlanet : public MenuPrototype {
  public:
   MenuPlanet() : MenuPrototype(0, 0, 0, 0) {}
+  void Init() override;
+  void Update() override;
+
+  int32_t GetPicture() const { return mPicture; }
+
+ private:
+  int32_t mPicture = 1;  // 1..3
 };
 
 }  // namespace Scene

@@ -1,7 +1,7 @@
 // The hero's papers in the sample world, played through the scenario harness:
 // a new game brings the university's welcome letter at 08:00, Anna writes one
-// short message a day, and the exam in the lecture hall brings its
-// certificate.
+// short message a day, and the exam in the lecture hall opens its quiz, whose
+// pass brings the certificate.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -163,7 +163,17 @@ TEST(PapersScenario, SittingTheExamOnFridayBringsTheCertificate) {
   EXPECT_EQ(game.Data().mCurrentExam, 1);
   SetTime(game, 5, 3, 10, 20);
   ASSERT_TRUE(hero.RaiseLevelUseFlags());
+  // The seat opens the exam's quiz; the certificate comes with its pass
+  // (the quiz itself is played in tests/menus/mini_games_scenario_test.cpp).
+  EXPECT_EQ(game.Data().mTestOpen, 1);
+  EXPECT_EQ(game.Data().mExamSubjectName, u"Mathematics");
+  EXPECT_FALSE(hero.HasCertificat(1));
+  game.Data().mTestOpen = 0;
+  game.Flags().SetFlag("certificat yes");
+  // Story events reach the level script one a frame.
+  for (int i = 0; i < 20 && game.Flag("certificat yes"); ++i) game.Level().StepStoryFlags();
   ASSERT_TRUE(hero.HasCertificat(1));
+  EXPECT_FALSE(game.Flag("certificat yes"));
   EXPECT_TRUE(game.Flag("new_certificat_1"));
   // Stamped day first (the world's language is English), in September.
   EXPECT_EQ(hero.mCertificates[0].mDate, txt::FormatW(u"03/09/%04d 10:20", game.Clock().GetYear()));

@@ -7,6 +7,9 @@
 # (compared with the page of its sprite sheet), and a screenshot of each is
 # kept. Every step waits for what it checks (tests/wait.sh), never a fixed time.
 # usage: devices_e2e.sh <velmora> <folder for screenshots>
+# Not registered with ctest yet: it needs the game state to draw the menus
+# over the scene and a new game to make the hero (with its script's letter
+# and laptop); register it as devices_under_xvfb once both are on main.
 set -u
 VELMORA=$1
 SHOTS=$2
@@ -56,36 +59,10 @@ wait_for_window
 wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
 window_origin
 
-images=$(dirname "$VELMORA")/data/gui/menu/images
-menu_shown() {
-  shoot "$workdir/menu.png" || return 1
-  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-  below "$title" 0.02
-}
-xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown Escape
-wait_until -p "$VPID" menu_shown
-shown=$?
-xdotool keyup Escape
-[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
-
-# The first click hands the mouse to the game, whose pointer then stands at
-# the centre; New game lies 85 pixels below it.
-xdotool mousemove --window "$WID" 512 384
-click_once
-wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-mark_click_time
-xdotool mousemove_relative -- 0 85
-click_once
-skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
-}
-wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
-echo "New game entered scene 101"
+enter_new_game "$VELMORA"
 
 # The pointer rests in the middle of the lower screen (the view stays).
-xdotool mousemove --window "$WID" 600 700 2>/dev/null
+move_to 600 700
 scene_shown() {
   shoot "$workdir/scene.png" || return 1
   lawn "$(mean_rgb "$workdir/scene.png" 120 60 40 10)"
@@ -108,7 +85,7 @@ wait_until -p "$VPID" log_gone || fail "J did not close the quest log"
 
 # The mail icon, second in the bar at (5, 180), opens the letter bag (620 x
 # 460, centred): the strip below its list.
-xdotool mousemove --window "$WID" 45 220
+move_to 45 220
 click_once
 bag_shown() {
   shoot "$workdir/bag.png" || return 1
@@ -121,7 +98,7 @@ echo "the mail icon opens the letter bag (screenshot devices_letter_bag.png)"
 
 # Its first row opens the welcome letter (361 x 490, centred): the sheet's
 # lower lines.
-xdotool mousemove --window "$WID" $((202 + 75 + 20)) $((154 + 180 + 40))
+move_to $((202 + 75 + 20)) $((154 + 180 + 40))
 click_once
 letter_shown() {
   shoot "$workdir/letter.png" || return 1
@@ -134,7 +111,7 @@ echo "the first row opens the welcome letter (screenshot devices_letter.png)"
 
 # The laptop icon, third in the bar at (5, 260), closes the bag and opens the
 # laptop (600 x 440, centred) on its shop: its keyboard.
-xdotool mousemove --window "$WID" 45 300
+move_to 45 300
 click_once
 laptop_shown() {
   shoot "$workdir/laptop.png" || return 1
@@ -143,9 +120,9 @@ laptop_shown() {
 wait_until -p "$VPID" laptop_shown || fail "the laptop icon did not open the laptop"
 mark_click_time
 # The ink's row, then the buy button.
-xdotool mousemove --window "$WID" $((212 + 130 + 20)) $((164 + 90 + 60))
+move_to $((212 + 130 + 20)) $((164 + 90 + 60))
 click_once
-xdotool mousemove --window "$WID" $((212 + 250)) $((164 + 278))
+move_to $((212 + 250)) $((164 + 278))
 click_once
 shoot "$workdir/laptop.png"
 keep_shot "$workdir/laptop.png" "$SHOTS" devices_laptop.png

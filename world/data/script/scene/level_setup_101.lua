@@ -5,7 +5,9 @@
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
 -- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
 -- fountain (box 1) holds a sandwich. The first look at the fountain starts
--- the caretaker's help mini-dialog.
+-- the caretaker's help mini-dialog. The notice board shows the job board
+-- (the timetable of the lectures); the caretaker's shed has a combination
+-- lock (12345) that opens its door like the student card does.
 
 -- A saved game brings the level flags back itself: set_up leaves them to on_init.
 local function set_up()
@@ -25,6 +27,9 @@ function on_init()
   Map:SetOnUseFlag("bin", 31, 28)
   -- The campus map beside the notice board: standing there opens the world map.
   Map:SetOnUseFlag("campus_map", 34, 24)
+  -- The notice board (the job board) and the padlock of the shed.
+  Map:SetOnUseFlag("noticeboard", 32, 25)
+  Map:SetOnUseFlag("shed_lock", 23, 31)
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")
@@ -62,6 +67,10 @@ function on_story_flag()
     if not Story:FlagPresent("monch_met") then
       Map:StartMonchDialog(1, 0)
     end
+  elseif flag == "12345 ok" then
+    -- The shed's door counts as open from now on.
+    Story:SetFlag("101_022_031")
+    Map:Log("shed lock opened")
   end
 end
 
@@ -79,6 +88,11 @@ function on_level_flag()
     Story:SetFlag("fountain_seen")
   elseif Map:FlagName() == "bin" then
     Map:SetMenu("box", 1)
+  elseif Map:FlagName() == "noticeboard" then
+    Map:SetMenu("study", 0)
+  elseif Map:FlagName() == "shed_lock" and not Story:FlagPresent("101_022_031") then
+    Map:SetKey("12345")
+    Map:SetMenu("key", 0)
   elseif Map:FlagName() == "campus_map" then
     Map:SetMenu("map", 0)
   end

@@ -1,5 +1,7 @@
 -- Scene 102, the lecture hall: entering it updates quest Q1; a seat at a desk
--- ends it. The exam of the first week is held here.
+-- ends it. The exam of the first week is held here: a front desk during the
+-- exam opens the quiz (three questions of test.csv), and passing it brings
+-- the certificate.
 
 local function set_up()
   Map:SetExit(102)
@@ -23,8 +25,17 @@ function on_after_load()
 end
 
 function on_story_flag()
-  if Story:LastFlag() == "q1_done" then
+  local flag = Story:LastFlag()
+  if flag == "q1_done" then
     Story:EndUniqueQuest("q1")
+  elseif flag == "certificat yes" then
+    Story:RemoveFlag("certificat yes")
+    if not Map:HasCertificat(Map:GetExamenNumber()) then
+      Map:GetCertificat()
+    end
+  elseif flag == "certificat no" then
+    Story:RemoveFlag("certificat no")
+    Map:Log("exam failed")
   end
 end
 
@@ -38,11 +49,11 @@ end
 function on_level_flag()
   if Map:FlagName() == "desk" then
     Story:SetFlag("q1_done")
-    -- Sitting the exam (Friday from ten to noon) brings its certificate.
+    -- Sitting the exam (Friday from ten to noon) opens its quiz.
     local hour = Map:GetHour()
     if Map:GetExamenNumber() == 1 and Map:GetDayWeek() == 5 and hour >= 10 and hour < 12
         and not Map:HasCertificat(1) then
-      Map:GetCertificat()
+      Map:TestRun()
     end
   end
 end

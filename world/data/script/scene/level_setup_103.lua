@@ -1,6 +1,7 @@
 -- Scene 103, the cafe and bookshop: the counter opens the shop, which sells
 -- the book for the lecture (item 1), a coffee (6), a sandwich (7) and the
--- gold ring (266) that switches the phone's GPS to the region map.
+-- gold ring (266) that switches the phone's GPS to the region map. A jigsaw
+-- lies on the table by the window (puzzle 7, pieces of 64 pixels).
 
 local function set_up()
   Map:SetExit(103)
@@ -22,14 +23,22 @@ function on_init()
     Map:ItemToShop(1, 266, 60)
   end
   Map:SetOnUseFlag("counter", 24, 20)
+  Map:SetOnUseFlag("jigsaw", 26, 11)
 end
 
--- A saved game brings the counter's level flag back itself.
+-- A saved game brings the level flags (counter, jigsaw) back itself.
 function on_after_load()
   set_up()
 end
 
 function on_story_flag()
+  local flag = Story:LastFlag()
+  if flag == "puzzle ok" then
+    Story:RemoveFlag("puzzle ok")
+    Map:Log("jigsaw solved")
+  elseif flag == "puzzle no" then
+    Story:RemoveFlag("puzzle no")
+  end
 end
 
 function on_timer()
@@ -41,6 +50,10 @@ end
 function on_level_flag()
   if Map:FlagName() == "counter" then
     Map:StartMenuShop(1)
+  elseif Map:FlagName() == "jigsaw" then
+    Map:SetNumberPuzzle(7)
+    Map:SetPuzzleGrosse(64)
+    Map:StartMenuPuzzle()
   end
 end
 

@@ -1,5 +1,6 @@
 -- Scene 158, the airport at home: journeys abroad start here. The flight to
--- scene 202 boards every hour on the half hour.
+-- scene 202 boards every hour on the half hour. From the big window the
+-- night sky shows (the galaxy pictures).
 
 local function set_up()
   Map:SetExit(158)
@@ -10,6 +11,8 @@ end
 
 function on_init()
   set_up()
+  -- (A saved game brings the level flag back itself.)
+  Map:SetOnUseFlag("window", 20, 12)
   Story:SetFlagForMap(158)
 end
 
@@ -27,6 +30,9 @@ function on_timer()
 end
 
 function on_level_flag()
+  if Map:FlagName() == "window" then
+    Map:SetMenu("planet", 0)
+  end
 end
 
 function on_leave()
