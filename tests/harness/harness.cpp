@@ -151,6 +151,7 @@ Game::~Game() {
 bool Game::NewGame(int scene) {
   cGameData& game = GetGameData();
   if (scene > 0) game.mStartLevel = scene;
+  game.mNewGameStart = 1;  // every New game starts the world afresh
   if (!mApp->OpenPersonChoice()) return false;
   Step(1);
   return InScene();
