@@ -135,6 +135,56 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // At the end of a walk on an exit point: the person takes that exit.
   bool TakeExitAtWalkEnd();
   void MoveToScene(int scene);
+  // Index of the first of 20 enabled exits whose rectangle holds the standing
+  // person's cell; -1 when none or walking.
+  int FindExitAround() const;
+
+  // ---- the end of a task (character_tasks.cpp) ---------------------------------
+  // A walking person whose walk ends on the hero's cell (and is less than 6
+  // cells off) walks somewhere else; one following another walker the same
+  // way stops. True when the person gave way.
+  bool AvoidHeroAtTarget();
+  // After a game is read: persons of the shown scene sit again on a bench
+  // they stood on, or stand; the queue and the path are emptied.
+  void RestoreSeatAfterLoad();
+
+  // ---- start places, named places and exits (character_places.cpp) ----------------
+  // LoadScript, then the standing pose.
+  void LoadScriptAndPose(int scene);
+  // A person not placed yet (cell x 0) goes to the scene's start place.
+  void InitPlace();
+  // Puts the person on the first free walkable cell of the rectangle, or of
+  // rings around it (20 at most); x2 and y2 both 0: exactly on (x1, y1)'s cell
+  // centre. The hero never starts inside an exit.
+  void SetstartPlace(float x1, float y1, float x2, float y2);
+  // Onto the named place's cell centre, turned the way the place tables say;
+  // an unknown place leaves the person where it is (with a log line).
+  void SetPlaceByName(const std::string& place);
+  float XForPlace(const std::string& place);
+  float YForPlace(const std::string& place);
+  int GetPlaceScene(const std::string& place);
+  // Queues a walk to a named place (the queue emptied first); nothing when the
+  // place is unknown (log line) or the person is already there.
+  void MoveToPlace(const std::string& mode, const std::string& place);
+  // Queues a walk to the first free cell of the place's rectangle.
+  void MoveToFreePlace(const std::string& mode, const std::string& place);
+  // Walkable, nobody of the current scene but `uid` standing there or bound for it.
+  bool IsCellFree(int x, int y, int uid) const;
+  // Standing (not walking) in the rectangle of one of the first 20 enabled exits.
+  bool IsInExit() const;
+  // Takes that exit: bound for its scene, off the cells; false when none.
+  bool TakeExit();
+  int GetDirectionVipPlace(const std::string& place) const;
+  // Direction the place tables give the name; -1 when unknown.
+  int DirectionForPlace(const std::string& place) const;
+  bool IsPlace(int scene) const;
+  bool IsActionPlace(const std::string& place);
+  // Kind of the vip place at the person's cell; "s" when none.
+  std::string GetTypePlace() const;
+  // Queues a turn one step left or right (random).
+  void SetNextDirection();
+  // 1 when the item in hand is labelled as a weapon ("Pisto...", "Pulse"), else 0.
+  int ItemAnimation() const;
 
   // ---- the hero's clicks --------------------------------------------------------
   // 2 (run) after a double click, which it uses up; else 1 (walk).
@@ -142,6 +192,11 @@ class Character : public CharacterPrototype, public CharacterMovement {
   void HeroClickWalk();
   void HeroClickWalkToCell();
   void HeroClickWalkAppend();
+
+  // The click on a usable object: a walk to its place (or the clicked cell),
+  // a turn the way the place faces and the use action, which raises the
+  // level's use flags of the hero's cell.
+  void HeroClickWalkToObject();
 
   // ---- methods of the script class "Me" ---------------------------------------------
   int UID() const { return mUid; }

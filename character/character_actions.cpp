@@ -719,6 +719,37 @@ void Character::HeroClickWalkAppend() {
   mActions->Push(follow);
 }
 
+void Character::HeroClickWalkToObject() {
+  cGameData& game = GetGameData();
+  if (game.IsInterfaceLocked()) return;
+  ClearPlan();
+  const float cursorX = GetCursor().GetX(), cursorY = GetCursor().GetY();
+  const bool found = mLevel && mLevel->FindVipPlaceAt(static_cast<int>(cursorX), static_cast<int>(cursorY));
+  float x = 0.0f, y = 0.0f;
+  if (found) {
+    x = game.mWalkTarget[0], y = game.mWalkTarget[1];
+    ToCellCentreIfWhole(x, y);
+  } else {
+    if (game.mTargetIsPlace) return;
+    x = static_cast<int>(cursorX) + 0.5f;
+    y = static_cast<int>(cursorY) + 0.5f;
+  }
+  SetSavedPoint(x, y);
+  if (found && Place(x, y)) {
+    CallScriptEvent("on_end_path");
+  } else {
+    ActionRecord walk = WalkAction(WalkOrRunByClick(), x, y);
+    walk.mTarget = game.mHoveredPerson;
+    mActions->Push(walk);
+  }
+  QueueTurn(game.GetVipPlaceDirectionAt(game.GetCurrentScene(), static_cast<int>(x), static_cast<int>(y)));
+  ActionRecord use = mActions->Get(mActions->GetCount() - 1);
+  use.mMoveMode = kMoveAtOnce;
+  use.mType = kActionUseFlags;
+  use.mRepeat = 1;
+  mActions->Push(use);
+}
+
 // ---- the person's script --------------------------------------------------------------------------
 
 void Character::LoadScript(int) {

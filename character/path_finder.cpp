@@ -9,27 +9,30 @@ enum : uint8_t { kNoList = 0, kOpenList = 1, kClosedList = 2 };
 }
 
 // Cells fit in a byte per axis; open items are numbered from 1, at most one per
-// cell in one search.
+// cell in one search. The heap keeps each item's F beside its id, so the
+// comparisons that order it read one array.
 struct cPathFinder::Workspace {
   uint8_t grid[kCells];
-  uint8_t list[kCells];
-  uint32_t stamp[kCells];  // the search a cell's list state belongs to
+  // A cell's list state and the search it belongs to, in one word: untouched
+  // cells are on no list, so no search has to clear the whole table first.
+  uint32_t mark[kCells];
   uint32_t search = 0;
 
-  // A cell's list state in this search: untouched cells are on no list, so no
-  // search has to clear the whole table first.
-  uint8_t ListOf(int cell) const { return stamp[cell] == search ? list[cell] : kNoList; }
-  void SetList(int cell, uint8_t state) {
-    stamp[cell] = search;
-    list[cell] = state;
+  uint8_t ListOf(int cell) const {
+    const uint32_t m = mark[cell];
+    return (m >> 2) == search ? static_cast<uint8_t>(m & 3u) : kNoList;
   }
+  void SetList(int cell, uint8_t state) { mark[cell] = search << 2 | state; }
   uint8_t parentX[kCells];
   uint8_t parentY[kCells];
   int32_t g[kCells];
-  int32_t heap[kCells + 1];  // 1-based binary min-heap of item ids
+  struct Entry {
+    int32_t f;
+    int32_t item;
+  };
+  Entry heap[kCells + 1];  // 1-based binary min-heap
   uint8_t itemX[kCells + 1];
   uint8_t itemY[kCells + 1];
-  int32_t itemF[kCells + 1];
   int32_t itemH[kCells + 1];
   int32_t heapPos[kCells + 1];  // where each item sits in the heap
   int32_t cellItem[kCells];     // the item of an open cell
@@ -37,8 +40,8 @@ struct cPathFinder::Workspace {
 
   void Swap(int a, int b) {
     std::swap(heap[a], heap[b]);
-    heapPos[heap[a]] = a;
-    heapPos[heap[b]] = b;
+    heapPos[heap[a].item] = a;
+    heapPos[heap[b].item] = b;
   }
 };
 
@@ -57,10 +60,10 @@ void cPathFinder::SinkFrom(int u) {
     int v = u;
     const int left = 2 * u, right = 2 * u + 1;
     if (right <= w.heapCount) {
-      if (w.itemF[w.heap[u]] >= w.itemF[w.heap[left]]) v = left;
-      if (w.itemF[w.heap[v]] >= w.itemF[w.heap[right]]) v = right;
+      if (w.heap[u].f >= w.heap[left].f) v = left;
+      if (w.heap[v].f >= w.heap[right].f) v = right;
     } else if (left <= w.heapCount) {
-      if (w.itemF[w.heap[u]] >= w.itemF[w.heap[left]]) v = left;
+      if (w.heap[u].f >= w.heap[left].f) v = left;
     }
     if (v == u) return;
     w.Swap(u, v);
@@ -72,7 +75,7 @@ void cPathFinder::SinkFrom(int u) {
 void cPathFinder::RiseFrom(int m, bool ties) {
   Workspace& w = *mWork;
   while (m != 1) {
-    const int32_t mine = w.itemF[w.heap[m]], parent = w.itemF[w.heap[m / 2]];
+    const int32_t mine = w.heap[m].f, parent = w.heap[m / 2].f;
     if (ties ? mine > parent : mine >= parent) return;
     w.Swap(m, m / 2);
     m /= 2;
@@ -93,53 +96,54 @@ bool cPathFinder::FindPath(float startX, float startY, float targetX, float targ
 
   mSearching = true;
   Workspace& w = *mWork;
-  if (++w.search == 0) {  // the counter wrapped: start the stamps afresh
-    std::memset(w.stamp, 0, sizeof(w.stamp));
+  if (++w.search >= (1u << 30)) {  // the counter ran out: start the marks afresh
+    std::memset(w.mark, 0, sizeof(w.mark));
     w.search = 1;
   }
   w.g[Index(sx, sy)] = 0;
   int lastItem = 1;
   w.heapCount = 1;
-  w.heap[1] = 1;
   w.heapPos[1] = 1;
   w.cellItem[Index(sx, sy)] = 1;
   w.itemX[1] = static_cast<uint8_t>(sx);
   w.itemY[1] = static_cast<uint8_t>(sy);
   w.itemH[1] = kStraightCost * (std::abs(sx - tx) + std::abs(sy - ty));
-  w.itemF[1] = w.itemH[1];
+  w.heap[1] = {w.itemH[1], 1};
   w.SetList(Index(sx, sy), kOpenList);
 
   bool found = false;
   while (w.heapCount > 0) {
-    const int top = w.heap[1];
+    const int top = w.heap[1].item;
     const int px = w.itemX[top], py = w.itemY[top];
     w.SetList(Index(px, py), kClosedList);
     w.heap[1] = w.heap[w.heapCount];
-    w.heapPos[w.heap[1]] = 1;
+    w.heapPos[w.heap[1].item] = 1;
     --w.heapCount;
     SinkFrom(1);
 
     const int32_t gHere = w.g[Index(px, py)];
+    // Away from the grid's border no neighbour can lie outside it.
+    const bool inner = px > 0 && py > 0 && px < kSize - 1 && py < kSize - 1;
     for (int b = py - 1; b <= py + 1; ++b) {
       for (int a = px - 1; a <= px + 1; ++a) {
-        if (!InBounds(a, b)) continue;
+        if (!inner && !InBounds(a, b)) continue;
         const int cell = Index(a, b);
+        if (w.grid[cell] == 1) continue;
         const uint8_t state = w.ListOf(cell);
-        if (state == kClosedList || w.grid[cell] == 1) continue;
+        if (state == kClosedList) continue;
         const bool diagonal = a != px && b != py;
-        if (diagonal && (IsBlocked(a, py) || IsBlocked(px, b))) continue;
+        if (diagonal && (w.grid[Index(a, py)] == 1 || w.grid[Index(px, b)] == 1)) continue;
         const int32_t cost = diagonal ? kDiagonalCost : kStraightCost;
         if (state != kOpenList) {
           const int item = ++lastItem;
           ++w.heapCount;
-          w.heap[w.heapCount] = item;
           w.heapPos[item] = w.heapCount;
           w.cellItem[cell] = item;
           w.itemX[item] = static_cast<uint8_t>(a);
           w.itemY[item] = static_cast<uint8_t>(b);
           w.g[cell] = gHere + cost;
           w.itemH[item] = kStraightCost * (std::abs(a - tx) + std::abs(b - ty));
-          w.itemF[item] = w.g[cell] + w.itemH[item];
+          w.heap[w.heapCount] = {w.g[cell] + w.itemH[item], item};
           w.parentX[cell] = static_cast<uint8_t>(px);
           w.parentY[cell] = static_cast<uint8_t>(py);
           RiseFrom(w.heapCount, true);
@@ -150,8 +154,9 @@ bool cPathFinder::FindPath(float startX, float startY, float targetX, float targ
           w.g[cell] = gHere + cost;
           // Each open cell has one item, so its heap position is known.
           const int item = w.cellItem[cell];
-          w.itemF[item] = w.g[cell] + w.itemH[item];
-          RiseFrom(w.heapPos[item], false);
+          const int at = w.heapPos[item];
+          w.heap[at].f = w.g[cell] + w.itemH[item];
+          RiseFrom(at, false);
         }
       }
     }

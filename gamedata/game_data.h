@@ -225,6 +225,7 @@ struct cGameData {
   int32_t mActionObject = 0;
   std::string mActionFlag;
   std::string mHotspotFlagName;
+  uint8_t mTargetIsPlace = 0;  // the click was on a place: no walk without one
 
   // ---- data tables ------------------------------------------------------------------------
   std::vector<DialogRecord> mDialogs;

@@ -4,6 +4,10 @@
 #include <memory>
 
 #include "app/shell/engine_globals.h"
+#include "app/shell/game_app.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "gamedata/game_data.h"
 #include "quillonu/font.h"
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"
@@ -80,6 +84,24 @@ void cGuiSymbols::DrawHintBox(int32_t x, int32_t y, int32_t w, int32_t, int32_t 
 
 void cGuiSymbols::DrawPicture(const char16_t* name, int32_t x, int32_t y) {
   mPage.Draw(name, x, y, 0, 0, 255, 255, 255, 255);
+}
+
+void cGuiSymbols::DrawBar(int32_t uid, int32_t x, int32_t y, int32_t) {
+  const cGameData& game = GetGameData();
+  if (game.mDialogOpen || game.mSpeechOpen || game.mContextOpen) return;
+  const Character* person = GetCharacterRegistry().GetCharacter(uid);
+  if (!person || person == game.mHero || !gRenderer2D) return;
+  const int32_t top = y - 110;
+  const char16_t* text = person->mDisplayName.c_str();
+  int size[2] = {0, 0};
+  if (gFont13) gFont13->MeasureText(text, size);
+  const int32_t n = size[0] / 15;
+  DrawPicture(u"partb1.png", x, top);
+  for (int32_t i = 0; i < n; ++i) DrawPicture(u"partb2.png", x + 15 + 15 * i, top);
+  DrawPicture(u"partb3.png", x + 15 + 15 * n, top);
+  if (!gFont13) return;
+  gRenderer2D->SetColor(0xFFFFFF00u);
+  DrawCenteredText(false, text, x, top, (n + 2) * 15, gFont13);
 }
 
 void cGuiSymbols::DrawFrame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha) {

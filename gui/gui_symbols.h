@@ -44,6 +44,10 @@ class cGuiSymbols {
   void DrawHintBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t lineCount);
   // One picture of the sheet at its natural size, untinted and opaque.
   void DrawPicture(const char16_t* name, int32_t x, int32_t y);
+  // The name plate over a person: its display name in yellow on a plate of a
+  // left cap, middle pieces and a right cap, 110 pixels above (x, y). Nothing
+  // for the hero, an unknown uid, or while a conversation box is open.
+  void DrawBar(int32_t uid, int32_t x, int32_t y, int32_t unused);
   // A frame of 30-pixel tiles "rahmen_1.tga" .. "rahmen_9.tga".
   void DrawFrame(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha);
   // Frees the sheet early (the destructor frees it otherwise).

@@ -61,6 +61,7 @@ void cGameClock::Init() {
     SetDate(mSaved.mMonth, mSaved.mWeekday, mSaved.mDay, mSaved.mHour, mSaved.mMinute);
   }
   mSpeedTimeRunning = false;
+  GetGameData().mClockFlag = 0;  // no person tick before the first minute
   mMinuteTimer.Restart();
   mFrameTimer.Restart();
   mTickTimer.Restart();

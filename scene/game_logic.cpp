@@ -254,9 +254,11 @@ void cGameLogic::DrawObjectPass() {
       gRenderer2D->SetColor(mAmbient);
       DrawObjectLayer(x, y, *object, t);
     }
+    DrawOccupants(x, y, cx, cy, t);
   });
   DrawQuestArrows();
   if (GetGameData().mShowDebugPlaces) DrawDebugPlaces();
+  DrawNamePlates();
 }
 
 void cGameLogic::GetMouseCell(int mx, int my, float& x, float& y) const {

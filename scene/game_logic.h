@@ -33,6 +33,14 @@ class cGameLogic {
   void DrawFloorPass();
   void DrawObjectPass();
 
+  // ---- persons (person_drawing.cpp) ------------------------------------------
+  // One person of a cell's occupant slots, drawn only from the cell it stands
+  // in: its clip frame through the frame-texture pool, lit like the cell.
+  void DrawPerson(int uid, int x, int y, int cx, int cy, int elevation, uint32_t tileColor);
+  // Persons standing behind objects once more, faintly, over the objects.
+  void DrawSeeThroughPersons();
+  // The name plate of every drawn person under the mouse.
+  void DrawNamePlates();
   // ---- pointing (hover.cpp) ------------------------------------------------------
   // Decides what the mouse points at on the cell: an exit, a vip place, a
   // walkable floor; writes the cursor's action code, kind and claim and the
@@ -105,6 +113,7 @@ class cGameLogic {
   void DrawLayer(int x, int y, const TileInfo& info, uint32_t image);
   void DrawFloorLayer(int x, int y, const TileInfo& floor, MapTile& tile);
   void DrawObjectLayer(int x, int y, const TileInfo& object, MapTile& tile);
+  void DrawOccupants(int x, int y, int cx, int cy, const MapTile& tile);
   void FadeInStep();
   void BlackoutStep();
   int ScreenWidth() const;

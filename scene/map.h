@@ -147,6 +147,70 @@ class cMap {
   int DirectionPlace(std::string name);
   int GetDirectionForPlace(int x, int y);
 
+  // ---- script functions: hero and persons (map_person_functions.cpp) -----------
+  void FindStartPlace(int uid, int scene);
+  bool FromAnotherLocation(int uid);
+  void JumpToScene(int scene);
+  void JumpToNobelScene(int scene);
+  bool NPC_In_Scene(int uid, int scene);
+  bool Bench(int uid);
+  bool Bett(int uid);
+  bool Place(int uid, int x, int y);
+  bool InRadius(int uid, int x, int y, int r);
+  bool ThisPersonIsNear(int uid, int x, int y);
+  int PlaceNeedItem();
+  int UidProtagonist();
+  std::string ProtagonistSex();
+  int ProtagonistX();
+  int ProtagonistY();
+  int ProtagonistGetMoney();
+  void ProtagonistSetMoney(int amount);
+  bool ProtagonistHasItem(int item);
+  int ProtagonistCountItem(int item);
+  bool ProtagonistHasItemInSlot();
+  int ItemInSlot();
+  bool ProtagonistHasInSlot(int item);
+  bool ItemIsFixed(int);
+  float ProtagonistGetProperty(int index);
+  // Queues the hero's stop-plan action.
+  void ProtagonistBreakPlan();
+  // One of the hero's plans studies that lecture.
+  bool ProtagonistHasLector(std::string lecture);
+  // The hero's knowledge of the lection (0..49).
+  int LectionProcent(int index);
+  // The examiner of the science becomes the talk and exam partner.
+  void SetPartnerForExamen(int science);
+  bool ProtagonistWait();
+  int ProtagonistGetAnimation();
+  std::string ProtagonGetCostum();
+  int GetXPerson(int uid);
+  int GetYPerson(int uid);
+  int GetScenePerson(int uid);
+  int PersonScene(int uid);
+  bool PersonInMoving(int uid);
+  bool PersonActive(int uid);
+  void QuickActivePerson(int uid, int value);
+  void ClearPlan(int uid);
+  void MoveTo(int uid, const std::string& mode, float x, float y);
+  void GiveItem(int uid, int item);
+  void PutInSlot(int uid, int item);
+  void CharacterName(int uid, int index);
+  std::string NamePartner();
+  void SetAsPartner(int uid);
+  void ClearPartner();
+  void SetDialogPerson(int uid);
+  int GetDialogPerson();
+  int ItemByDialog();
+  int TakedItem();
+  int UsedItem();
+  int MixedItem();
+  int GetItemPrice(int item);
+  // The hero's click on a vip place at the cell: its point becomes the walk
+  // target; a toilet for the other sex is refused (mRefusedPlace).
+  bool FindVipPlaceAt(int x, int y);
+  // A person of the current scene stands on the cell.
+  bool IsCharacterAt(int x, int y) const;
+
   // ---- script functions: shop, boxes, menus, speech words, news, interface ---
   void ItemToBox(int box, int item);
   void DeleteItemInBox(int box, int item);

@@ -34,6 +34,19 @@ class cMapLoader {
   bool LoadAnimatedMacros(int scene);
   bool LoadAnimatedInstances(int scene);
 
+  // ---- the persons of the world (map_team.cpp) -------------------------------
+  // While a new game starts: no hero yet, then LoadTeam. Always true.
+  bool SetUpTeam(int startScene);
+  // Creates the persons of game_setup.csv; false when the table is missing.
+  // Of the two hero candidates only the chosen one (mHeroChoice: 24 person
+  // 129, 9 person 130) is made, in the start scene, and becomes the hero.
+  bool LoadTeam(int startScene);
+  // Creates and registers one person of the prototype in the scene.
+  void CreatePerson(int prototypeId, int uid, int scene);
+  // After every scene load: the persons go into their scenes; a new game loads
+  // their scripts, every person of the shown scene gets "on_init"; all stop.
+  void InitPersons(int scene);
+
   const LoadList& GetLoadList() const { return mLoadList; }
   int GetImageTotal() const { return mLoadList.mTotal; }
 
@@ -46,6 +59,10 @@ class cMapLoader {
   cMapScroller* mView;
   LoadList mLoadList;
 };
+
+// Deletes every person with its script context; no hero, partner or hovered
+// person is left (a new game, the game's end).
+void ReleasePersons();
 
 // The archive entry "<N>/level%3d.db" of a scene and its loose path.
 std::u16string LevelEntryName(int scene);

@@ -4,6 +4,7 @@
 
 #include "app/files/log.h"
 #include "app/shell/config.h"
+#include "character/character.h"
 #include "gamedata/game_data.h"
 
 namespace Scene {
@@ -143,8 +144,11 @@ void cMapScroller::JumpToCorner(int x, int y) {
 }
 
 void cMapScroller::JumpToTeam() {
-  // Persons come later: without a hero the view stays where it is.
-  GetGameData().mViewMoved = 1;
+  cGameData& game = GetGameData();
+  game.mViewMoved = 1;
+  // Without a hero the view stays where it is.
+  if (const Character* hero = game.mHero)
+    JumpTo(static_cast<int>(hero->GetX()), static_cast<int>(hero->GetY()));
 }
 
 void cMapScroller::SetLeftTop(int left, int top) {

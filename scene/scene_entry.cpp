@@ -128,6 +128,7 @@ bool cStateGame::EnterScene() {
   mLoader.LoadAnimatedMacros(scene);
   mLoader.LoadAnimatedInstances(scene);
   game.SetCurrentScene(scene);
+  mLoader.SetUpTeam(scene);
   if (!game.mTeleported) screen->RunToEnd();
   if (game.mLoadSavedGame) {
     // The saved game replaces the world; its persons of this scene take their cells.
@@ -141,6 +142,8 @@ bool cStateGame::EnterScene() {
                      game.mSaveName.c_str());
       return backToStartMenu();
     }
+    // The loaded persons are placed as after a scene change, not as a new game.
+    game.mNewGameStart = 0;
     // The game goes on in the scene entered (a requested scene of 0 would end it).
     game.SetCurrentScene(scene);
     game.SetRequestedScene(scene);
@@ -149,6 +152,7 @@ bool cStateGame::EnterScene() {
   } else {
     mLevel.Init();
   }
+  mLoader.InitPersons(scene);
   game.MuteAudio(false);
   screen->ReleaseImages();
   // The journey's music ends with its screen.

@@ -80,9 +80,13 @@ void cStateGame::HandleSceneClick() {
   if (GetMenuSet().HandleClick()) return;
   if (!game.mLeftClick && !game.mDoubleClick) return;
   if (game.mDialogOpen || game.mTestOpen || GetStory().FlagPresent("monch") || game.IsInterfaceLocked()) return;
-  // With a hero the click walks it to the exit, which it takes on arrival.
+  // With a hero the click walks it there (an exit is taken on arrival).
   // Without one the exit under the mouse is taken at once.
-  if (game.mHero || GetCursor().GetActionCode() != 120) return;
+  if (game.mHero) {
+    WalkHeroOnClick();
+    return;
+  }
+  if (GetCursor().GetActionCode() != 120) return;
   const int i = mLevel.mCurrentExit;
   if (i < 1 || i >= mLevel.mExitCount || i >= cMap::kMaxExits || !mLevel.mLevelExits[size_t(i)].mEnabled) return;
   game.ClearClicks();
@@ -99,6 +103,8 @@ void cStateGame::CheckTransitions() {
     if (story.FlagPresent("all_certificats") && clock.GetWeekday() == 7 && clock.GetHour() == 17 &&
         clock.GetMinute() > 50 && cGameData::RegionOfScene(101) != cGameData::RegionOfScene(heroScene))
       game.mSavedScene = 101;
+    // The hero standing in an exit takes it (it asks for the jump).
+    if (game.mSavedScene == 0 && game.mHero) game.mHero->TakeExit();
     if (game.mSavedScene != 0) {
       const int forced = game.mSavedScene;
       game.mSavedScene = 0;

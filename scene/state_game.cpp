@@ -11,7 +11,10 @@
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
+#include "character/clips/clip_cache.h"
 #include "gamedata/game_data.h"
+#include "scene/frame_texture_pool.h"
+#include "gui/gui_symbols.h"
 #include "gamedata/save_game_loader.h"
 #include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
@@ -64,6 +67,7 @@ bool cStateGame::Init(void*) {
   mLogic.Reset();
   mLogic.SetMap(&mLevel);
   mLogic.SetScroller(&mView);
+  GetClipCache().SetBaseFolder("./data/models");
   GetSaveGameWriter().SetMapScroller(&mView);
   GetSaveGameWriter().SetLevel(&mLevel);
   GetSaveGameLoader().SetMapScroller(&mView);
@@ -146,11 +150,13 @@ void cStateGame::DrawFrame() {
   if (game.mDialogOpen || monch) ForceStandardCursor();
   mLogic.UpdateLevelAnimations();
   mLogic.ScaleAmbientForFade();
+  GetFrameTexturePool().BeginFrame();
   if (!monch) {
     mLogic.DrawFloorPass();
     mLogic.DrawQuestPlaceMasks();
     mLogic.DrawExitArrows();
     mLogic.DrawObjectPass();
+    mLogic.DrawSeeThroughPersons();
     // The object pass's visit of the cell under the mouse.
     mLogic.HoverMouseCell();
   }
@@ -270,6 +276,11 @@ bool cStateGame::Update(void* arg) {
 }
 
 void cStateGame::Exit(void*) {
+  // The persons live on through a scene change; they go when the game ends.
+  if (!GetGameData().mSceneChange) ReleasePersons();
+  GetFrameTexturePool().ReleaseAll();
+  GetClipCache().ReleaseAll();
+  ReleaseGuiSymbols();
   mLevel.Unload();
   mSceneLoaded = false;
 }

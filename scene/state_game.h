@@ -17,6 +17,7 @@
 #include "scene/map_scroller.h"
 #include "scene/typewriter_text.h"
 
+class Character;
 class cApplication;
 
 namespace Scene {
@@ -102,6 +103,17 @@ class cStateGame : public iProcess {
   // The screenshot file of number n at the current game minute and scene.
   static std::u16string ScreenshotPath(int number);
 
+  // ---- persons (person_update.cpp) ----------------------------------------------
+  // A click on the scene (walk, door, hotspot, use, exit): the hero walks there.
+  void WalkHeroOnClick();
+  // Once a frame: every person's events, walking, hover and click.
+  void UpdatePersons();
+  // The person under the mouse stops (unless busy with an important plan)
+  // and faces the hero.
+  void HoldHoveredPerson(int uid);
+  // Queues the hero's walk to a person 5 cells away or more; false when nearer.
+  bool WalkHeroToPerson(int uid);
+
   cMap& GetLevel() { return mLevel; }
   cMapScroller& GetView() { return mView; }
   cGameLogic& GetLogic() { return mLogic; }
@@ -110,6 +122,8 @@ class cStateGame : public iProcess {
   bool IsEnded() const { return mEndFlag; }
 
  private:
+  // Hover and click on one person; false ends the frame's person update.
+  bool HoverPerson(Character& c, Character*& hovered);
   // The key commands; each true when its key was down (and is consumed).
   bool RunDigitCommand(cApplication& app);
   bool RunFunctionKeys(cApplication& app);

@@ -112,6 +112,7 @@ void cStateGame::UpdateWorld() {
       game.SetMusicFadeOut(true);
   }
   game.mHoveredPerson = nullptr;
+  UpdatePersons();
 }
 
 void cStateGame::DispatchStoryFlagEvent() {

@@ -142,7 +142,8 @@ move_to() {  # window x y
 # enter_new_game <velmora>: from the started program to scene 101 of a new
 # game: the logos skipped with Escape until the title shows
 # ($workdir/menu.png), the first click hands the mouse to the game (its
-# pointer then stands at the centre), New game lies 85 pixels below it.
+# pointer then stands at the centre), New game lies 85 pixels below it, and
+# an intro before the scene is skipped with Escape.
 # Needs WID, WX, WY (wait_for_window, window_origin) and LOG.
 enter_new_game() {
   local images title shown
@@ -165,6 +166,13 @@ enter_new_game() {
   GX=512 GY=384
   move_to 512 469
   click_once
-  wait_until -t 240 -p "$VPID" log_has "cStateGame: scene 101 entered" || fail "New game did not enter scene 101"
+  # A new game that runs the intro first is let through with Escape (it
+  # skips the intro's text) once the scene has not come by itself.
+  skip_intro() {
+    xdotool key Escape 2>/dev/null
+    wait_until -t 60 log_has "cStateGame: scene 101 entered"
+  }
+  wait_until -t 20 -p "$VPID" log_has "cStateGame: scene 101 entered" ||
+    wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
   echo "New game entered scene 101"
 }

@@ -2,10 +2,12 @@
 // - the game's A* (shared workspace) across an open 256 x 256 grid and through
 //   a maze, against a textbook A* (std::priority_queue) on the same grid; the
 //   ratio game / textbook is the figure to watch (goal at most 1.0);
-// - 175 persons built and registered: resident memory they add.
+// - 175 persons built and registered: resident memory they add; and 175
+//   persons of the world's prototypes with their clips: the process's memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,7 +15,10 @@
 
 #include "character/character.h"
 #include "character/character_registry.h"
+#include "character/clips/clip_cache.h"
 #include "character/path_finder.h"
+#include "character/prototype_table.h"
+#include "scene/map.h"
 #include "textbook_astar.h"
 
 namespace {
@@ -108,6 +113,55 @@ void BM_RegisterPersons(benchmark::State& state) {
   GetCharacterRegistry().DeleteAll();
 }
 BENCHMARK(BM_RegisterPersons)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 175 persons of the world's prototypes (taken in turn), each with its standing
+// and walking clips loaded through the clip cache, as in a running game: the
+// whole process's resident memory afterwards (goal: under 300 MB).
+void BM_RegisterPersonsWithClips(benchmark::State& state) {
+  std::filesystem::current_path(VELMORA_RUNTIME_DIR);
+  GetClipCache().SetBaseFolder("./data/models");
+  GetPrototypeTable().DeleteAll();
+  if (!LoadItemPrototypes() || !LoadCharacterPrototypes()) {
+    state.SkipWithError("the world's tables did not load");
+    return;
+  }
+  std::vector<int> prototypes;
+  for (int id = 1; id <= cPrototypeTable::kMaxPrototypeId; ++id)
+    if (GetPrototypeTable().GetCharacterPrototype(id)) prototypes.push_back(id);
+  if (prototypes.empty()) {
+    state.SkipWithError("no prototypes");
+    return;
+  }
+  Scene::cMap level;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GetCharacterRegistry().DeleteAll();
+    GetClipCache().ReleaseAll();
+    const long before = ResidentKiB();
+    state.ResumeTiming();
+    for (int uid = 1; uid <= cCharacterRegistry::kMaxUid; ++uid) {
+      const int id = prototypes[size_t(uid) % prototypes.size()];
+      auto person = std::make_unique<Character>(id, uid);
+      person->AssignPrototype(*GetPrototypeTable().GetCharacterPrototype(id));
+      person->SetLevelOfPerson(&level);
+      Character* raw = person.get();
+      GetCharacterRegistry().Add(uid, person);
+      // Walking, then standing: both clips are held.
+      raw->SetAnimationState(1);
+      raw->UpdatePose();
+      raw->SetAnimationState(0);
+      raw->UpdatePose();
+      if (!raw->GetClipPlayer().HasClip()) state.SkipWithError("a person has no clip");
+    }
+    state.PauseTiming();
+    state.counters["added_KiB"] = double(ResidentKiB() - before);
+    state.counters["process_KiB"] = double(ResidentKiB());
+    state.ResumeTiming();
+  }
+  GetCharacterRegistry().DeleteAll();
+  GetClipCache().ReleaseAll();
+}
+BENCHMARK(BM_RegisterPersonsWithClips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -49,6 +49,15 @@ class MeConformance : public script_test::HostTest {
     level_test::BuildLevel(mMap, 16, 10);
     mMap.mLevelNumber = 101;
     game.mCurrentScene = 101;
+    // The place the script names (an unknown place is an error line).
+    PlaceRecord bench;
+    bench.mName = "101_bench";
+    bench.mScene = 101;
+    bench.mX = 8;
+    bench.mY = 6;
+    bench.mType = "r";
+    bench.mLeft = 7, bench.mTop = 5, bench.mRight = 9, bench.mBottom = 7;
+    game.mPlaces = {bench};
     mFolder.Write("data/script/person/007_hero.lua", "function DoIdle() end\n");
     mFolder.Write("data/script/person/anna.lua", ReadSource(CHARACTER_TEST_DIR "/me_conformance.lua"));
     // What the plan and travel calls read: a plan variant and a route.
@@ -57,6 +66,7 @@ class MeConformance : public script_test::HostTest {
   }
   void TearDown() override {
     cGameData& game = GetGameData();
+    game.mPlaces.clear();
     game.mPaths.clear();
     game.mHero = nullptr;
     game.mScriptSlotOfPerson = cGameData::kNoScripts;

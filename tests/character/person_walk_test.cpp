@@ -58,6 +58,7 @@ class PersonWalkTest : public script_test::HostTest {
     for (int y = 0; y <= 6; ++y) mMap.GetCell(6, y)->mWalk = 0;
     mMap.mLevelNumber = 101;
     game.mCurrentScene = 101;
+    Script::ExposeMap(&mMap);
     mFolder.Write("data/script/person/007_hero.lua", kHeroScript);
     mFolder.Write("data/script/person/anna.lua", "function DoIdle() end\nfunction on_end_path() end\n");
   }
@@ -353,12 +354,16 @@ TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
     p->CallScriptEvent("on_idle");
     p->CallScriptEvent("on_end_path");
   }
-  // Persons without a plan table say so when asked for a plan; nothing else is logged.
+  // Persons without a plan table say so when asked for a plan; the hero's
+  // script says where it arrived; nothing else is logged.
+  int arrivals = 0;
   for (const auto& e : log.Entries()) {
     const std::string text = txt::Utf16ToUtf8(e.text);
-    if (text.find("not found plan") == std::string::npos && text.find("config.cfg") == std::string::npos)
+    if (text.find("hero arrived at 101_002_002") != std::string::npos) ++arrivals;
+    else if (text.find("not found plan") == std::string::npos && text.find("config.cfg") == std::string::npos)
       ADD_FAILURE() << text;
   }
+  EXPECT_EQ(arrivals, 1);
   // The idle ones found something to do.
   EXPECT_GT(anna.GetActions().GetCount(), 0);
   EXPECT_GT(walker.GetActions().GetCount(), 0);

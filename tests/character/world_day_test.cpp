@@ -73,6 +73,10 @@ DayResult PlayOneDay(uint32_t seed) {
   game.Data().mClockRate = 0.25;  // a game minute every 0.25 s of play
   person_day::Team team(game);
   EXPECT_TRUE(team.Ok());
+  // The hero stands aside, off the persons' way to the exits, with the mouse
+  // on it (a person under the mouse stops and waits to be spoken to).
+  team.Get(130).SetPlace(34.5f, 18.5f);
+  game.MoveMouseToCell(34, 18);
   DayResult out;
   const int startDay = game.Clock().GetDay();
   bool recorded20 = false;
@@ -116,7 +120,7 @@ TEST(WorldDay, TheWorldsPersonsLiveOneDayTheSameWayTwice) {
   EXPECT_EQ(day.annaScenes[0], 101);
   EXPECT_EQ(day.annaScenes[1], 102);
   for (const char* action : {"wait", "study", "eat", "sleep"})
-    EXPECT_TRUE(day.persons.at(kAnna).actions.count(action)) << action;
+    EXPECT_TRUE(day.persons.at(kAnna).actions.count(action)) << action << " " << ::testing::PrintToString(day.persons.at(kAnna).actions);
   EXPECT_TRUE(day.persons.at(kBoris).actions.count("study"));
   EXPECT_TRUE(day.persons.at(kBoris).scenes.count(102));
   EXPECT_TRUE(day.persons.at(kDoc).actions.count("job"));

@@ -157,6 +157,7 @@ Game::~Game() {
 bool Game::NewGame(int scene) {
   cGameData& game = GetGameData();
   if (scene > 0) game.mStartLevel = scene;
+  game.mNewGameStart = 1;  // every New game starts the world afresh
   // The road the start menu takes when the intro has ended.
   if (!mApp->StartNewGame()) return false;
   Step(1);

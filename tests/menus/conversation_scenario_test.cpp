@@ -31,20 +31,11 @@ class ConversationScenario : public menu_scenario::MenuScenario {
   void SetUp() override {
     MenuScenario::SetUp();
     ASSERT_EQ(mGame.CurrentScene(), 101);
-    mAnna = GetCharacterRegistry().GetCharacter(3);
-    if (!mAnna) {
-      // The world's Anna, while a new game does not place her yet.
-      auto anna = std::make_unique<Character>(3, 3);
-      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(3);
-      ASSERT_NE(prototype, nullptr);
-      anna->AssignPrototype(*prototype);
-      anna->mScene = mGame.CurrentScene();
-      mAnna = anna.get();
-      ASSERT_TRUE(GetCharacterRegistry().Add(3, anna));
-      mAnna->LoadScript(0);
-    }
-    mHero->SetPosition(20.5f, 14.5f);
-    mAnna->SetPosition(22.5f, 14.5f);
+    mAnna = GetCharacterRegistry().GetCharacter(3);  // the new game made her
+    ASSERT_NE(mAnna, nullptr);
+    // Out of the cells they stood in, so nobody meets them there.
+    mHero->SetPlace(20.5f, 14.5f);
+    mAnna->SetPlace(22.5f, 14.5f);
   }
   void Frames(int n) { MenuScenario::Frames(n, kAway, kAway); }
   // A frame whose left click the help mini-dialog takes (its mode delivers
@@ -121,9 +112,11 @@ TEST_F(ConversationScenario, MeetingAnnaHerGreetingTheTopicsOfHerScriptAnAnswerA
   ASSERT_EQ(Answers(),
             (std::vector<std::u16string>{u"- The exam", u"- The book", u"- The journey", u"- Goodbye."}));
   ClickAnswer(3);
+  // Goodbye takes her talk flag (her talk plan, still within its minutes,
+  // sets it again on her next task refresh).
+  EXPECT_FALSE(mGame.Flag("anna_talk"));
   Frames(5);
   EXPECT_FALSE(g.mSpeechOpen);
-  EXPECT_FALSE(mGame.Flag("anna_talk"));
   EXPECT_FALSE(g.IsPaused());
 }
 

@@ -103,10 +103,14 @@ TEST_F(DevicesScenario, TheLaptopIconOpensTheShopAndAPurchaseWaitsAtThePostman) 
   Frame(laptop->mX + 240, laptop->mY + 275, true);  // buy
   EXPECT_EQ(mHero->GetInventory().GetMoney(), money - 1);
   EXPECT_EQ(mHero->mPostPocket, std::vector<int>{3});
-  // The postman hands it over.
+  // The postman hands it over; the new student's pen (2) takes the ink at
+  // once and becomes the filled pen (4).
+  ASSERT_EQ(mHero->GetInventory().CountItem(2), 1);
   mGame.Level().TakeFromPostman();
-  EXPECT_TRUE(mHero->HasItem(3));
   EXPECT_TRUE(mHero->mPostPocket.empty());
+  EXPECT_FALSE(mHero->HasItem(3));
+  EXPECT_EQ(mHero->GetInventory().CountItem(2), 0);
+  EXPECT_TRUE(mHero->HasItem(4));
 }
 
 }  // namespace

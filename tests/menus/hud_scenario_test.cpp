@@ -62,9 +62,11 @@ TEST_F(HudScenario, WelcomeSuitcaseShopConversationAndActionMenuOnTheSampleWorld
 
   // Scene 103: its script stocks shop 1; the counter opens it. The hero buys
   // the book (item 1, price 8) with the money it starts with.
+  g.mNewGameStart = 1;  // a second new game in this program
   ASSERT_TRUE(mGame.NewGame(103));
-  GetStory().SetFlag("menu_render");  // the harness's new game takes the menus away again
-  mGame.Data().mHero = mHero;
+  mHero = mGame.Data().mHero;  // the new game's own hero
+  ASSERT_NE(mHero, nullptr);
+  GetStory().SetFlag("menu_render");  // the new game's story starts without it
   ASSERT_EQ(mGame.CurrentScene(), 103);
   const int money = mHero->GetInventory().GetMoney();
   ASSERT_GE(money, 8);

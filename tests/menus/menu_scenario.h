@@ -1,7 +1,6 @@
 // The menus on the real game and the sample world, through the scenario
 // harness: New game enters scene 101 with the world's hero (person 130 of the
-// world's tables, with its script; the fixture places it while a new game
-// does not make it yet), and the menu set is created and rendered after each
+// world's tables, with its script, as the new game made it), and the menu set is created and rendered after each
 // game frame, as the game state will once it draws the menus.
 #pragma once
 
@@ -25,24 +24,13 @@ class MenuScenario : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame());
     mHero = mGame.Data().mHero;
-    if (!mHero) {
-      auto hero = std::make_unique<Character>(130, 130);
-      const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-      ASSERT_NE(prototype, nullptr);
-      hero->AssignPrototype(*prototype);
-      hero->mScene = mGame.CurrentScene();
-      mHero = hero.get();
-      ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
-      mGame.Data().mHero = mHero;
-      mHero->LoadScript(0);
-    }
+    ASSERT_NE(mHero, nullptr);
     ASSERT_EQ(mHero->GetUid(), 130);
     GetStory().SetFlag("menu_render");
     GetMenuSet().CreateAll();
   }
   void TearDown() override {
     GetMenuSet().DestroyAll();
-    mGame.Data().mHero = nullptr;
   }
   // One game frame, then the menus of that frame; a click reaches the menus.
   void Frame(int x, int y, bool click = false) {

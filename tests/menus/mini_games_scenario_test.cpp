@@ -29,8 +29,9 @@ class MiniGameScenario : public menu_scenario::MenuScenario {
     if (mGame.CurrentScene() != scene) {
       ASSERT_TRUE(mGame.NewGame(scene));
       ASSERT_EQ(mGame.CurrentScene(), scene);
-      if (mGame.Data().mHero) mHero = mGame.Data().mHero;
-      mGame.Data().mHero = mHero;
+      mHero = mGame.Data().mHero;  // the new game's own hero
+      ASSERT_NE(mHero, nullptr);
+      GetStory().SetFlag("menu_render");  // the new game's story starts without it
     }
     mHero->mScene = scene;
     mHero->SetLevelOfPerson(&mGame.Level());

@@ -232,6 +232,9 @@ TEST_F(SceneFrame, DebugLinesShowWithTheDebugSwitchUnlessADialogIsOpen) {
   } cases[] = {{"debug", true, nullptr, 0, true},          {"no debug switch", false, nullptr, 0, false},
                {"dialog", true, &game.mDialogOpen, 0, false}, {"speech", true, &game.mSpeechOpen, 0, false},
                {"context", true, &game.mContextOpen, 0, false}, {"picture pending", true, nullptr, 1, false}};
+  // A talk partner at the hero's side: the persons' update keeps the speech
+  // and context boxes open only while there is one.
+  game.mTalkPartner = game.mHero;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     config.mDebug = c.debug;

@@ -8,6 +8,7 @@
 
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "character/character.h"
 #include "harness/harness.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
@@ -37,6 +38,8 @@ harness::Options RealEngine(double frameSeconds) {
 TEST(Scene101Pixels, TheLawnIsDrawnWithItsNightPicturesAt23) {
   harness::Game game(RealEngine(0.5));
   ASSERT_TRUE(game.NewGame());
+  // The hero starts on the fountain: it steps aside for the probes.
+  if (Character* hero = game.Data().mHero) hero->SetPlace(36.5f, 34.5f);
   game.MoveMouse(20, 20);  // the cursor away from the probes, off the scrolling edges (10 pixels)
   game.Clock().SetDate(9, 3, 1, 12, 0);
   game.Step(2);
@@ -85,6 +88,8 @@ TEST(Scene101Pixels, TheLawnIsDrawnWithItsNightPicturesAt23) {
 TEST(Scene101Pixels, TheFountainChangesEveryFrameAndComesRoundAfterFour) {
   harness::Game game(RealEngine(0.13));  // one step of the fountain in every frame
   ASSERT_TRUE(game.NewGame());
+  // The hero starts on the fountain: it steps aside for the probes.
+  if (Character* hero = game.Data().mHero) hero->SetPlace(36.5f, 34.5f);
   game.MoveMouse(20, 20);
   game.Data().mClockRate = 1e9;  // the light stays as it is
   game.View().JumpTo(28, 28);

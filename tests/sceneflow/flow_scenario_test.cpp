@@ -12,6 +12,8 @@
 #include "app/shell/game_app.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "character/character.h"
+#include "character/character_registry.h"
 #include "harness/harness.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kFramesToLeave = 10;
+constexpr int kFramesToLeave = 3000;  // with a hero the click walks it to the exit first
 
 int Played(harness::Game& game, const std::string& path) {
   const auto& played = game.Sound().mPlayed;
@@ -49,6 +51,9 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   game.MoveMouse(512, 384);
   game.Step(1);
   const auto left101 = ViewPoint(game.View());
+  Character* hero = game.Data().mHero;
+  ASSERT_NE(hero, nullptr);
+  const int persons = GetCharacterRegistry().GetHighestUid();
 
   // Up the path: the exit to the lecture hall.
   game.MoveMouseToCell(27, 17);
@@ -60,6 +65,11 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   game.Click();
   ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, kFramesToLeave));
   EXPECT_EQ(game.Data().GetLastScene(), 101);
+  // The hero and the world's persons live on through the change.
+  EXPECT_EQ(game.Data().mHero, hero);
+  EXPECT_EQ(hero->GetScene(), 102);
+  EXPECT_EQ(GetCharacterRegistry().GetHighestUid(), persons);
+  EXPECT_NE(GetCharacterRegistry().GetCharacter(3), nullptr);
   const std::string log = game.LogText().substr(before.size());
   const size_t leaving = log.find("leaving the courtyard"), entering = log.find("entering the lecture hall");
   ASSERT_NE(leaving, std::string::npos) << log;

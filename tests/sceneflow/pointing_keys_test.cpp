@@ -3,18 +3,29 @@
 // and the hover text; the key chain hands each key to one handler, once per
 // press; typed text goes into the text buffer one key a frame.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include "app/files/file.h"
+#include "gamedata/save_game_writer.h"
 
 #include "app/shell/config.h"
 #include "app/shell/game_app.h"
 #include "app/shell/cursor.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "character/character.h"
 #include "harness/harness.h"
 #include "platform/keys.h"
 #include "scene/map.h"
 #include "scene/state_game.h"
 
 namespace {
+
+// The hero of the new game stands on the courtyard's fountain; the pointing
+// tests put it on a cell far below the cells they point at, so its picture
+// covers none of them.
+void HeroOutOfTheWay(harness::Game& game) {
+  if (Character* hero = game.Data().mHero) hero->SetPlace(36.5f, 34.5f);
+}
 
 namespace vk = plat::vk;
 
@@ -50,6 +61,7 @@ TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
   };
   harness::Game game;
   ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
   ASSERT_TRUE(game.Flag("tutorial"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,6 +83,7 @@ TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
 TEST(Hover, TheDoorShowsOpenOnceItsFlagIsSetAndTheWaterOnceItsFlagIs) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
   EXPECT_EQ(PointAt(game, 22, 30).kind, u"Closed");
   EXPECT_EQ(game.Data().mHotspotFlagName, "101_022_031");
   game.Flags().SetFlag("101_022_031");
@@ -86,6 +99,7 @@ TEST(Hover, TheDoorShowsOpenOnceItsFlagIsSetAndTheWaterOnceItsFlagIs) {
 TEST(Hover, WithoutTheTutorialFlagOrWithADisabledPlaceTheCursorIsStandard) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
   game.Data().DisableVipPlace("101_bench_1");
   EXPECT_EQ(PointAt(game, 24, 18).kind, u"Standard");
   game.Data().EnableVipPlace("101_bench_1");
@@ -101,6 +115,7 @@ TEST(Hover, WithoutTheTutorialFlagOrWithADisabledPlaceTheCursorIsStandard) {
 TEST(Hover, AClosedExitIsNotHoveredAndItsArrowIsNotDrawn) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
   game.Level().CloseExit(102);
   const Pointed p = PointAt(game, 27, 17);
   EXPECT_EQ(p.kind, u"Goto");  // the path is walkable
@@ -110,6 +125,7 @@ TEST(Hover, AClosedExitIsNotHoveredAndItsArrowIsNotDrawn) {
 TEST(Hover, TheExitLabelNamesTheTargetScene) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
   PointAt(game, 27, 17);
   bool named = false;
   for (const fake::Draw& d : game.Renderer().mDraws) named = named || d.text == u"Lecture hall";
@@ -130,6 +146,7 @@ class KeyChain : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame(101));
+    HeroOutOfTheWay(mGame);
     mSaved = {GetConfig().mDebug, GetConfig().mLocalisation};
   }
   void TearDown() override {
@@ -157,7 +174,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
       {"J log (tutorial)", 'J', {}, &cGameData::mLogOpen, 1},
       {"P letter bag (tutorial)", 'P', {}, &cGameData::mPostOpen, 1},
       {"M phone", 'M', {}, &cGameData::mSmsOpen, 1},
-      {"N laptop without the laptop stays closed", 'N', {}, &cGameData::mLappyOpen, 0},
+      {"N laptop (the new student brings one)", 'N', {}, &cGameData::mLappyOpen, 1},
       {"E exit arrows without debug", 'E', {}, &cGameData::mKeyToggle, 1},
       {"E exit arrows with debug", 'E', {true, false}, &cGameData::mKeyToggle, 0},
       {"U debug places without debug", 'U', {}, &cGameData::mShowDebugPlaces, 0},
@@ -197,6 +214,13 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
   }
   // The window-size request is not carried out in a frame that has none.
   Use({});
+  // Without the laptop N leaves it closed.
+  ASSERT_NE(g.mHero, nullptr);
+  g.EndModes();
+  g.mHero->GetInventory().RemoveItem(108);
+  mGame.TapKey('N');
+  mGame.Step(1);
+  EXPECT_EQ(g.mLappyOpen, 0);
 }
 
 TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
@@ -225,7 +249,8 @@ TEST_F(KeyChain, AHandledKeyDropsTheClickOfItsFrame) {
   mGame.Step(3);
   EXPECT_EQ(mGame.CurrentScene(), 101);
   mGame.Click();
-  EXPECT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 102; }, 10));
+  // The hero walks to the exit first.
+  EXPECT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 102; }, 3000));
 }
 
 TEST_F(KeyChain, GuardsAndConditionsKeepMenusShut) {
@@ -287,20 +312,32 @@ TEST_F(KeyChain, EscapeTogglesTheMainMenuOrClosesMenus) {
   EXPECT_TRUE(g.IsPaused());
 }
 
-TEST_F(KeyChain, QuickSaveReachesTheWriterAndQuickLoadSaysLoadingIsNotAvailable) {
-  // Without a hero the writer refuses the quick save (the saved-game tests
-  // cover the written file).
+TEST_F(KeyChain, QuickSaveWritesTheQuickSaveAndKeepsTheOldOneAsBack) {
+  cGameData& g = mGame.Data();
+  ASSERT_NE(g.mHero, nullptr);
+  const std::u16string save = savegame::SavePath(g.mSaveFolder, u"quicksave");
+  const std::u16string back = savegame::SavePath(g.mSaveFolder, u"quicksave_back");
+  std::filesystem::remove(NativePath(save));
+  std::filesystem::remove(NativePath(back));
+  // An item held on the cursor goes back to the hero before the save.
+  g.mHeldItem = 4;
   mGame.TapKey(vk::kF1 + 5);
   mGame.Step(1);
-  EXPECT_EQ(mGame.LogCount("Save game refused: no hero"), 1);
+  EXPECT_EQ(g.mHeldItem, -1);
+  EXPECT_EQ(mGame.LogCount("Save game refused"), 0);
+  ASSERT_TRUE(std::filesystem::exists(NativePath(save)));
+  EXPECT_GT(std::filesystem::file_size(NativePath(save)), 0u);
+  EXPECT_FALSE(std::filesystem::exists(NativePath(back)));
+  // The second quick save keeps the first one, byte for byte, as the back-up.
+  const auto first = std::filesystem::file_size(NativePath(save));
+  mGame.TapKey(vk::kF1 + 5);
+  mGame.Step(1);
+  ASSERT_TRUE(std::filesystem::exists(NativePath(back)));
+  EXPECT_EQ(std::filesystem::file_size(NativePath(back)), first);
+  // Quick load is not wired yet: it says so and changes nothing.
   mGame.TapKey(vk::kF1 + 6);
   mGame.Step(1);
   EXPECT_EQ(mGame.LogCount("quick load (save_quicksave.game) - saving is not available yet"), 1);
-  // An item held on the cursor goes back first (to the hero, when there is one).
-  mGame.Data().mHeldItem = 4;
-  mGame.TapKey(vk::kF1 + 5);
-  mGame.Step(1);
-  EXPECT_EQ(mGame.Data().mHeldItem, -1);
 }
 
 TEST_F(KeyChain, PrintAsksForOnePicturePerPress) {

@@ -1,7 +1,9 @@
 #include "fake_engine.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <string>
 
 #include "app/shell/engine_globals.h"
 #include "platform/text/text.h"
@@ -20,6 +22,25 @@ Texture::Texture(std::string content, uint32_t colorKey, std::set<Texture*>* liv
 }
 
 Texture::~Texture() { mLive->erase(this); }
+
+uint32_t Texture::Pixel(int x, int y) const {
+  const size_t at = size_t(y) * size_t(int(mWidth) * 4 + mPadding) + size_t(x) * 4;
+  if (mPixels.size() < at + 4) return 0;
+  uint32_t v = 0;
+  std::memcpy(&v, mPixels.data() + at, 4);
+  return v;
+}
+
+iTexture* Renderer::CreateTexture(unsigned width, unsigned height) {
+  if (!mMakeTextures) return nullptr;
+  auto* t = new Texture("created " + std::to_string(width) + "x" + std::to_string(height), mColor, &mLiveTextures);
+  t->mWidth = width;
+  t->mHeight = height;
+  t->mPadding = mRowPadding;
+  t->mPixels.assign(size_t(height) * size_t(width * 4 + unsigned(mRowPadding)), 0xEE);
+  mLoaded.push_back(t);
+  return t;
+}
 
 void Font::MeasureText(const char16_t* text, int* size) {
   if (!text || !*text) {

@@ -45,10 +45,22 @@ class Texture final : public iTexture {
   bool IsPaletted() override { return false; }
   bool ReservedA(int) override { return false; }
   bool ReservedB(int) override { return false; }
-  void* Lock(const RECT*, DWORD) override { return nullptr; }
+  // Textures made by CreateTexture hold pixels (pitch = width * 4 + mPadding);
+  // others do not lock.
+  void* Lock(const RECT*, DWORD) override {
+    if (mPixels.empty() || mFailLocks) return nullptr;
+    ++mLocks;
+    return mPixels.data();
+  }
   HRESULT Unlock() override { return S_OK; }
-  int GetPitch() override { return 0; }
+  int GetPitch() override { return mPixels.empty() ? 0 : int(mWidth) * 4 + mPadding; }
+  // The pixel (x, y) of a texture with pixels, 0xAARRGGBB.
+  uint32_t Pixel(int x, int y) const;
 
+  std::vector<uint8_t> mPixels;
+  int mPadding = 0;
+  int mLocks = 0;
+  bool mFailLocks = false;
   std::string mContent;  // the bytes it was made from
   uint32_t mColorKey;    // current colour at the load
   unsigned mWidth = 16, mHeight = 16;
@@ -76,7 +88,8 @@ class Renderer final : public iRenderer2D {
   iTexture* LoadTexture(const char16_t*) override { return nullptr; }
   iTexture* LoadTextureEx(const char16_t*, D3DFORMAT, D3DPOOL, bool) override { return nullptr; }
   iTexture* LoadTextureFromMemory(const void* data, unsigned size, int, D3DPOOL, bool) override;
-  iTexture* CreateTexture(unsigned, unsigned) override { return nullptr; }
+  // Null unless mMakeTextures; then an empty texture of that size with pixels.
+  iTexture* CreateTexture(unsigned width, unsigned height) override;
   iTexture* CreateTextureEx(unsigned, unsigned, D3DFORMAT, D3DPOOL) override { return nullptr; }
   iFont* CreateAtlasFont(const char16_t*, int, int) override { return nullptr; }
   iFont* CreateD3DXFont(const char16_t* face, int pointSize, int style) override;
@@ -132,6 +145,8 @@ class Renderer final : public iRenderer2D {
   }
   iVideo* OpenVideo(const char16_t*) override { return nullptr; }
 
+  bool mMakeTextures = false;
+  int mRowPadding = 0;  // extra bytes per row of the textures CreateTexture makes
   // Recorded calls since the last Reset.
   std::vector<Draw> mDraws;
   std::set<Texture*> mLiveTextures;

@@ -2,6 +2,10 @@
 -- functions by name in the hero's own context, where the hero is "Me".
 
 function on_init()
+  -- Not yet placed in the scene shown: onto the scene's start place.
+  if Me:Scene() == Map:LevelNumber() then
+    Me:InitPlace()
+  end
   -- The hero may walk on every kind of ground.
   Me:SetAllTerrain()
   -- The university office's welcome letter (mail 85) arrives as the game starts.
@@ -26,7 +30,7 @@ end
 
 -- The hero has arrived where the player clicked.
 function on_end_path()
-  DebugPrint("hero arrived at " .. Me:GetPlaceFlag())
+  Map:Log("hero arrived at " .. Me:GetPlaceFlag())
 end
 
 -- Nothing planned: the hero waits for the player.

@@ -1,6 +1,10 @@
 -- Anna, a student of the courtyard.
 
 function on_init()
+  -- Not yet placed in the scene shown: onto the scene's start place.
+  if Me:Scene() == Map:LevelNumber() then
+    Me:InitPlace()
+  end
   Me:SetAllTerrain()
   -- Arrived in the scene shown: no further "on_init" until the next arrival.
   Me:SetLastScene(Me:Scene())

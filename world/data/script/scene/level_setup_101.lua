@@ -37,6 +37,11 @@ function on_init()
     -- the welcome window needs the menus in the game's frame.
     Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
+    -- The new student starts with a pen.
+    local hero = Map:UidProtagonist()
+    if hero > 0 then
+      Map:GiveItem(hero, 2)
+    end
     -- The phone's teleporter works from the first day: a known scene of the
     -- home region is one click away on the GPS map.
     Story:SetFlag("teleporter")

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The real program on a virtual X server with the sample world: after New
+# game, M opens the phone on its GPS tab (the teleporter map of the home
+# region, a dark blue screen in the phone's body), and a click on the
+# airport's point sends the hero to scene 158. Every step waits for what it
+# checks (tests/wait.sh).
+# usage: phone_e2e.sh <velmora> <folder for screenshots>
+set -u
+VELMORA=$1
+SHOTS=$2
+
+fail() {
+  echo "FAIL: $*"
+  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
+  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
+  for shot in menu phone; do
+    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "phone_failed_$shot.png"
+  done
+  exit 1
+}
+
+source "$(dirname "$0")/../xvfb.sh"
+
+# At 1024 x 768 the phone (580 x 600) stands at (222, 104) of the window and
+# its GPS map (240 x 200) at (395, 354); the airport's point lies at (205, 95)
+# of the map.
+MAP_X=395 MAP_Y=354
+POINT_X=$((MAP_X + 205 + 5)) POINT_Y=$((MAP_Y + 95 + 5))
+
+start_xvfb 1280x1024x24
+export XDG_DATA_HOME="$workdir/data"
+LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
+
+start_velmora "$VELMORA"
+wait_for_window
+wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
+window_origin
+
+enter_new_game "$VELMORA"
+
+# M: the phone with the teleporter map, a dark blue screen (left of the
+# airport's point, away from the pointer).
+move_to 900 700
+phone_shown() {
+  shoot "$workdir/phone.png" || return 1
+  rgb=$(mean_rgb "$workdir/phone.png" 40 40 $((MAP_X + 5)) $((MAP_Y + 6)))
+  echo "$rgb" | awk '{ exit !($3 > $1 + 0.1 && $3 > 0.15 && $2 < 0.3) }'
+}
+press_m() {
+  xdotool key m
+  wait_until -t 5 phone_shown
+}
+wait_until -p "$VPID" press_m || fail "M did not show the phone's GPS map (mean colour ${rgb:-none})"
+keep_shot "$workdir/phone.png" "$SHOTS" "phone_gps.png"
+echo "M shows the phone's teleporter map (mean colour $rgb)"
+
+# The airport's point: a click teleports the hero to scene 158.
+move_to $POINT_X $POINT_Y
+click_point() {
+  click_once
+  wait_until -t 5 log_has "cStateGame: scene 158 entered"
+}
+wait_until -p "$VPID" click_point || fail "a click on the airport's point did not enter scene 158"
+log_has "leaving the courtyard" || fail "scene 101's on_leave did not run"
+kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
+echo "the GPS sent the hero to scene 158"

@@ -1,0 +1,367 @@
+// The running game with its persons, frame by frame: the real in-game state
+// over the sample world (tables, scene 101, clips, person scripts) on the
+// recording engine and a fake clock. A new game makes the hero and the
+// world's persons and draws those of scene 101; a click on the scene makes
+// the hero walk there with its walking clip; the name plate and a click on a
+// person; the frame-texture pool's limits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/files/log.h"
+#include "app/shell/config.h"
+#include "app/shell/cursor.h"
+#include "app/shell/game_app.h"
+#include "app/shell/process.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "character/clips/clip_cache.h"
+#include "character/prototype_table.h"
+#include "gamedata/game_data.h"
+#include "gamedata/story.h"
+#include "platform/random.h"
+#include "scene/frame_texture_pool.h"
+#include "scene/game_clock.h"
+#include "scene/map_loader.h"
+#include "scene/state_game.h"
+#include "script/script.h"
+#include "startmenu/fake_engine.h"
+#include "startmenu/menu_env.h"
+#include "startmenu/sheet_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path RuntimeDir() {
+  const char* dir = std::getenv("VELMORA_RUNTIME_DIR");
+  return dir ? fs::path(dir) : fs::current_path();
+}
+
+// The game's tables as the application loads them at start.
+void LoadWorldTables() {
+  cGameData& game = GetGameData();
+  game.LoadExits();
+  game.LoadPaths();
+  game.LoadScenePlaces();
+  game.LoadJumpPlaces();
+  game.LoadCenters();
+  game.LoadVipPlaces();
+  game.LoadLights();
+  game.LoadLightPoints();
+  game.LoadPlaces();
+  game.LoadHiddenAreas();
+  game.LoadQuestFlags();
+  game.LoadSceneNames();
+  GetPrototypeTable().DeleteAll();
+  ASSERT_TRUE(LoadItemPrototypes());
+  ASSERT_TRUE(LoadCharacterPrototypes());
+  ASSERT_TRUE(LoadCharacterNames());
+}
+
+class PersonSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::SeedRandom(7);
+    mEngine.mRenderer.mMakeTextures = true;
+    GetStory().ClearFlags();
+    cGameData& game = GetGameData();
+    game.mQuitRequested = 0;
+    game.mHeroChoice = 9;
+    game.mNewGameStart = 1;
+    game.mStartLevel = 101;
+    game.mInterfaceLocked = 0;
+    game.SetRequestedScene(101);
+    game.SetCurrentScene(101);
+    // The sample world's start: Wednesday 1 September, 08:00.
+    cConfig& config = GetConfig();
+    config.mMonth = 9;
+    config.mDay = 1;
+    config.mWeekday = 3;
+    config.mHour = 8;
+    config.mMinute = 0;
+    ASSERT_TRUE(Script::Initialize());
+    mFont.reset(mEngine.mRenderer.CreateD3DXFont(u"calibri", 13, 0));
+    gFont13 = mFont.get();
+    LoadWorldTables();
+    ASSERT_TRUE(mState.Init(nullptr));
+    ASSERT_TRUE(mState.IsSceneLoaded());
+  }
+  void TearDown() override {
+    mState.Exit(nullptr);
+    // Textures of this fixture's engine go with it.
+    GetPrototypeTable().DeleteAll();
+    GetFrameTexturePool().ReleaseAll();
+    gFont13 = nullptr;
+    Script::ShutDown();
+    GetStory().ClearFlags();
+    GetGameData().SetRequestedScene(0);
+  }
+
+  // One frame of 1/60 s: the state's whole update (persons, drawing, input).
+  void Frame() {
+    mEngine.mRenderer.mDraws.clear();
+    mTime.Advance(1.0 / 60.0);
+    mState.Update(nullptr);
+    // The input step, which the application's own frame runs inside Update.
+    mState.HandleMouse();
+    mState.WalkHeroOnClick();
+  }
+  // A screen point whose cell is (x, y) in the current view (the cell's
+  // centre area), or (-1, -1) when the cell is not on screen.
+  std::pair<int, int> ScreenPointOf(int x, int y) {
+    for (int my = 8; my < 760; my += 2) {
+      for (int mx = 8; mx < 1016; mx += 2) {
+        float cx = 0, cy = 0;
+        mState.GetLogic().GetMouseCell(mx, my, cx, cy);
+        if (int(cx) == x && int(cy) == y && cx - x > 0.3f && cx - x < 0.7f && cy - y > 0.3f && cy - y < 0.7f)
+          return {mx, my};
+      }
+    }
+    return {-1, -1};
+  }
+  // The texture draw at the person's draw offset in the last frame, or null.
+  const fake::Draw* DrawOf(const Character& c) const {
+    for (const fake::Draw& d : mEngine.mRenderer.mDraws) {
+      if (d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0 &&
+          d.dest.left == c.mDrawOffsetX && d.dest.top == c.mDrawOffsetY)
+        return &d;
+    }
+    return nullptr;
+  }
+  // The pixels of the part of a pool texture that a draw showed.
+  static std::vector<uint32_t> PixelsOf(const fake::Draw& d) {
+    std::vector<uint32_t> out;
+    for (int y = d.source.top; y < d.source.bottom; ++y)
+      for (int x = d.source.left; x < d.source.right; ++x) out.push_back(d.texture->Pixel(x, y));
+    return out;
+  }
+  int PersonDraws() const {
+    int n = 0;
+    for (const fake::Draw& d : mEngine.mRenderer.mDraws)
+      n += d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0;
+    return n;
+  }
+
+  std::unique_ptr<iFont> mFont;
+  menu_test::ScopedCwd mCwd{RuntimeDir()};
+  menu_test::FakeTime mTime;
+  fake::FakeEngine mEngine;
+  sheet_test::LogCapture mLog;
+  Scene::cStateGame mState;
+};
+
+TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  Character* hero = GetGameData().mHero;
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->GetUid(), 130);
+  EXPECT_EQ(registry.GetCharacter(129), nullptr) << "only the chosen hero is made";
+  struct Expect {
+    int uid;
+    const char* model;
+    int scene;
+  } persons[] = {{130, "hero", 101}, {3, "anna", 101}, {6, "walker", 101}, {4, "boris", 101}, {5, "doc", 103}};
+  std::set<std::pair<int, int>> cells;
+  for (const Expect& e : persons) {
+    SCOPED_TRACE(e.model);
+    Character* c = registry.GetCharacter(e.uid);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetModelNameNarrow(), e.model);
+    EXPECT_EQ(c->GetScene(), e.scene);
+    EXPECT_TRUE(c->HasScript());
+    if (e.scene != 101) continue;
+    // Placed on a walkable cell of the start places (the hero on 28, 28; the
+    // others in 32..35 x 26..29 or rings around it), each on a cell of its
+    // own, in that cell's occupant slots.
+    const int x = int(c->GetX()), y = int(c->GetY());
+    EXPECT_GE(x, 22);
+    EXPECT_LE(x, 37);
+    EXPECT_TRUE(cells.insert({x, y}).second) << "two persons on one cell";
+    const Scene::MapTile* cell = mState.GetLevel().GetCell(x, y);
+    ASSERT_NE(cell, nullptr);
+    // The hero's cell is the table's exact cell; the others' are walkable.
+    if (e.uid != 130) EXPECT_NE(cell->mWalk, 0);
+    bool listed = false;
+    for (uint16_t id : cell->mOccupants) listed = listed || id == e.uid;
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(c->GetClipPlayer().HasClip());
+    EXPECT_EQ(c->GetClipName(), "waitstand");
+  }
+  // The new student's starting items.
+  EXPECT_EQ(hero->GetInventory().CountItem(2), 1);
+  EXPECT_EQ(hero->GetInventory().CountItem(5), 0);
+  EXPECT_EQ(mLog.Count("FATAL"), 0) << mLog.Text();
+  EXPECT_EQ(mLog.Count("###error###"), 0) << mLog.Text();
+  EXPECT_EQ(mLog.Count("NOT FOUND START PLACE"), 0) << mLog.Text();
+}
+
+TEST_F(PersonSceneTest, ThePersonsOfTheShownSceneAreDrawnFromThePool) {
+  Frame();
+  // At 08:00 the hero, anna, boris and the walker stand in 101 (the view is on
+  // the hero); doc is at work in 103 and not drawn.
+  EXPECT_EQ(PersonDraws(), 4);
+  for (int uid : {130, 3, 4, 6}) {
+    const Character* c = GetCharacterRegistry().GetCharacter(uid);
+    const fake::Draw* d = DrawOf(*c);
+    ASSERT_NE(d, nullptr) << uid;
+    const cClipPlayer& player = c->GetClipPlayer();
+    EXPECT_EQ(d->dest.right - d->dest.left, player.GetFrameWidth());
+    EXPECT_EQ(d->dest.bottom - d->dest.top, player.GetFrameHeight());
+    // The clip's frame arrived in the texture: not the fill of a new texture.
+    int opaque = 0;
+    for (uint32_t p : PixelsOf(*d)) opaque += (p >> 24) == 0xFF;
+    EXPECT_GT(opaque, 50) << uid;
+    EXPECT_TRUE(c->mFrameSoundDue);
+  }
+  // 4 textures were made once and are handed out again in the next frame.
+  const size_t made = mEngine.mRenderer.mLoaded.size();
+  Frame();
+  EXPECT_EQ(mEngine.mRenderer.mLoaded.size(), made);
+  EXPECT_EQ(GetFrameTexturePool().GetCreatedCount(), 4);
+}
+
+TEST_F(PersonSceneTest, AClickOnTheSceneWalksTheHeroThereAndTheDrawnFrameChanges) {
+  Character* hero = GetGameData().mHero;
+  ASSERT_NE(hero, nullptr);
+  Frame();
+  const fake::Draw* standing = DrawOf(*hero);
+  ASSERT_NE(standing, nullptr);
+  const std::vector<uint32_t> standingPixels = PixelsOf(*standing);
+  // A free walkable cell four cells along x (on screen, nobody there).
+  const int hx = int(hero->GetX()), hy = int(hero->GetY());
+  int tx = -1, ty = hy;
+  for (int x = hx + 4; x < hx + 8 && tx < 0; ++x) {
+    const Scene::MapTile* cell = mState.GetLevel().GetCell(x, ty);
+    if (cell && cell->mWalk && !mState.GetLevel().IsCharacterAt(x, ty)) tx = x;
+  }
+  ASSERT_GE(tx, 0);
+  auto [mx, my] = ScreenPointOf(tx, ty);
+  ASSERT_GE(mx, 0) << "cell not on screen";
+  mEngine.mMouse.mX = mx;
+  mEngine.mMouse.mY = my;
+  Frame();  // the pointer's cell is known to the cursor
+  mEngine.mMouse.mClicked = true;
+  Frame();
+  mEngine.mMouse.mClicked = false;
+  EXPECT_EQ(hero->GetClipName(), "gostand");
+  EXPECT_TRUE(hero->IsWalking());
+  bool frameChanged = false;
+  std::set<std::string> clips;
+  for (int frame = 0; frame < 60 * 60 && hero->IsWalking(); ++frame) {
+    Frame();
+    clips.insert(hero->GetClipName());
+    if (const fake::Draw* d = DrawOf(*hero)) frameChanged = frameChanged || PixelsOf(*d) != standingPixels;
+  }
+  EXPECT_FALSE(hero->IsWalking()) << "the walk did not end within a minute";
+  EXPECT_EQ(int(hero->GetX()), tx);
+  EXPECT_EQ(int(hero->GetY()), ty);
+  EXPECT_TRUE(clips.count("gostand"));
+  EXPECT_EQ(hero->GetClipName(), "waitstand");
+  EXPECT_TRUE(frameChanged) << "the hero's drawn picture never changed while walking";
+  // The hero arrived: its script said so.
+  EXPECT_EQ(mLog.Count("###error###"), 0) << mLog.Text();
+}
+
+TEST_F(PersonSceneTest, ThePersonUnderTheMouseStopsShowsItsNamePlateAndAClickFarAwayWalksTheHeroToIt) {
+  Character* hero = GetGameData().mHero;
+  Character* anna = GetCharacterRegistry().GetCharacter(3);
+  ASSERT_NE(anna, nullptr);
+  Frame();
+  // The pointer on anna's picture, a few pixels above her feet.
+  mEngine.mMouse.mX = anna->GetDrawX();
+  mEngine.mMouse.mY = anna->GetDrawY() - 20;
+  Frame();
+  EXPECT_TRUE(anna->mUnderMouse);
+  EXPECT_TRUE(anna->mStoppedByHover);
+  EXPECT_EQ(GetCursor().GetActionCode(), 32);
+  EXPECT_EQ(GetCursor().GetKind(), u"Frage");
+  EXPECT_EQ(GetGameData().mDialogPerson, 3);
+  EXPECT_FALSE(anna->IsWalking());
+  // Her name plate over her head: her name in yellow on the plate.
+  Frame();
+  const fake::Draw* name = nullptr;
+  for (const fake::Draw& d : mEngine.mRenderer.mDraws)
+    if (d.kind == fake::Draw::kText && d.text == anna->mDisplayName) name = &d;
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->y, anna->GetDrawY() - 110);
+  EXPECT_EQ(name->color, 0xFFFFFF00u);
+  // The hero under the mouse gets no plate and the "ausrufe" cursor.
+  mEngine.mMouse.mX = hero->GetDrawX();
+  mEngine.mMouse.mY = hero->GetDrawY() - 20;
+  Frame();
+  Frame();
+  EXPECT_EQ(GetCursor().GetKind(), u"ausrufe");
+  for (const fake::Draw& d : mEngine.mRenderer.mDraws) EXPECT_NE(d.text, hero->mDisplayName);
+  // A click on her while she is nearer than 5 cells queues no walk.
+  if (GetDistance(anna->GetX(), anna->GetY(), hero->GetX(), hero->GetY()) < 5.0f) {
+    EXPECT_FALSE(mState.WalkHeroToPerson(3));
+  }
+  // Far away (moved 8 cells off): the hero walks to a cell beside her.
+  anna->SetPlace(hero->GetX() + 8.0f, hero->GetY());
+  ASSERT_TRUE(mState.WalkHeroToPerson(3));
+  ASSERT_EQ(hero->GetActions().GetCount(), 1);
+  const ActionRecord& walk = hero->GetActions().Get(0);
+  EXPECT_EQ(walk.mType, kActionWalk);
+  EXPECT_EQ(walk.mMoveMode, kMoveNearDialogPerson);
+  EXPECT_EQ(walk.mTarget, anna);
+  EXPECT_LE(std::abs(int(hero->GetSavedX()) - int(anna->GetX())), 1);
+  EXPECT_LE(std::abs(int(hero->GetSavedY()) - int(anna->GetY())), 1);
+}
+
+TEST(FrameTexturePool, HandsOutThirtyTwoSmallAndEightLargeTexturesAFrame) {
+  fake::FakeEngine engine;
+  engine.mRenderer.mMakeTextures = true;
+  cFrameTexturePool pool;
+  std::set<iTexture*> small, large;
+  for (int i = 0; i < 32; ++i) small.insert(pool.GetTexture(128, 100));
+  EXPECT_EQ(small.size(), 32u);
+  EXPECT_EQ(small.count(nullptr), 0u);
+  EXPECT_EQ(pool.GetTexture(64, 64), nullptr) << "a 33rd small frame";
+  for (int i = 0; i < 8; ++i) large.insert(pool.GetTexture(129, 10));
+  EXPECT_EQ(large.size(), 8u);
+  EXPECT_EQ(pool.GetTexture(256, 256), nullptr) << "a 9th large frame";
+  EXPECT_EQ(pool.GetTexture(257, 10), nullptr) << "larger than any pool texture";
+  for (iTexture* t : large) EXPECT_EQ(t->GetWidth(), 256u);
+  // The next frame gets the same textures again; nothing new is made.
+  pool.BeginFrame();
+  EXPECT_TRUE(small.count(pool.GetTexture(10, 10)));
+  EXPECT_EQ(pool.GetCreatedCount(), 40);
+  EXPECT_EQ(engine.mRenderer.mLiveTextures.size(), 40u);
+  pool.ReleaseAll();
+  EXPECT_EQ(engine.mRenderer.mLiveTextures.size(), 0u);
+  EXPECT_EQ(pool.GetCreatedCount(), 0);
+}
+
+TEST(FrameTexturePool, CopiesRowsByThePitchAndRefusesShortRows) {
+  const int side = 4;
+  std::vector<uint32_t> frame(side * side);
+  for (int i = 0; i < side * side; ++i) frame[size_t(i)] = 0xFF000000u | uint32_t(i);
+  // Rows 6 bytes longer than the frame's: each row lands at its pitch, the
+  // padding is never written.
+  const int pitch = side * 4 + 6;
+  std::vector<uint8_t> texture(size_t(pitch * side), 0xAB);
+  ASSERT_TRUE(CopyFrameRows(texture.data(), pitch, frame.data(), side));
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, texture.data() + y * pitch + x * 4, 4);
+      EXPECT_EQ(v, frame[size_t(y * side + x)]);
+    }
+    for (int b = side * 4; b < pitch; ++b) EXPECT_EQ(texture[size_t(y * pitch + b)], 0xAB);
+  }
+  // A texture whose rows are shorter than the frame's is left alone.
+  std::vector<uint8_t> narrow(64, 0xAB);
+  EXPECT_FALSE(CopyFrameRows(narrow.data(), side * 4 - 4, frame.data(), side));
+  for (uint8_t b : narrow) EXPECT_EQ(b, 0xAB);
+  EXPECT_FALSE(CopyFrameRows(nullptr, pitch, frame.data(), side));
+}
+
+}  // namespace
