@@ -4,6 +4,8 @@
 // the confirmation box starts a new game in scene 158.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,21 +44,14 @@ void MenuClick(harness::Game& game, int x, int y) {
   game.Step(1);
 }
 
-// The hero of the sample world (uid 130) standing in the current scene: the
-// writer saves no game without a hero.
+// The new game's hero (uid 130 of the sample world), placed on a cell of the
+// current scene: the writer saves no game without a hero.
 Character& GiveHero(harness::Game& game) {
-  auto person = std::make_unique<Character>(130, 130);
-  Character& hero = *person;
-  const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(130);
-  EXPECT_NE(prototype, nullptr);
-  if (prototype) hero.AssignPrototype(*prototype);
-  EXPECT_TRUE(GetCharacterRegistry().Add(130, person));
-  hero.mScene = game.CurrentScene();
-  hero.SetNextScene(game.CurrentScene());
-  hero.SetLevelOfPerson(&game.Level());
-  hero.SetPlace(20.5f, 20.5f);
-  game.Data().mHero = &hero;
-  return hero;
+  Character* hero = game.Data().mHero;
+  if (!hero) throw std::runtime_error("the new game made no hero");
+  EXPECT_EQ(hero->GetUid(), 130);
+  hero->SetPlace(20.5f, 20.5f);
+  return *hero;
 }
 
 harness::Options WithMenus() {
