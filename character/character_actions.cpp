@@ -628,6 +628,9 @@ void Character::UpdateMovement() {
   }
   mPathEnded = ended;
   if (ended) {
+    // The walk is over: an action queued after it (a turn, a place's use)
+    // counts as the walk's end in the next frame instead of a stop.
+    mWalkDone = true;
     if (!TakeExitAtWalkEnd()) CallScriptEvent("on_end_path");
     if (mActions->GetCount() > 0) {
       RunNextAction();

@@ -219,8 +219,10 @@ bool cStateGame::HoverPerson(Character& c, Character*& hovered) {
     }
   }
   game.mDoubleClick = 0;
-  // Near enough to talk: the conversation starts with this partner.
+  // Near enough to talk: the first meeting's greeting, or else the talk.
+  if (game.HandleFirstSpeech(c.mUid)) return false;
   game.mTalkPartner = &c;
+  if (hero) hero->BeginTalkWith(c);
   return false;
 }
 

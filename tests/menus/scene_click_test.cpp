@@ -130,6 +130,33 @@ TEST_F(SceneClickTest, OnlyTheWalkCodesOfAnAllowedClickGiveAnOrder) {
   }
 }
 
+TEST_F(SceneClickTest, AUseClickWalksToTheObjectsPlaceTurnsToItAndQueuesItsUse) {
+  Character& hero = Hero();
+  cGameData& game = GetGameData();
+  VipPlaceRecord counter;
+  counter.mEnabled = 1;
+  counter.mScene = 101;
+  counter.mName = "101_counter";
+  counter.mKind = "z";
+  counter.mDirection = 5;
+  counter.mPointX = 11.5f;
+  counter.mPointY = 6.5f;
+  counter.mLeft = counter.mRight = 10;
+  counter.mTop = counter.mBottom = 5;
+  game.mVipPlaces = {counter};
+  // The pointer on the place's cell; the walk goes to its point.
+  Click(117, 10.5f, 5.5f);
+  ASSERT_TRUE(mSet.HandleClick());
+  ASSERT_TRUE(hero.IsWalking());
+  const cActionList& actions = hero.GetActions();
+  ASSERT_EQ(actions.GetCount(), 2) << "the turn and the use after the walk";
+  EXPECT_EQ(actions.Get(0).mType, kActionTurn);
+  EXPECT_EQ(actions.Get(0).mArg, 5);
+  EXPECT_EQ(actions.Get(1).mType, kActionUseFlags);
+  EXPECT_FLOAT_EQ(hero.mCurrentAction.mTargetX, 11.5f);
+  EXPECT_FLOAT_EQ(hero.mCurrentAction.mTargetY, 6.5f);
+}
+
 TEST_F(SceneClickTest, AWalkClickEndsTheTalkAndPlaysTheWaitAnimationWhereThePlayerClicked) {
   Character& hero = Hero();
   Character& anna = Person(3, "anna", 6.5f, 6.5f);

@@ -50,9 +50,10 @@ function on_level_flag()
   if Map:FlagName() == "desk" then
     Story:SetFlag("q1_done")
     -- Sitting the exam (Friday from ten to noon) opens its quiz.
+    -- A hero who comes in after ten still finds the exam set.
     local hour = Map:GetHour()
-    if Map:GetExamenNumber() == 1 and Map:GetDayWeek() == 5 and hour >= 10 and hour < 12
-        and not Map:HasCertificat(1) then
+    if Map:GetDayWeek() == 5 and hour >= 10 and hour < 12 and not Map:HasCertificat(1) then
+      Map:SetExamenNumber(1)
       Map:TestRun()
     end
   end
