@@ -236,6 +236,8 @@ void cStateGame::HoldHoveredPerson(int uid) {
   game.mDialogPerson = uid;
   game.mExamPartner = c;
   c->SetIdle();
+  // Five minutes of standing still, so that the hero can walk up.
+  c->ResetCurrentPlan();
   if (c->GetStateType() == 0 && game.mHero) c->TurnToward(game.mHero->GetX(), game.mHero->GetY());
 }
 
