@@ -187,6 +187,14 @@ move_to() {  # window x y
   xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
   GX=$1 GY=$2
 }
+# click_at <x> <y>: the pointer there, and a click a second later, when the
+# game has seen the pointer's new place (a click in the frame of the move
+# would land where the pointer was).
+click_at() {
+  move_to "$1" "$2"
+  mark_click_time
+  click_once
+}
 
 # start_menu_on_screen: a screenshot ($workdir/menu.png) shows the title
 # picture and the start menu's panel; TITLE and PANEL hold their differences.

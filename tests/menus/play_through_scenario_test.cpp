@@ -290,6 +290,7 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   EXPECT_FALSE(g.IsPaused());
   ASSERT_TRUE(Until([&] { return hero->HasCertificat(1); })) << "no certificate after the pass";
   EXPECT_TRUE(mGame.Flag("new_certificat_1"));
+  EXPECT_EQ(mGame.LogCount("exam passed"), 1);
 
   // No Lua error and no warning or error but the listed ones.
   const std::set<std::string> allowed = {
@@ -303,6 +304,39 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   const std::string log = mGame.LogText();
   const size_t lua = log.find("###error###");
   EXPECT_EQ(lua, std::string::npos) << "a Lua error: " << log.substr(lua == std::string::npos ? 0 : (lua > 400 ? lua - 400 : 0), 500);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_EQ(mGame.CurrentScene(), 101);
+  mGame.Step(30);
+  Key('M');
+  ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone";
+  // The GPS map of the home region; the airport's point (always known).
+  Scene::MenuPrototype* phone = Menu(S::kSMS);
+  ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
+  ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
+      << "the hero is in scene " << mGame.CurrentScene();
+  EXPECT_EQ(g.mSmsOpen, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayThrough, JShowsTheQuestLogAndJHidesItAgain) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  mGame.Step(30);
+  Key('J');
+  ASSERT_TRUE(Until([&] { return g.mLogOpen && Opaque(S::kLog); })) << "J opened no quest log";
+  Key('J');
+  ASSERT_TRUE(Until([&] { return !g.mLogOpen; })) << "J did not close the quest log";
 }
 
 }  // namespace

@@ -133,17 +133,9 @@ TEST_F(SceneClickTest, OnlyTheWalkCodesOfAnAllowedClickGiveAnOrder) {
 TEST_F(SceneClickTest, AUseClickWalksToTheObjectsPlaceTurnsToItAndQueuesItsUse) {
   Character& hero = Hero();
   cGameData& game = GetGameData();
-  VipPlaceRecord counter;
-  counter.mEnabled = 1;
-  counter.mScene = 101;
-  counter.mName = "101_counter";
-  counter.mKind = "z";
-  counter.mDirection = 5;
-  counter.mPointX = 11.5f;
-  counter.mPointY = 6.5f;
-  counter.mLeft = counter.mRight = 10;
-  counter.mTop = counter.mBottom = 5;
-  game.mVipPlaces = {counter};
+  game.mVipPlaces = {VipPlaceRecord{.mEnabled = 1, .mScene = 101, .mName = "101_counter", .mDirection = 5,
+                                    .mKind = "z", .mPointX = 11.5f, .mPointY = 6.5f, .mLeft = 10, .mTop = 5,
+                                    .mRight = 10, .mBottom = 5}};
   // The pointer on the place's cell; the walk goes to its point.
   Click(117, 10.5f, 5.5f);
   ASSERT_TRUE(mSet.HandleClick());

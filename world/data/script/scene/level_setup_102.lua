@@ -32,6 +32,7 @@ function on_story_flag()
     Story:RemoveFlag("certificat yes")
     if not Map:HasCertificat(Map:GetExamenNumber()) then
       Map:GetCertificat()
+      Map:Log("exam passed")
     end
   elseif flag == "certificat no" then
     Story:RemoveFlag("certificat no")
