@@ -99,6 +99,8 @@ TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
   cGameData& g = mGame.Data();
   auto& quiz = *static_cast<Scene::MenuTest*>(Open(kQuiz));
   ASSERT_EQ(g.mTestOpen, 1);
+  EXPECT_EQ(g.mTestNumberText, u"1");  // the exam of the hall's script, on its first page
+  EXPECT_EQ(g.mTestPageText, u"1");
   EXPECT_EQ(quiz.GetSubjectQuestionCount(), 3);
   EXPECT_EQ(quiz.GetQuestion(), u"What is 7 x 8?");
   EXPECT_TRUE(Shown(u"What is 7 x 8?"));
