@@ -7,9 +7,6 @@
 # (compared with the page of its sprite sheet), and a screenshot of each is
 # kept. Every step waits for what it checks (tests/wait.sh), never a fixed time.
 # usage: devices_e2e.sh <velmora> <folder for screenshots>
-# Not registered with ctest yet: it needs the game state to draw the menus
-# over the scene and a new game to make the hero (with its script's letter
-# and laptop); register it as devices_under_xvfb once both are on main.
 set -u
 VELMORA=$1
 SHOTS=$2
@@ -58,13 +55,21 @@ log_shown() {
   shoot "$workdir/log.png" || return 1
   shows "$workdir/log.png" menu_log menu_pda_01.png 202 149 400 18 110 6
 }
-xdotool key j
-wait_until -p "$VPID" log_shown || fail "J did not show the quest log"
+# A key pressed and let go within one frame of the game is not seen: J is
+# pressed again until the log shows.
+press_j() {
+  xdotool key j
+  wait_until -t 20 log_shown
+}
+wait_until -p "$VPID" press_j || fail "J did not show the quest log"
 keep_shot "$workdir/log.png" "$SHOTS" devices_quest_log.png
 echo "J shows the quest log (screenshot devices_quest_log.png)"
-xdotool key j
 log_gone() { shoot "$workdir/now.png" && ! shows "$workdir/now.png" menu_log menu_pda_01.png 202 149 400 18 110 6; }
-wait_until -p "$VPID" log_gone || fail "J did not close the quest log"
+release_j() {
+  xdotool key j
+  wait_until -t 20 log_gone
+}
+wait_until -p "$VPID" release_j || fail "J did not close the quest log"
 
 # The mail icon, second in the bar at (5, 180), opens the letter bag (620 x
 # 460, centred): the strip below its list.
