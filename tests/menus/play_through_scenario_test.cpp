@@ -268,7 +268,7 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   LeaveFor(102);
 
   // A front desk: the exam's quiz.
-  ClickCellInView(20, 18);
+  ClickCellInView(16, 18);
   ASSERT_TRUE(Until([&] { return g.mTestOpen && Opaque(S::kTest); }, kWalkFrames)) << "the desk opened no quiz";
   auto& quiz = *static_cast<Scene::MenuTest*>(Menu(S::kTest));
   const std::pair<std::u16string, std::u16string> answers[] = {

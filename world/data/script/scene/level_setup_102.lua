@@ -13,9 +13,9 @@ end
 -- A saved game brings the level flags back itself: only on_init sets them.
 function on_init()
   set_up()
-  -- The front desks.
-  Map:SetOnUseFlag("desk", 20, 18)
-  Map:SetOnUseFlag("desk", 22, 18)
+  -- The front desks anybody may take (the places 102_desk_1 and 102_desk_2).
+  Map:SetOnUseFlag("desk", 16, 18)
+  Map:SetOnUseFlag("desk", 19, 18)
   Map:Log("entering the lecture hall")
   Story:UpdateUniqueQuest("q1", "q1_hall")
 end
