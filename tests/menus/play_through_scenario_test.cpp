@@ -6,7 +6,7 @@
 // the tutorial points at, walks up to Anna and asks her about the exam, walks
 // to the cafe and buys the book at its counter, reads the welcome letter,
 // moves the clock on to the Friday of the exam, walks to the lecture hall and
-// sits the exam at a front desk, answering its three questions.
+// sits the exam at the exam desk, answering its three questions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,8 +267,8 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   LeaveFor(101);
   LeaveFor(102);
 
-  // A front desk: the exam's quiz.
-  ClickCellInView(16, 18);
+  // The exam desk: the exam's quiz.
+  ClickCellInView(18, 21);
   ASSERT_TRUE(Until([&] { return g.mTestOpen && Opaque(S::kTest); }, kWalkFrames)) << "the desk opened no quiz";
   auto& quiz = *static_cast<Scene::MenuTest*>(Menu(S::kTest));
   const std::pair<std::u16string, std::u16string> answers[] = {

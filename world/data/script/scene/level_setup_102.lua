@@ -13,9 +13,8 @@ end
 -- A saved game brings the level flags back itself: only on_init sets them.
 function on_init()
   set_up()
-  -- The front desks anybody may take (the places 102_desk_1 and 102_desk_2).
-  Map:SetOnUseFlag("desk", 16, 18)
-  Map:SetOnUseFlag("desk", 19, 18)
+  -- The exam desk in front of the study desks (place 102_exam_desk).
+  Map:SetOnUseFlag("desk", 18, 21)
   Map:Log("entering the lecture hall")
   Story:UpdateUniqueQuest("q1", "q1_hall")
 end
