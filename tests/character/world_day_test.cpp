@@ -48,6 +48,42 @@ TEST(WorldPlans, EveryPersonReadsItsPlansAndTheTimetableGivesTheScenes) {
   }
 }
 
+// tests/character/person_day_e2e.sh watches the screen where Boris starts.
+TEST(WorldDay, ANewGameShowsBorisInTheCourtyardWhereTheScreenTestLooks) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
+  game.Step(1);
+  const Character& boris = team.Get(kBoris);
+  ASSERT_EQ(boris.mScene, 101);
+  EXPECT_EQ(std::make_pair(int(boris.GetX()), int(boris.GetY())), std::make_pair(32, 27));
+  EXPECT_EQ(game.CellToScreen(32, 27), std::make_pair(680, 460));
+  EXPECT_EQ(std::make_pair(boris.GetDrawX(), boris.GetDrawY()), std::make_pair(680, 460));
+}
+
+TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
+  game.Clock().SetDate(9, 3, 1, 8, 10);
+  Character& anna = team.Get(kAnna);
+  game.Step(2);
+  ASSERT_EQ(anna.mScene, 101);
+  // Her task is taken away with nothing queued: no action can end and raise
+  // "on_idle" for her, only the tick's plan-now check.
+  anna.ClearPlan();
+  anna.SetIdle();
+  ASSERT_EQ(anna.GetActions().GetCount(), 0);
+  ASSERT_FALSE(anna.IsWalking());
+  ASSERT_TRUE(anna.HasPlanNow());
+  ASSERT_TRUE(game.StepUntil([&] { return anna.mCurrentPlan.mAction == "wait"; }, 3600)) << anna.mCurrentPlan.mAction;
+  EXPECT_FALSE(anna.HasPlanNow());
+  // She goes to the courtyard for it.
+  EXPECT_TRUE(game.StepUntil([&] { return anna.IsAtNamedPlace("101_courtyard"); }, 20000));
+}
+
 // What the day showed for one person.
 struct Observed {
   std::set<int> scenes;
