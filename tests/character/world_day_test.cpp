@@ -48,18 +48,27 @@ TEST(WorldPlans, EveryPersonReadsItsPlansAndTheTimetableGivesTheScenes) {
   }
 }
 
-// tests/character/person_day_e2e.sh watches the screen where Boris starts.
-TEST(WorldDay, ANewGameShowsBorisInTheCourtyardWhereTheScreenTestLooks) {
+// tests/character/person_day_e2e.sh watches the screen where Boris and the
+// passer-by start.
+TEST(WorldDay, ANewGameShowsBorisAndThePasserByWhereTheScreenTestLooks) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame());
   person_day::Team team(game);
   ASSERT_TRUE(team.Ok());
   game.Step(1);
-  const Character& boris = team.Get(kBoris);
-  ASSERT_EQ(boris.mScene, 101);
-  EXPECT_EQ(std::make_pair(int(boris.GetX()), int(boris.GetY())), std::make_pair(32, 27));
-  EXPECT_EQ(game.CellToScreen(32, 27), std::make_pair(680, 460));
-  EXPECT_EQ(std::make_pair(boris.GetDrawX(), boris.GetDrawY()), std::make_pair(680, 460));
+  struct Case {
+    int uid;
+    std::pair<int, int> cell, screen;
+  } cases[] = {{kBoris, {32, 27}, {680, 460}}, {kWalker, {32, 28}, {640, 480}}};
+  for (const Case& c : cases) {
+    const Character& person = team.Get(c.uid);
+    ASSERT_EQ(person.mScene, 101) << c.uid;
+    EXPECT_EQ(std::make_pair(int(person.GetX()), int(person.GetY())), c.cell) << c.uid;
+    EXPECT_EQ(game.CellToScreen(c.cell.first, c.cell.second), c.screen) << c.uid;
+    EXPECT_EQ(std::make_pair(person.GetDrawX(), person.GetDrawY()), c.screen) << c.uid;
+  }
+  // Boris keeps his place until his lecture at half past eight.
+  EXPECT_EQ(team.Get(kBoris).mPlans.back().mLocation, "102_lectern");
 }
 
 TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
