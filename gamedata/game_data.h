@@ -397,7 +397,6 @@ struct cGameData {
   uint8_t mRightButtonHeld = 0;
   std::array<uint8_t, 9> mDigitPressed = {};  // digits 1..9 typed in this frame
   uint8_t mShowDebugText = 0;                 // debug key V
-  uint8_t mQuestHintsOn = 0;                  // key H
   uint8_t mDebugDialogMode = 0;               // key G with "localisation"
   int32_t mDialogTestPerson = 0;
   int32_t mTimeMenuMode = 0;

@@ -169,7 +169,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
     uint8_t cGameData::*flag;
     uint8_t expected;
   } cases[] = {
-      {"H quest hints", 'H', {}, &cGameData::mQuestHintsOn, 1},
+      {"H quest hints (shown in the icon bar)", 'H', {}, &cGameData::mQuestBarMode, 1},
       {"I inventory (tutorial)", 'I', {}, &cGameData::mInventoryOpen, 1},
       {"J log (tutorial)", 'J', {}, &cGameData::mLogOpen, 1},
       {"P letter bag (tutorial)", 'P', {}, &cGameData::mPostOpen, 1},
@@ -198,7 +198,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
     SCOPED_TRACE(c.what);
     Use(c.switches);
     g.EndModes();
-    g.mMainOpen = g.mQuestHintsOn = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
+    g.mMainOpen = g.mQuestBarMode = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
     g.mResolution1280 = 0;
     g.mKeyToggle = 1;
     g.mDialogOpen = 0;
@@ -227,16 +227,16 @@ TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
   cGameData& g = mGame.Data();
   mGame.PressKey('H');
   mGame.Step(3);
-  EXPECT_EQ(g.mQuestHintsOn, 1);
+  EXPECT_EQ(g.mQuestBarMode, 1);
   mGame.ReleaseKey('H');
   // Space comes before H: H waits for the next frame while still down.
   mGame.PressKey(vk::kSpace);
   mGame.PressKey('H');
   mGame.Step(1);
   EXPECT_EQ(g.mKeyBytes[0], 1);
-  EXPECT_EQ(g.mQuestHintsOn, 1);
+  EXPECT_EQ(g.mQuestBarMode, 1);
   mGame.Step(1);
-  EXPECT_EQ(g.mQuestHintsOn, 0);
+  EXPECT_EQ(g.mQuestBarMode, 0);
   mGame.ReleaseKey(vk::kSpace);
   mGame.ReleaseKey('H');
 }
@@ -427,7 +427,7 @@ TEST_F(TextEntry, DigitsSetTheirFlagsAndAFullTextTakesNoMore) {
   EXPECT_EQ(g.mTextEntry, u"30abcdef");
   // Full: the key is consumed, nothing is added, and the key did no command.
   EXPECT_EQ(Type({'H'}), u"30abcdef");
-  EXPECT_EQ(g.mQuestHintsOn, 0);
+  EXPECT_EQ(g.mQuestBarMode, 0);
   Type({vk::kBack});
   EXPECT_EQ(g.mTextEntry, u"30abcde");
   EXPECT_EQ(g.mKeyErase, 1);
