@@ -20,12 +20,7 @@ enter_new_game
 # The pointer rests off the edges (the view stays) and off the persons' start
 # cells.
 move_to 900 700
-scene_shown() {
-  shoot "$workdir/scene.png" || return 1
-  rgb=$(mean_rgb "$workdir/scene.png" 120 60 600 10)
-  lawn "$rgb"
-}
-wait_until -p "$VPID" scene_shown || fail "the screenshot does not show the courtyard's lawn (mean colour ${rgb:-none})"
+wait_until -p "$VPID" lawn_shown || fail "the screenshot does not show the courtyard's lawn (mean colour ${RGB:-none})"
 echo "scene 101 shows at 08:00"
 
 # The persons follow their plans of the hour in the running game: Anna and

@@ -30,19 +30,8 @@ function DoIdle()
   Me:Wait(2)
 end
 
--- The plan he has come to, logged once each time it changes.
-local noted_plan = ""
-local function note_plan()
-  local plan = Me:Action() .. " at " .. Me:TargetPlace()
-  if plan ~= noted_plan then
-    noted_plan = plan
-    Map:Log(Me:ModelName() .. ": " .. plan)
-  end
-end
-
 -- Behind the counter or at his table he waits for guests.
 function DoPlan()
-  note_plan()
   hand_over_ticket()
   Me:Wait(2)
 end
