@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/files/user_folder.h"
 #include "gamedata/game_records.h"
 
 namespace snd {
@@ -349,7 +350,9 @@ struct cGameData {
   std::array<uint8_t, 2> mNoticeBytes = {};
 
   // ---- save and load ----------------------------------------------------------------------------
-  std::u16string mUserFolder;     // per-language folder of the user's files
+  // Per-language folder of the user's files: the file layer's string, which
+  // its streams (log.xml) are opened in.
+  std::u16string& mUserFolder = UserFolder();
   std::u16string mSaveFolder;     // mUserFolder + "/save"
   std::u16string mProgramFolder;  // working folder at start
   std::u16string mSaveName;       // "quicksave", "lastsave" or a typed name

@@ -13,6 +13,8 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "character/character.h"
+#include "character/character_registry.h"
+#include "character/inventory.h"
 #include "harness/harness.h"
 #include "platform/keys.h"
 #include "scene/map.h"
@@ -134,6 +136,56 @@ TEST(Hover, TheExitLabelNamesTheTargetScene) {
   named = false;
   for (const fake::Draw& d : game.Renderer().mDraws) named = named || d.text == u"Lecture hall";
   EXPECT_FALSE(named);
+}
+
+// The cafe (103) is doc's home: its exit is open while doc is there, closed
+// (the Standard cursor and a label saying so) while he is away, and open again
+// to a hero who has item 169 selected.
+TEST(Hover, AnExitToASceneWhoseOwnerIsAwayIsClosedUnlessItem169IsSelected) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  Character* doc = GetCharacterRegistry().GetCharacter(5);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->mHomeScene, 103);
+  auto labelled = [&](const std::u16string& text) {
+    for (const fake::Draw& d : game.Renderer().mDraws)
+      if (d.text == text) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    int docScene;
+    int selected;
+    const char16_t* kind;
+    int code;
+    const char16_t* label;
+  } cases[] = {
+      {"doc in his cafe", 103, 0, u"Goto_7", 120, u"Café and bookshop"},
+      {"doc away", 101, 0, u"Standard", 32, u"Café and bookshop, closed"},
+      {"doc away, item 169 selected", 101, 169, u"Goto_7", 120, u"Café and bookshop"},
+  };
+  Character* hero = game.Data().mHero;
+  ASSERT_NE(hero, nullptr);
+  hero->GetInventory().RestoreItem(169);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->mScene = c.docScene;
+    hero->GetInventory().SelectItem(c.selected);
+    const Pointed p = PointAt(game, 16, 26);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.code, c.code);
+    EXPECT_EQ(game.Data().mHoverPlace, 103);
+    EXPECT_TRUE(labelled(c.label));
+  }
+  // A click on the closed exit does not leave the courtyard.
+  doc->mScene = 101;
+  hero->GetInventory().SelectItem(0);
+  PointAt(game, 16, 26);
+  game.Click();
+  game.Step(120);
+  EXPECT_EQ(game.CurrentScene(), 101);
+  EXPECT_TRUE(game.InScene());
 }
 
 // ---- the key chain -------------------------------------------------------------------
