@@ -33,7 +33,7 @@ echo "Anna waits and Boris strolls in the courtyard"
 # Where Boris and the passer-by stood when the scene showed, the picture
 # changes when they walk off: the passer-by at once, Boris at half past eight
 # for his lecture in 102. Their start cells (32, 27) and (32, 28) lie at
-# (680, 460) and (640, 480) of the new game's view, as
+# (720, 480) and (680, 500) of the new game's view, as
 # tests/character/world_day_test.cpp checks on the harness; the part of the
 # screen above Boris's point holds both.
 region_changed() {  # x y: the 60 x 100 part above the point differs from the scene's first picture
@@ -42,7 +42,7 @@ region_changed() {  # x y: the 60 x 100 part above the point differs from the sc
     $((WX + $1 - 30)) $((WY + $2 - 90)))
   below 0.01 "$diff_at"
 }
-wait_until -t 600 -p "$VPID" region_changed 680 460 || fail "Boris and the passer-by still stand where they started (${diff_at:-?})"
+wait_until -t 600 -p "$VPID" region_changed 720 480 || fail "Boris and the passer-by still stand where they started (${diff_at:-?})"
 echo "Boris and the passer-by walked off (difference $diff_at)"
 log_has "not found plan" && fail "a person found no plan"
 log_has "PATH NOT FOUND" && fail "a person's path was not found"

@@ -59,7 +59,7 @@ TEST(WorldDay, ANewGameShowsBorisAndThePasserByWhereTheScreenTestLooks) {
   struct Case {
     int uid;
     std::pair<int, int> cell, screen;
-  } cases[] = {{kBoris, {32, 27}, {680, 460}}, {kWalker, {32, 28}, {640, 480}}};
+  } cases[] = {{kBoris, {32, 27}, {720, 480}}, {kWalker, {32, 28}, {680, 500}}};
   for (const Case& c : cases) {
     const Character& person = team.Get(c.uid);
     ASSERT_EQ(person.mScene, 101) << c.uid;
