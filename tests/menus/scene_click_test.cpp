@@ -130,23 +130,30 @@ TEST_F(SceneClickTest, OnlyTheWalkCodesOfAnAllowedClickGiveAnOrder) {
   }
 }
 
-TEST_F(SceneClickTest, AUseClickWalksToTheObjectsPlaceTurnsToItAndQueuesItsUse) {
+TEST_F(SceneClickTest, AUseClickWalksToTheObjectsPlaceTurnsToItAndThenUsesIt) {
   Character& hero = Hero();
   cGameData& game = GetGameData();
-  game.mVipPlaces = {VipPlaceRecord{.mEnabled = 1, .mScene = 101, .mName = "101_counter", .mDirection = 5,
-                                    .mKind = "z", .mPointX = 11.5f, .mPointY = 6.5f, .mLeft = 10, .mTop = 5,
-                                    .mRight = 10, .mBottom = 5}};
-  // The pointer on the place's cell; the walk goes to its point.
-  Click(117, 10.5f, 5.5f);
-  ASSERT_TRUE(mSet.HandleClick());
-  ASSERT_TRUE(hero.IsWalking());
-  const cActionList& actions = hero.GetActions();
-  ASSERT_EQ(actions.GetCount(), 2) << "the turn and the use after the walk";
-  EXPECT_EQ(actions.Get(0).mType, kActionTurn);
-  EXPECT_EQ(actions.Get(0).mArg, 5);
-  EXPECT_EQ(actions.Get(1).mType, kActionUseFlags);
-  EXPECT_FLOAT_EQ(hero.mCurrentAction.mTargetX, 11.5f);
-  EXPECT_FLOAT_EQ(hero.mCurrentAction.mTargetY, 6.5f);
+  VipPlaceRecord desk;
+  desk.mEnabled = 1;
+  desk.mScene = 101;
+  desk.mName = "101_desk";
+  desk.mKind = "z";
+  desk.mDirection = 12;
+  desk.mPointX = 8.5f, desk.mPointY = 4.5f;
+  desk.mLeft = 8, desk.mTop = 3, desk.mRight = 10, desk.mBottom = 4;
+  game.mVipPlaces = {desk};
+  // A click anywhere on the desk's cells: the hero walks to its point.
+  Click(117, 10.5f, 3.5f);
+  EXPECT_TRUE(mSet.HandleClick());
+  EXPECT_TRUE(hero.IsWalking());
+  EXPECT_FLOAT_EQ(hero.GetSavedX(), 8.5f);
+  EXPECT_FLOAT_EQ(hero.GetSavedY(), 4.5f);
+  const cActionList& queue = hero.GetActions();
+  ASSERT_EQ(queue.GetCount(), 2);
+  EXPECT_EQ(queue.Get(0).mType, kActionTurn);
+  EXPECT_EQ(queue.Get(0).mArg, 12);
+  EXPECT_EQ(queue.Get(1).mType, kActionUseFlags);
+  game.mVipPlaces.clear();
 }
 
 TEST_F(SceneClickTest, AWalkClickEndsTheTalkAndPlaysTheWaitAnimationWhereThePlayerClicked) {
