@@ -287,7 +287,7 @@ TEST_F(KeyChain, EscapeTogglesTheMainMenuOrClosesMenus) {
   EXPECT_TRUE(g.IsPaused());
 }
 
-TEST_F(KeyChain, QuickSaveReachesTheWriterAndQuickLoadSaysLoadingIsNotAvailable) {
+TEST_F(KeyChain, QuickSaveReachesTheWriterAndQuickLoadWithoutAQuickSaveDoesNothing) {
   // Without a hero the writer refuses the quick save (the saved-game tests
   // cover the written file).
   mGame.TapKey(vk::kF1 + 5);
@@ -295,7 +295,7 @@ TEST_F(KeyChain, QuickSaveReachesTheWriterAndQuickLoadSaysLoadingIsNotAvailable)
   EXPECT_EQ(mGame.LogCount("Save game refused: no hero"), 1);
   mGame.TapKey(vk::kF1 + 6);
   mGame.Step(1);
-  EXPECT_EQ(mGame.LogCount("quick load (save_quicksave.game) - saving is not available yet"), 1);
+  EXPECT_EQ(mGame.LogCount("cStateGame: no quick save to load"), 1);
   // An item held on the cursor goes back first (to the hero, when there is one).
   mGame.Data().mHeldItem = 4;
   mGame.TapKey(vk::kF1 + 5);
