@@ -543,3 +543,82 @@ TEST(SaveGame, QuickSaveKeyWritesTheQuickSaveAndKeepsThePreviousOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// F7 in the running game: the quick save comes back through a scene change
+// into its scene (the level gets "on_after_load", not "on_init"), with the
+// hero's money, cell and flags of the moment of the save, and no journey.
+TEST(QuickLoad, F7BringsBackTheQuickSaveThroughASceneChange) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  Character& hero = Hero(game);
+  hero.SetPlace(22.5f, 18.5f);
+  hero.GetInventory().SetMoney(300);
+  const fs::path quick = SaveFile(game, "quicksave");
+  fs::remove(quick);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const std::string saved = ReadAll(quick);
+  const int entries = game.LogCount("entering the courtyard");
+  const int hours = game.Clock().GetHour(), day = game.Clock().GetDay();
+
+  // Away: another scene, other money, a new flag.
+  game.Data().mHero->GetInventory().SetMoney(5);
+  game.Flags().SetFlag("after_the_save");
+  game.Data().SetRequestedScene(102);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
+
+  game.TapKey(plat::vk::kF1 + 6);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 101; }, 600)) << game.LogText();
+  EXPECT_EQ(game.LogCount("Saved game quicksave loaded"), 1);
+  ASSERT_NE(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 300);
+  EXPECT_EQ(game.Data().mHero->GetX(), 22.5f);
+  EXPECT_EQ(game.Data().mHero->GetY(), 18.5f);
+  EXPECT_FALSE(game.Flag("after_the_save"));
+  EXPECT_EQ(game.LogCount("entering the courtyard"), entries);  // no on_init after a load
+  EXPECT_EQ(game.Clock().GetDay(), day);
+  EXPECT_EQ(game.Clock().GetHour(), hours);
+  EXPECT_EQ(game.Data().mLoadSavedGame, 0);
+  // The loaded game saves to the file it came from.
+  EXPECT_EQ(FirstDifference(ToLe(GetSaveGameWriter().Build()), saved), "");
+}
+
+// F7 that cannot load changes nothing: the game goes on in its scene.
+TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  Character& hero = Hero(game);
+  hero.GetInventory().SetMoney(77);
+  const fs::path quick = SaveFile(game, "quicksave");
+  struct Case {
+    const char* what;
+    const char* content;  // null: no file
+    bool locked;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no quick save", nullptr, false, "no quick save to load"},
+      {"not a saved game", "plain text", false, "Saved game quicksave refused: not a saved game"},
+      {"interface locked", nullptr, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(quick);
+    if (c.content) WriteAll(quick, c.content);
+    game.Data().SetInterfaceLock(c.locked);
+    const int before = c.line ? game.LogCount(c.line) : 0;
+    game.TapKey(plat::vk::kF1 + 6);
+    game.Step(3);
+    game.Data().SetInterfaceLock(false);
+    if (c.line) EXPECT_EQ(game.LogCount(c.line), before + 1);
+    EXPECT_EQ(game.Data().mLoadSavedGame, 0);
+    EXPECT_TRUE(game.InScene());
+    EXPECT_EQ(game.CurrentScene(), 101);
+    ASSERT_NE(game.Data().mHero, nullptr);
+    EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 77);
+  }
+}
+
+}  // namespace
