@@ -728,6 +728,7 @@ bool cSaveGameLoader::LoadBytes(std::string_view bytes, std::u16string_view name
 
 bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, bool apply) {
   mError.clear();
+  if (apply) mViewRestored = false;
   SavedGame staged;
   try {
     if (bytes.size() % 2 != 0) throw Broken("not a saved game");
@@ -741,6 +742,7 @@ bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, boo
   }
   if (!apply) return true;
   Apply(staged, mLevel, mScroller);
+  mViewRestored = mScroller && staged.hasScroller;
   GetLog().Write(u"Saved game %s loaded", std::u16string(name).c_str());
   return true;
 }

@@ -40,6 +40,8 @@ class cSaveGameLoader {
   static int ReadMapHeader(std::u16string_view name);
   // Why the last load was refused ("" after a good load).
   const std::string& LastError() const { return mError; }
+  // Whether the last load placed the view (the save held the view's place).
+  bool RestoredView() const { return mViewRestored; }
 
   // Empties the world before a load or a new game: persons (and every pointer
   // to them), story flags and news, the news queue, box and shop items, the
@@ -53,6 +55,7 @@ class cSaveGameLoader {
   Scene::cMap* mLevel = nullptr;
   Scene::cMapScroller* mScroller = nullptr;
   std::string mError;
+  bool mViewRestored = false;
 };
 
 cSaveGameLoader& GetSaveGameLoader();

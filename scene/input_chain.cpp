@@ -261,7 +261,7 @@ void cStateGame::OnKeyQuickLoad() {
   // be loaded (its refusal is logged) leaves the game as it is.
   if (!GetSaveGameLoader().Check(u"quicksave")) return;
   g.mFileDialogOpen = 0;
-  g.SetLastScene(g.GetCurrentScene());
+  g.SetPreviousScene(g.GetCurrentScene());
   // The transition check turns the request into a scene change; the scene
   // driver then loads the save.
   RequestSavedGame(u"quicksave");

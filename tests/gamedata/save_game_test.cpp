@@ -30,6 +30,7 @@
 #include "scene/game_clock.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
+#include "scene/state_game.h"
 
 namespace fs = std::filesystem;
 
@@ -619,6 +620,54 @@ TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
     ASSERT_NE(game.Data().mHero, nullptr);
     EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 77);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// F7 at the far end of a long journey (the quick save made in 202, F7 pressed
+// in 158): the load is no journey, so the clock stands as saved; and the
+// view is the saved one, not the view remembered for the trip 158 -> 202
+// nor the view on the hero.
+TEST(QuickLoad, ALoadIsNoJourneyAndKeepsTheSavedView) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(202));
+  ASSERT_NE(game.Data().mHero, nullptr);
+  auto travel = [&](int to) {
+    game.Data().mSavedScene = to;  // a forced scene change, as the story makes one
+    return game.StepUntil([&] { return game.InScene() && game.CurrentScene() == to; }, 600);
+  };
+  auto view = [&] { return std::pair(game.View().GetViewX(), game.View().GetViewY()); };
+  game.View().JumpToTeam();
+  const auto onHero = view();
+  // The view remembered for 202 when leaving it for 158 (brought back on the return).
+  game.View().JumpTo(onHero.first + 9, onHero.second + 3);
+  const auto remembered = view();
+  ASSERT_TRUE(travel(158));
+  ASSERT_TRUE(travel(202));
+  ASSERT_EQ(view(), remembered) << "the fixture needs the remembered view of the trip 158 -> 202";
+  // The view at the save differs from both.
+  game.View().JumpTo(onHero.first - 7, onHero.second + 6);
+  const auto saved = view();
+  ASSERT_NE(saved, remembered);
+  ASSERT_NE(saved, onHero);
+  const fs::path quick = SaveFile(game, "quicksave");
+  fs::remove(quick);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const int day = game.Clock().GetDay(), minute = game.Clock().GetDayMinute();
+  game.View().JumpTo(remembered.first, remembered.second);
+  ASSERT_TRUE(travel(158));
+  ASSERT_EQ(game.State().GetLastTravelKind(), 4) << "202 -> 158 is a journey";
+
+  game.TapKey(plat::vk::kF1 + 6);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 202; }, 600)) << game.LogText();
+  EXPECT_EQ(game.LogCount("Saved game quicksave loaded"), 1);
+  EXPECT_EQ(game.State().GetLastTravelKind(), -1);
+  EXPECT_EQ(game.Clock().GetDay(), day);
+  EXPECT_NEAR(game.Clock().GetDayMinute(), minute, 2);
+  EXPECT_EQ(view(), saved);
 }
 
 }  // namespace

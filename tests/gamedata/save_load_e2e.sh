@@ -13,7 +13,8 @@ fail() {
   echo "FAIL: $*"
   [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
   [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  for shot in saved hall loaded; do
+  shoot "$workdir/failure.png"
+  for shot in saved hall loaded failure; do
     [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "save_load_failed_$shot.png"
   done
   exit 1
@@ -36,8 +37,7 @@ enter_new_game "$VELMORA"
 
 # F6: the quick save, then its thumbnail (407 x 257) a few frames later.
 move_to 512 600
-xdotool key F6
-wait_for_log "Game saved to" || fail "F6 wrote no quick save"
+hold_key F6 log_has "Game saved to" || fail "F6 wrote no quick save"
 [ -s "$SAVES/save_quicksave.game" ] || fail "no save_quicksave.game in $SAVES"
 thumbnail() { [ "$(identify -format '%wx%h' "$SAVES/image_quicksave.png" 2>/dev/null)" = "407x257" ]; }
 wait_until -p "$VPID" thumbnail || fail "no 407 x 257 thumbnail image_quicksave.png"
@@ -65,8 +65,7 @@ cp "$workdir/now.png" "$workdir/hall.png"
 echo "the hero left for scene 102 (difference from the saved screen $d)"
 
 # F7: the saved game comes back, in scene 101 with the saved view.
-xdotool key F7
-wait_for_log "Saved game quicksave loaded" || fail "F7 did not load the quick save"
+hold_key F7 log_has "Saved game quicksave loaded" || fail "F7 did not load the quick save"
 entered_twice() { [ "$(log_text | grep -c 'cStateGame: scene 101 entered')" -ge 2 ]; }
 wait_until -p "$VPID" entered_twice || fail "F7 did not enter scene 101 again"
 log_has "Saved game quicksave refused" && fail "the quick save was refused"

@@ -14,6 +14,7 @@ fail() {
   echo "FAIL: $*"
   [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
   [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
+  [ -n "${XPID:-}" ] && shoot "$workdir/failure.png" && keep_shot "$workdir/failure.png" "$SHOTS" system_menus_failed.png
   exit 1
 }
 
@@ -114,4 +115,4 @@ skip_intro() {
 wait_until -t 240 -p "$VPID" skip_intro || fail "the new game did not enter scene 101 after the intro"
 log_has "File intro.csv not found" && fail "the intro's text was not found"
 echo "after the intro the new game entered scene 101"
-kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
+kill -0 "$VPID" 2>/dev/null || { wait "$VPID"; fail "velmora ended after entering scene 101 (exit status $?)"; }
