@@ -6,34 +6,15 @@
 # what it checks (tests/wait.sh).
 # usage: save_load_e2e.sh <velmora> <folder for screenshots>
 set -u
-VELMORA=$1
-SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  shoot "$workdir/failure.png"
-  for shot in saved hall loaded failure; do
-    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "save_load_failed_$shot.png"
-  done
-  exit 1
-}
-
+VELMORA=$1 SHOTS=$2
+FAIL_PREFIX=save_load FAIL_SHOTS="saved hall loaded screen"
 source "$(dirname "$0")/../xvfb.sh"
 
 EXIT_X=880 EXIT_Y=160  # the path up to the lecture hall, scene 101's cell (27, 17)
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
-SAVES="$XDG_DATA_HOME/talvenco_velmora_eng/save"
-
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
-enter_new_game "$VELMORA"
+start_game
+SAVES="$USER_FOLDER/save"
+enter_new_game
 
 # F6: the quick save, then its thumbnail (407 x 257) a few frames later.
 move_to 512 600

@@ -11,24 +11,9 @@
 # (tests/wait.sh).
 # usage: file_dialog_e2e.sh <velmora> <folder for screenshots>
 set -u
-VELMORA=$1
-SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  [ -n "${XPID:-}" ] && shoot "$workdir/failure.png" && keep_shot "$workdir/failure.png" "$SHOTS" file_dialog_failed.png
-  exit 1
-}
-
+VELMORA=$1 SHOTS=$2
+FAIL_PREFIX=file_dialog FAIL_SHOTS="screen"
 source "$(dirname "$0")/../xvfb.sh"
-
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-USER_FOLDER="$XDG_DATA_HOME/talvenco_velmora_eng"
-LOG="$USER_FOLDER/log.xml"
-SAVES="$USER_FOLDER/save"
 
 # The same part (window coordinates) of two screenshots.
 rmse() {  # shot other w h x y
@@ -51,8 +36,8 @@ shown_still() {
   below 0.1 "$d" && [ "$still" -eq 0 ]
 }
 # point_at <x> <y>: moves the mouse there and waits until the game draws its
-# pointer (or the hover of what lies there) in place (a click sent at once could reach the game before
-# the movement does).
+# pointer (or the hover of what lies there) in place: a click sent at once
+# could reach the game before the movement does.
 point_at() {
   shoot "$workdir/before_move.png"
   move_to "$1" "$2"
@@ -64,41 +49,21 @@ more_than() { [ "$(count_of "$1")" -gt "$2" ]; }
 # The program again over the same user folder, up to its start menu with the
 # mouse handed to the game (pointer at the centre).
 restart_to_start_menu() {
-  if [ -n "$VPID" ]; then
-    kill "$VPID" 2>/dev/null
-    wait "$VPID" 2>/dev/null
-    VPID=""
-  fi
+  kill "$VPID" 2>/dev/null
+  wait "$VPID" 2>/dev/null
   rm -f "$LOG"
   start_velmora "$VELMORA"
   wait_for_window
-  wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
+  wait_for_log "$STARTED_LINE" || fail "the second start-up did not reach the input process"
   window_origin
-  local images=$(dirname "$VELMORA")/data/gui/menu/images
-  menu_shown() {
-    shoot "$workdir/menu.png" || return 1
-    title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-    below "$title" 0.02
-  }
-  xdotool windowfocus --sync "$WID" 2>/dev/null
-  xdotool keydown Escape
-  wait_until -p "$VPID" menu_shown
-  local ok=$?
-  xdotool keyup Escape
-  [ "$ok" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
-  xdotool mousemove --window "$WID" 512 384
-  click_once
-  wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-  mark_click_time
-  GX=512 GY=384
+  show_start_menu
+  take_mouse
 }
 
 # ---- first run: save from the dialog, then quit -----------------------------
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
-enter_new_game "$VELMORA"
+start_game
+SAVES="$USER_FOLDER/save"
+enter_new_game
 hold_key F6 log_has "save_quicksave.game" || fail "F6 wrote no quick save"
 echo "F6 wrote the quick save"
 
