@@ -149,6 +149,7 @@ bool cStateGame::EnterScene() {
     // The game goes on in the scene entered (a requested scene of 0 would end it).
     game.SetCurrentScene(scene);
     game.SetRequestedScene(scene);
+    cSaveGameLoader::ApplyDebugFlags();
     mLevel.RunLevelScript();
     mLevel.CallScriptFunction("on_after_load");
   } else {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/files/file.h"
+#include "app/shell/config.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/inventory.h"
@@ -570,9 +571,16 @@ TEST(QuickLoad, F7BringsBackTheQuickSaveThroughASceneChange) {
   game.Data().SetRequestedScene(102);
   ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
 
+  // With "debug" on, the load applies the developer's flags after a load
+  // (the world ships none: the missing table is logged once).
+  const bool debug = GetConfig().mDebug;
+  GetConfig().mDebug = true;
   game.TapKey(plat::vk::kF1 + 6);
-  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 101; }, 600)) << game.LogText();
+  const bool back = game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 101; }, 600);
+  GetConfig().mDebug = debug;
+  ASSERT_TRUE(back) << game.LogText();
   EXPECT_EQ(game.LogCount("Saved game quicksave loaded"), 1);
+  EXPECT_EQ(game.LogCount("File debug_flags_after_load.csv not found"), 1);
   ASSERT_NE(game.Data().mHero, nullptr);
   EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 300);
   EXPECT_EQ(game.Data().mHero->GetX(), 22.5f);
