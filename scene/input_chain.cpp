@@ -23,6 +23,7 @@
 #include "gamedata/story.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_submenu.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
 #include "quillonu/input.h"
@@ -271,7 +272,7 @@ bool cStateGame::RunEscape(cApplication& app) {
   cGameData& g = GetGameData();
   if (!Take(app, vk::kEscape)) return false;
   g.mEscapePressed = 1;
-  g.mQuestHintsOn = 0;
+  g.mQuestBarMode = 0;
   g.mTimeMenuMode = 0;
   if (g.mDialogOpen || g.mLaboratoryOpen || g.mTestOpen) {
     g.mEscapePressed = 0;  // those menus keep running
@@ -295,7 +296,7 @@ bool cStateGame::RunEscape(cApplication& app) {
   g.CloseBoxMenu();
   g.mDialogOpen = g.mFileDialogOpen = g.mDebugOpen = g.mOptionsOpen = g.mPersonChoiceOpen = 0;
   g.mPuzzleOpen = g.mPlanetOpen = g.mMp3Open = g.mF1Open = 0;
-  g.mQuestHintsOn = 0;
+  g.mQuestBarMode = 0;
   return true;
 }
 
@@ -340,7 +341,8 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
   }
   if (Take(app, 'K')) return true;  // (full guard) nothing else
   if (Take(app, 'H')) {
-    g.mQuestHintsOn ^= 1;
+    g.mQuestBarMode ^= 1;
+    Scene::RefreshQuestHints();
     return true;
   }
   if (Take(app, 'L')) {

@@ -159,6 +159,28 @@ TEST(SceneFlow, AMissingLevelFileSendsTheGameBackToTheStartMenu) {
   EXPECT_TRUE(game.NewGame(101));
 }
 
+// The hero choice names a person the set-up makes; a choice of nobody (set
+// after New game, as the intro's hero choice would) gives a new game without
+// a hero, which is refused.
+TEST(SceneFlow, ANewGameWithoutAHeroIsRefused) {
+  harness::Game game;
+  game.Data().mStartLevel = 101;
+  game.Data().mNewGameStart = 1;
+  ASSERT_TRUE(game.App().StartNewGame());
+  game.Data().mHeroChoice = 0;
+  game.Step(3);
+  EXPECT_EQ(game.App().GetStates().GetTop(), &game.App().GetStateMenu());
+  EXPECT_FALSE(game.InScene());
+  EXPECT_EQ(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.LogCount("cStateGame: a new game without a hero is refused, back to the start menu"), 1);
+  EXPECT_EQ(game.LogCount("cStateGame: scene 101 entered"), 0);
+  // With a hero chosen the next New game is played.
+  game.Data().mHeroChoice = 9;
+  ASSERT_TRUE(game.NewGame(101));
+  ASSERT_NE(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.Data().mHero->GetUid(), 130);
+}
+
 TEST(SceneFlow, TheGameEndsToTheStartMenu) {
   struct Case {
     const char* name;

@@ -13,6 +13,8 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "character/character.h"
+#include "character/character_registry.h"
+#include "character/inventory.h"
 #include "harness/harness.h"
 #include "platform/keys.h"
 #include "scene/map.h"
@@ -136,6 +138,56 @@ TEST(Hover, TheExitLabelNamesTheTargetScene) {
   EXPECT_FALSE(named);
 }
 
+// The cafe (103) is doc's home: its exit is open while doc is there, closed
+// (the Standard cursor and a label saying so) while he is away, and open again
+// to a hero who has item 169 selected.
+TEST(Hover, AnExitToASceneWhoseOwnerIsAwayIsClosedUnlessItem169IsSelected) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  Character* doc = GetCharacterRegistry().GetCharacter(5);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->mHomeScene, 103);
+  auto labelled = [&](const std::u16string& text) {
+    for (const fake::Draw& d : game.Renderer().mDraws)
+      if (d.text == text) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    int docScene;
+    int selected;
+    const char16_t* kind;
+    int code;
+    const char16_t* label;
+  } cases[] = {
+      {"doc in his cafe", 103, 0, u"Goto_7", 120, u"Café and bookshop"},
+      {"doc away", 101, 0, u"Standard", 32, u"Café and bookshop, closed"},
+      {"doc away, item 169 selected", 101, 169, u"Goto_7", 120, u"Café and bookshop"},
+  };
+  Character* hero = game.Data().mHero;
+  ASSERT_NE(hero, nullptr);
+  hero->GetInventory().RestoreItem(169);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->mScene = c.docScene;
+    hero->GetInventory().SelectItem(c.selected);
+    const Pointed p = PointAt(game, 16, 26);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.code, c.code);
+    EXPECT_EQ(game.Data().mHoverPlace, 103);
+    EXPECT_TRUE(labelled(c.label));
+  }
+  // A click on the closed exit does not leave the courtyard.
+  doc->mScene = 101;
+  hero->GetInventory().SelectItem(0);
+  PointAt(game, 16, 26);
+  game.Click();
+  game.Step(120);
+  EXPECT_EQ(game.CurrentScene(), 101);
+  EXPECT_TRUE(game.InScene());
+}
+
 // ---- the key chain -------------------------------------------------------------------
 
 struct Switches {
@@ -169,7 +221,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
     uint8_t cGameData::*flag;
     uint8_t expected;
   } cases[] = {
-      {"H quest hints", 'H', {}, &cGameData::mQuestHintsOn, 1},
+      {"H quest hints (shown in the icon bar)", 'H', {}, &cGameData::mQuestBarMode, 1},
       {"I inventory (tutorial)", 'I', {}, &cGameData::mInventoryOpen, 1},
       {"J log (tutorial)", 'J', {}, &cGameData::mLogOpen, 1},
       {"P letter bag (tutorial)", 'P', {}, &cGameData::mPostOpen, 1},
@@ -198,7 +250,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
     SCOPED_TRACE(c.what);
     Use(c.switches);
     g.EndModes();
-    g.mMainOpen = g.mQuestHintsOn = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
+    g.mMainOpen = g.mQuestBarMode = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
     g.mResolution1280 = 0;
     g.mKeyToggle = 1;
     g.mDialogOpen = 0;
@@ -227,16 +279,16 @@ TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
   cGameData& g = mGame.Data();
   mGame.PressKey('H');
   mGame.Step(3);
-  EXPECT_EQ(g.mQuestHintsOn, 1);
+  EXPECT_EQ(g.mQuestBarMode, 1);
   mGame.ReleaseKey('H');
   // Space comes before H: H waits for the next frame while still down.
   mGame.PressKey(vk::kSpace);
   mGame.PressKey('H');
   mGame.Step(1);
   EXPECT_EQ(g.mKeyBytes[0], 1);
-  EXPECT_EQ(g.mQuestHintsOn, 1);
+  EXPECT_EQ(g.mQuestBarMode, 1);
   mGame.Step(1);
-  EXPECT_EQ(g.mQuestHintsOn, 0);
+  EXPECT_EQ(g.mQuestBarMode, 0);
   mGame.ReleaseKey(vk::kSpace);
   mGame.ReleaseKey('H');
 }
@@ -429,7 +481,7 @@ TEST_F(TextEntry, DigitsSetTheirFlagsAndAFullTextTakesNoMore) {
   EXPECT_EQ(g.mTextEntry, u"30abcdef");
   // Full: the key is consumed, nothing is added, and the key did no command.
   EXPECT_EQ(Type({'H'}), u"30abcdef");
-  EXPECT_EQ(g.mQuestHintsOn, 0);
+  EXPECT_EQ(g.mQuestBarMode, 0);
   Type({vk::kBack});
   EXPECT_EQ(g.mTextEntry, u"30abcde");
   EXPECT_EQ(g.mKeyErase, 1);
