@@ -15,6 +15,7 @@
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
 #include "character/character.h"
+#include "character/character_registry.h"
 #include "character/inventory.h"
 #include "gamedata/game_data.h"
 #include "gamedata/save_game_loader.h"
@@ -225,6 +226,16 @@ bool cStateGame::RunFunctionKeys(cApplication& app) {
   return Take(app, vk::kF10);
 }
 
+void cStateGame::ReloadAllPlans() {
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid) {
+    Character* c = registry.GetCharacter(uid);
+    if (!c) continue;
+    c->LoadPlans();
+    c->SetIdle();
+  }
+}
+
 void cStateGame::OnKeyQuickSave() {
   cGameData& g = GetGameData();
   if (ShortGuard()) return;
@@ -359,6 +370,7 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
       g.LoadSpeechWords();
       g.LoadDialogs();
       g.LoadNewsDialogs();
+      ReloadAllPlans();
     } else if (!FullGuard() && g.mHasLaptop) {
       ToggleAlone(&cGameData::mLappyOpen, false);
     }
@@ -412,7 +424,15 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
     }
   }
   if (Take(app, 'S')) return true;
-  if (Take(app, 'T')) return true;  // moving the hero to the mouse comes with the persons' placing
+  if (Take(app, 'T')) {
+    // The hero stands where the cursor points on the map.
+    if (!FullGuard() && Debug() && g.mHero) {
+      const CCursor& cursor = GetCursor();
+      g.mHero->PlaceAt(cursor.GetX(), cursor.GetY());
+      g.mHero->Stop();
+    }
+    return true;
+  }
   if (Take(app, 'U')) {
     if (!FullGuard() && Debug()) g.mShowDebugPlaces ^= 1;
     return true;

@@ -3,6 +3,9 @@
 // and the hover text; the key chain hands each key to one handler, once per
 // press; typed text goes into the text buffer one key a frame.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include "app/files/file.h"
 #include "gamedata/save_game_writer.h"
@@ -273,6 +276,73 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
   mGame.TapKey('N');
   mGame.Step(1);
   EXPECT_EQ(g.mLappyOpen, 0);
+}
+
+// T with "debug" puts the hero on the cell the cursor points at, standing;
+// without "debug" or while the shop is open it does nothing.
+TEST_F(KeyChain, TWithDebugPutsTheHeroWhereTheCursorPoints) {
+  cGameData& g = mGame.Data();
+  Character* hero = g.mHero;
+  ASSERT_NE(hero, nullptr);
+  struct Case {
+    const char* what;
+    Switches switches;
+    bool shopOpen;
+    bool moves;
+  } cases[] = {
+      {"without debug", {}, false, false},
+      {"with debug, the shop open", {true, false}, true, false},
+      {"with debug", {true, false}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeroOutOfTheWay(mGame);
+    const std::pair<int, int> before{int(hero->GetX()), int(hero->GetY())};
+    Use(c.switches);
+    g.mShopOpen = c.shopOpen;
+    mGame.MoveMouseToCell(31, 22);  // the lawn
+    mGame.Step(1);
+    mGame.TapKey('T');
+    mGame.Step(1);
+    g.mShopOpen = 0;
+    const std::pair<int, int> after{int(hero->GetX()), int(hero->GetY())};
+    EXPECT_EQ(after, (c.moves ? std::pair{31, 22} : before));
+    EXPECT_FALSE(mGame.App().IsKeyDown('T'));
+  }
+  // The hero stands in its new cell's occupants and in no old one.
+  const Scene::MapTile* cell = mGame.Level().GetCell(31, 22);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_NE(std::count(std::begin(cell->mOccupants), std::end(cell->mOccupants), hero->GetUid()), 0);
+  const Scene::MapTile* old = mGame.Level().GetCell(36, 34);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(std::count(std::begin(old->mOccupants), std::end(old->mOccupants), hero->GetUid()), 0);
+  EXPECT_EQ(hero->GetActions().GetCount(), 0);
+}
+
+// L with "debug" reads the tables again and every person its plans, and the
+// persons go idle; without "debug" it opens the laptop alone.
+TEST_F(KeyChain, LWithDebugReloadsTablesAndPlansWithoutDebugOpensTheLaptop) {
+  cGameData& g = mGame.Data();
+  Character* anna = GetCharacterRegistry().GetCharacter(3);
+  ASSERT_NE(anna, nullptr);
+  const size_t exits = g.mExits.size(), plans = anna->mPlans.size();
+  ASSERT_GT(plans, 0u);
+  g.mExits.clear();
+  anna->mPlans.clear();
+  Use({});
+  g.mHasLaptop = 1;
+  mGame.TapKey('L');
+  mGame.Step(1);
+  EXPECT_EQ(g.mLappyOpen, 1);
+  EXPECT_TRUE(g.mExits.empty());
+  EXPECT_TRUE(anna->mPlans.empty());
+  g.EndModes();
+  Use({true, false});
+  mGame.TapKey('L');
+  mGame.Step(1);
+  EXPECT_EQ(g.mLappyOpen, 0);
+  EXPECT_EQ(g.mExits.size(), exits);
+  EXPECT_EQ(anna->mPlans.size(), plans);
 }
 
 TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
