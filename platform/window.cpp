@@ -157,6 +157,8 @@ std::unique_ptr<Window> Window::Create(std::u16string_view title, uint32_t windo
   return std::unique_ptr<Window>(new Window(sdl, proc));
 }
 
+std::string Window::LastError() { return SDL_GetError(); }
+
 Window::Window(SDL_Window* sdl, WindowProc proc) : mSdl(sdl), mProc(proc), mId(SDL_GetWindowID(sdl)) {
   gWindows.push_back(this);
 }

@@ -7,6 +7,7 @@
 // SDL_Window through GetSdlWindow() to create its OpenGL context on it.
 #pragma once
 
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -83,6 +84,8 @@ class Window {
   // (x, y), set up for OpenGL. Null when SDL cannot make one.
   static std::unique_ptr<Window> Create(std::u16string_view title, uint32_t style, int x, int y, int width,
                                         int height, WindowProc proc);
+  // Why the last Create failed (the video system's own words).
+  static std::string LastError();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -4,10 +4,12 @@
 
 #include "app/shell/config.h"
 #include "app/shell/engine_globals.h"
+#include "app/shell/startup.h"
 #include "app/files/log.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
+#include "platform/text/text.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
 
@@ -92,7 +94,10 @@ bool cApplication::TakeMessage(plat::Message& message) {
 
 bool cApplication::Run() {
   mWindow = plat::Window::Create(mCaption, mStyle, mX, mY, mWidth, mHeight, &cApplication::WindowProc);
-  if (!mWindow) return false;
+  if (!mWindow) {
+    ReportStartupFailure(u"the window cannot be made: " + txt::Utf8ToUtf16(plat::Window::LastError()));
+    return false;
+  }
   mWindowClosed = false;
   mWindow->Show();
   SetClientSize(mWidth, mHeight);

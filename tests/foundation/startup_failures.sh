@@ -63,6 +63,13 @@ said_once "$workdir/notutf8.err" "velmora: the user folder's path $workdir/odd_\
 ls "$workdir" | grep -q "odd_" && fail "a folder was made under a look-alike name: $(ls "$workdir")"
 echo "user folder path not UTF-8: refused, said once, status 1"
 
+# 2c. No window can be made (an X server that is not there): said once, status 1.
+rm -rf "$XDG_DATA_HOME"
+SDL_VIDEODRIVER=x11 DISPLAY=":65000" run nowindow "$BIN/velmora"
+[ "$STATUS" -eq 1 ] || fail "without a window the status is $STATUS, not 1"
+said_once "$workdir/nowindow.err" "velmora: the window cannot be made: "
+echo "no window: said once, status 1"
+
 # 3. A second program on the same user folder while the first runs.
 rm -rf "$XDG_DATA_HOME"
 "$BIN/velmora" >"$workdir/first.err" 2>&1 &

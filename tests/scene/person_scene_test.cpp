@@ -3,7 +3,8 @@
 // recording engine and a fake clock. A new game makes the hero and the
 // world's persons and draws those of scene 101; a click on the scene makes
 // the hero walk there with its walking clip; the name plate and a click on a
-// person; the frame-texture pool's limits.
+// person; the lighting, fade-in and see-through copy of a drawn person; the
+// frame-texture pool's limits.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -319,6 +320,165 @@ TEST_F(PersonSceneTest, ThePersonUnderTheMouseStopsShowsItsNamePlateAndAClickFar
   EXPECT_EQ(walk.mTarget, anna);
   EXPECT_LE(std::abs(int(hero->GetSavedX()) - int(anna->GetX())), 1);
   EXPECT_LE(std::abs(int(hero->GetSavedY()) - int(anna->GetY())), 1);
+}
+
+// Drawing one person by hand, as the object pass does for an occupant slot of
+// the person's own cell, after a frame has run (clip frames decoded).
+class PersonDrawingTest : public PersonSceneTest {
+ protected:
+  void SetUp() override {
+    PersonSceneTest::SetUp();
+    Frame();
+    mAnna = GetCharacterRegistry().GetCharacter(3);
+    ASSERT_NE(mAnna, nullptr);
+    mCx = int(mAnna->GetX());
+    mCy = int(mAnna->GetY());
+    mCell = mState.GetLevel().GetCell(mCx, mCy);
+    ASSERT_NE(mCell, nullptr);
+  }
+  // Anna drawn alone in a new frame of the pool; her draw or null.
+  const fake::Draw* DrawAnna(uint32_t tileColor = 0xFFFFFFFFu) {
+    mEngine.mRenderer.mDraws.clear();
+    GetFrameTexturePool().BeginFrame();
+    mState.GetLogic().DrawPerson(3, 500, 400, mCx, mCy, 0, tileColor);
+    return DrawOf(*mAnna);
+  }
+  // Draws at anna's draw offset in the recorded calls.
+  std::vector<fake::Draw> DrawsAtAnna() const {
+    std::vector<fake::Draw> out;
+    for (const fake::Draw& d : mEngine.mRenderer.mDraws)
+      if (d.kind == fake::Draw::kTexture && d.dest.left == mAnna->mDrawOffsetX && d.dest.top == mAnna->mDrawOffsetY)
+        out.push_back(d);
+    return out;
+  }
+  static uint32_t Ch(uint32_t color, int shift) { return (color >> shift) & 0xFFu; }
+
+  Character* mAnna = nullptr;
+  int mCx = 0, mCy = 0;
+  Scene::MapTile* mCell = nullptr;
+};
+
+TEST_F(PersonDrawingTest, APersonOnALightPointIsBluishWhiteElseAmbientTimesTileColour) {
+  const uint32_t ambient = mState.GetLogic().GetAmbient();
+  const uint32_t tile = 0xFF804020u;
+  struct Case {
+    uint8_t light;
+    uint32_t r, g, b;
+  } cases[] = {
+      {0, Ch(ambient, 16) * 0x80 >> 8, Ch(ambient, 8) * 0x40 >> 8, Ch(ambient, 0) * 0x20 >> 8},
+      {80, 160, 160, 204},
+      {50, 100, 100, 127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.light));
+    mCell->mLightPoint = c.light;
+    mAnna->mTint = 0x80000000u | 0x00ABCDEFu;
+    mAnna->mFadeLevel = 16;
+    const fake::Draw* d = DrawAnna(tile);
+    ASSERT_NE(d, nullptr);
+    const uint32_t rgb = c.r << 16 | c.g << 8 | c.b;
+    // The tint's colour is replaced, its alpha kept.
+    EXPECT_EQ(mAnna->mTint, 0x80000000u | rgb);
+    EXPECT_EQ(d->color, 0x80000000u | rgb);
+  }
+  // The light point lights the person whatever the ambient colour: the same
+  // colour with another tile colour under it.
+  mCell->mLightPoint = 80;
+  const fake::Draw* d = DrawAnna(0xFF000000u);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->color & 0xFFFFFFu, 0xA0A0CCu);
+  mCell->mLightPoint = 0;
+}
+
+TEST_F(PersonDrawingTest, ATintAlphaOfZeroIsDrawnOpaqueAndStoredSo) {
+  mCell->mLightPoint = 0;
+  struct Case {
+    uint32_t alpha, drawn;
+  } cases[] = {{0x00, 0xFF}, {0xFF, 0xFF}, {0x40, 0x40}, {0x01, 0x01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    mAnna->mTint = c.alpha << 24 | 0x112233u;
+    mAnna->mFadeLevel = 16;
+    const fake::Draw* d = DrawAnna();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->color >> 24, c.drawn);
+    EXPECT_EQ(mAnna->mTint >> 24, c.drawn);
+  }
+}
+
+TEST_F(PersonDrawingTest, AnArrivingPersonFadesInOverSixteenDrawnFrames) {
+  mCell->mLightPoint = 0;
+  mAnna->mTint = 0xFF000000u;
+  mAnna->mFadeLevel = 0;
+  for (int k = 1; k <= 18; ++k) {
+    SCOPED_TRACE(k);
+    const fake::Draw* d = DrawAnna();
+    ASSERT_NE(d, nullptr);
+    const int level = k < 16 ? k : 16;
+    EXPECT_EQ(mAnna->mFadeLevel, level);
+    EXPECT_EQ(d->color >> 24, uint32_t(255 * level >> 4));
+  }
+  // A slot of another cell naming her draws nothing and does not fade her on.
+  mAnna->mFadeLevel = 3;
+  mEngine.mRenderer.mDraws.clear();
+  GetFrameTexturePool().BeginFrame();
+  mState.GetLogic().DrawPerson(3, 500, 400, mCx + 1, mCy, 0, 0xFFFFFFFFu);
+  EXPECT_TRUE(mEngine.mRenderer.mDraws.empty());
+  EXPECT_EQ(mAnna->mFadeLevel, 3);
+}
+
+TEST_F(PersonDrawingTest, APersonBehindAnObjectIsDrawnAgainFaintlyOverIt) {
+  mCell->mLightPoint = 0;
+  const uint32_t ambient = mState.GetLogic().GetAmbient();
+  // Only anna takes part in the see-through pass.
+  for (int uid = 1; uid <= GetCharacterRegistry().GetHighestUid(); ++uid)
+    if (Character* c = GetCharacterRegistry().GetCharacter(uid)) c->mFrameSoundDue = false;
+  struct Case {
+    const char* what;
+    bool behind, drawn, sameLastScene;
+    bool seen;
+  } cases[] = {
+      {"behind an object", true, true, true, true},
+      {"in the open", false, true, true, false},
+      {"not drawn this frame", true, false, true, false},
+      {"just changed scene", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mAnna->mTint = 0xC0000000u;
+    mAnna->mFadeLevel = 16;
+    ASSERT_NE(DrawAnna(0xFF808080u), nullptr);
+    const uint32_t tint = mAnna->mTint;
+    mAnna->mCellDrawFlag = c.behind;
+    mAnna->mFrameSoundDue = c.drawn;
+    const int lastScene = mAnna->mLastScene;
+    if (!c.sameLastScene) mAnna->mLastScene = mAnna->mScene + 1;
+    else mAnna->mLastScene = mAnna->mScene;
+    mEngine.mRenderer.mDraws.clear();
+    mState.GetLogic().DrawSeeThroughPersons();
+    mAnna->mLastScene = lastScene;
+    const std::vector<fake::Draw> draws = DrawsAtAnna();
+    if (!c.seen) {
+      EXPECT_TRUE(draws.empty());
+      continue;
+    }
+    ASSERT_EQ(draws.size(), 1u);
+    const fake::Draw& d = draws[0];
+    // A quarter of the tint's alpha; its colour darkened by the ambient once more.
+    EXPECT_EQ(d.color >> 24, 0xC0u >> 2);
+    EXPECT_EQ(Ch(d.color, 16), Ch(ambient, 16) * Ch(tint, 16) >> 8);
+    EXPECT_EQ(Ch(d.color, 8), Ch(ambient, 8) * Ch(tint, 8) >> 8);
+    EXPECT_EQ(Ch(d.color, 0), Ch(ambient, 0) * Ch(tint, 0) >> 8);
+    // The current frame's picture at the draw offset, whole.
+    EXPECT_EQ(d.source.left, 0);
+    EXPECT_EQ(d.source.top, 0);
+    EXPECT_EQ(d.source.right, mAnna->GetClipPlayer().GetFrameWidth());
+    EXPECT_EQ(d.source.bottom, mAnna->GetClipPlayer().GetFrameHeight());
+    int opaque = 0;
+    for (uint32_t p : PixelsOf(d)) opaque += (p >> 24) == 0xFF;
+    EXPECT_GT(opaque, 50);
+  }
+  mAnna->mCellDrawFlag = false;
 }
 
 TEST(FrameTexturePool, HandsOutThirtyTwoSmallAndEightLargeTexturesAFrame) {
