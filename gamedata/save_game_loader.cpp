@@ -12,6 +12,8 @@
 
 #include "app/files/file.h"
 #include "app/files/log.h"
+#include "app/shell/config.h"
+#include "gamedata/debug_tables.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/inventory.h"
@@ -20,6 +22,7 @@
 #include "gamedata/quest_log.h"
 #include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
+#include "platform/text/text.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
@@ -728,6 +731,7 @@ bool cSaveGameLoader::LoadBytes(std::string_view bytes, std::u16string_view name
 
 bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, bool apply) {
   mError.clear();
+  if (apply) mViewRestored = false;
   SavedGame staged;
   try {
     if (bytes.size() % 2 != 0) throw Broken("not a saved game");
@@ -741,8 +745,26 @@ bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, boo
   }
   if (!apply) return true;
   Apply(staged, mLevel, mScroller);
+  mViewRestored = mScroller && staged.hasScroller;
   GetLog().Write(u"Saved game %s loaded", std::u16string(name).c_str());
   return true;
+}
+
+void cSaveGameLoader::ApplyDebugFlags() {
+  if (!GetConfig().mDebug) return;
+  cCsvTableW table;
+  if (!debug_tables::Load(table, u"debug_flags_after_load.csv")) {
+    GetLog().Error(u"File debug_flags_after_load.csv not found");
+    GetGameData().mDebugOpen = 0;
+    return;
+  }
+  Story& story = GetStory();
+  debug_tables::ForEachRow(table, [&] {
+    const std::string flag = txt::Utf16ToUtf8(table.GetCell(1));
+    if (flag.empty()) return;
+    if (std::atoi(txt::Utf16ToUtf8(table.GetCell(2)).c_str()) != 0) story.SetFlag(flag);
+    else story.RemoveFlag(flag);
+  });
 }
 
 bool cSaveGameLoader::ReadFile(std::u16string_view name, bool apply) {

@@ -36,10 +36,18 @@ class cSaveGameLoader {
   // Reads and checks the whole save as Load does, without changing the world:
   // false (with the same error line) when Load would refuse it.
   bool Check(std::u16string_view name);
+  // With "debug" in config.cfg: the developer's flags after a load, from
+  // "debug_flags_after_load.csv" of data/debug_info (column 1 the story flag,
+  // column 2 set when not 0, removed when 0); a missing table is logged and
+  // closes the debug menu. Without "debug" nothing happens (the world ships
+  // no such table).
+  static void ApplyDebugFlags();
   // The scene of a save's header, 0 when the file is missing or not a saved game.
   static int ReadMapHeader(std::u16string_view name);
   // Why the last load was refused ("" after a good load).
   const std::string& LastError() const { return mError; }
+  // Whether the last load placed the view (the save held the view's place).
+  bool RestoredView() const { return mViewRestored; }
 
   // Empties the world before a load or a new game: persons (and every pointer
   // to them), story flags and news, the news queue, box and shop items, the
@@ -53,6 +61,7 @@ class cSaveGameLoader {
   Scene::cMap* mLevel = nullptr;
   Scene::cMapScroller* mScroller = nullptr;
   std::string mError;
+  bool mViewRestored = false;
 };
 
 cSaveGameLoader& GetSaveGameLoader();

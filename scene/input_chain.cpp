@@ -3,6 +3,7 @@
 // the key commands run. The chain stops at the first command that handled
 // its key; a handled key is taken out of the key table, so one press acts
 // once. Only when no command stopped the chain does the scene get the click.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,7 +18,9 @@
 #include "character/character_registry.h"
 #include "character/inventory.h"
 #include "gamedata/game_data.h"
+#include "gamedata/save_game_loader.h"
 #include "gamedata/save_game_writer.h"
+#include "gamedata/saved_game_request.h"
 #include "gamedata/story.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_dialog.h"
@@ -261,7 +264,19 @@ void cStateGame::OnKeyQuickSave() {
 void cStateGame::OnKeyQuickLoad() {
   cGameData& g = GetGameData();
   if (g.mShopOpen || g.mDialogOpen || g.IsInterfaceLocked()) return;
-  GetLog().Write(u"cStateGame: quick load (save_quicksave.game) - saving is not available yet");
+  std::error_code ignored;
+  if (!std::filesystem::exists(NativePath(savegame::SavePath(g.mSaveFolder, u"quicksave")), ignored)) {
+    GetLog().Write(u"cStateGame: no quick save to load");
+    return;
+  }
+  // The whole save is checked before the scene is left: a save that cannot
+  // be loaded (its refusal is logged) leaves the game as it is.
+  if (!GetSaveGameLoader().Check(u"quicksave")) return;
+  g.mFileDialogOpen = 0;
+  g.SetPreviousScene(g.GetCurrentScene());
+  // The transition check turns the request into a scene change; the scene
+  // driver then loads the save.
+  RequestSavedGame(u"quicksave");
 }
 
 bool cStateGame::RunEscape(cApplication& app) {

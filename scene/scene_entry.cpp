@@ -96,7 +96,9 @@ bool cStateGame::EnterScene() {
   game.mViewMoved = 0;
 
   const int scene = game.GetRequestedScene() != 0 ? game.GetRequestedScene() : game.GetCurrentScene();
-  int kind = TravelKind(game.GetLastScene(), scene);
+  // A load is no journey: the saved game's clock stands as it was saved.
+  const bool loading = game.mLoadSavedGame != 0;
+  int kind = loading ? -1 : TravelKind(game.GetLastScene(), scene);
   if (kind != -1) game.SetInterfaceLock(false);
   if (game.mTeleported) kind = -1;
   mLastTravelKind = kind;
@@ -154,6 +156,7 @@ bool cStateGame::EnterScene() {
     // The game goes on in the scene entered (a requested scene of 0 would end it).
     game.SetCurrentScene(scene);
     game.SetRequestedScene(scene);
+    cSaveGameLoader::ApplyDebugFlags();
     mLevel.RunLevelScript();
     mLevel.CallScriptFunction("on_after_load");
   } else {
@@ -172,7 +175,10 @@ bool cStateGame::EnterScene() {
   // The phone's GPS shows the teleporter map after every scene change.
   game.mPhoneMode = 1;
   GetLog().Write(u"----------- load end ------------------ ");
-  if (!RestoreView()) {
+  // After a load the saved view stands: no remembered view over it; only a
+  // save without a view lets the view jump to the hero.
+  const bool viewPlaced = loading ? GetSaveGameLoader().RestoredView() : RestoreView();
+  if (!viewPlaced) {
     // Without persons the view shows the middle of the scene.
     if (!game.mViewMoved && game.mScrollAllowed) {
       if (game.mHero) mView.JumpToTeam();

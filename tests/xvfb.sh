@@ -49,6 +49,8 @@ fail() {
   [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
   [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
   local shot
+  # "screen" in FAIL_SHOTS is the screen at the failure.
+  case " $FAIL_SHOTS " in *" screen "*) [ -n "$XPID" ] && shoot "$workdir/screen.png" ;; esac
   for shot in $FAIL_SHOTS; do
     [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "${FAIL_PREFIX}_failed_$shot.png"
   done
@@ -261,4 +263,19 @@ enter_new_game() {
   wait_until -t 20 -p "$VPID" log_has "cStateGame: scene 101 entered" ||
     wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
   echo "New game entered scene 101"
+}
+
+# hold_key <key> <command...>: presses the key and holds it until the command
+# succeeds (or the deadline passes, or the program ends), then lets it go. The
+# game reads its key table once a frame: on a busy machine a tap's press and
+# release both come between two frames and the game never sees the key. A
+# held key may repeat, so what it does must bear being done twice.
+hold_key() {
+  local key=$1 status
+  shift
+  xdotool keydown "$key" 2>/dev/null
+  wait_until -p "$VPID" "$@"
+  status=$?
+  xdotool keyup "$key" 2>/dev/null
+  return $status
 }

@@ -6,6 +6,7 @@
 #include "app/shell/text_colors.h"
 #include "character/character.h"
 #include "character/character_registry.h"
+#include "gamedata/debug_tables.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "gui/gui_symbols.h"
@@ -20,24 +21,6 @@ namespace {
 
 constexpr double kRefresh = 2.0;
 
-// A developer table from the archive, else the loose folder.
-bool LoadTable(cCsvTableW& table, const char16_t* name) {
-  return table.LoadPacked(MenuDebug::kArchive, name) ||
-         table.Load(std::u16string(MenuDebug::kFolder) + name);
-}
-
-// Rows after the heading: ';' rows skipped, '*' or '"' ends the table. The
-// callback gets each remaining row.
-template <typename Row>
-void ForEachRow(cCsvTableW& table, Row row) {
-  while (table.NextRow()) {
-    const std::u16string& first = table.GetCell(0);
-    if (!first.empty() && (first[0] == u'*' || first[0] == u'"')) break;
-    if (table.IsCommentRow() || (!first.empty() && first[0] == u';')) continue;
-    row();
-  }
-}
-
 }  // namespace
 
 bool MenuDebug::ReadFlags() {
@@ -46,8 +29,8 @@ bool MenuDebug::ReadFlags() {
   mFlagPresets.clear();
   mFlagFirstRow = 0;
   cCsvTableW table;
-  if (!LoadTable(table, kFlagFile)) return false;
-  ForEachRow(table, [&] {
+  if (!debug_tables::Load(table, kFlagFile)) return false;
+  debug_tables::ForEachRow(table, [&] {
     mFlagNames.push_back(table.GetCell(0));
     mFlagDescriptions.push_back(table.GetCell(1));
     mFlagPresets.push_back(table.GetInt(2) != 0);
@@ -61,8 +44,8 @@ bool MenuDebug::ReadItems() {
   mItemFirstRow = 0;
   mSceneFirstRow = 0;
   cCsvTableW table;
-  if (!LoadTable(table, kItemFile)) return false;
-  ForEachRow(table, [&] {
+  if (!debug_tables::Load(table, kItemFile)) return false;
+  debug_tables::ForEachRow(table, [&] {
     mItemIds.push_back(table.GetInt(0));
     mItemNames.push_back(table.GetCell(1));
   });

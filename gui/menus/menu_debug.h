@@ -17,8 +17,6 @@ namespace Scene {
 
 class MenuDebug : public MenuPrototype {
  public:
-  static constexpr const char16_t* kArchive = u"data/debug_info.pkg";
-  static constexpr const char16_t* kFolder = u"data/debug_info/";
   static constexpr const char16_t* kFlagFile = u"debug_flags_rus.csv";
   static constexpr const char16_t* kItemFile = u"debug_items_rus.csv";
   static constexpr int32_t kPageRows = 20;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/files/file.h"
+#include "app/shell/config.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/inventory.h"
@@ -30,6 +31,7 @@
 #include "scene/game_clock.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
+#include "scene/state_game.h"
 
 namespace fs = std::filesystem;
 
@@ -540,6 +542,140 @@ TEST(SaveGame, QuickSaveKeyWritesTheQuickSaveAndKeepsThePreviousOne) {
   EXPECT_EQ(FirstDifference(ReadAll(back), first), "");
   EXPECT_NE(ReadAll(quick), first);
   EXPECT_EQ(FirstDifference(ReadAll(quick), ToLe(GetSaveGameWriter().Build())), "");
+}
+
+}  // namespace
+
+namespace {
+
+// F7 in the running game: the quick save comes back through a scene change
+// into its scene (the level gets "on_after_load", not "on_init"), with the
+// hero's money, cell and flags of the moment of the save, and no journey.
+TEST(QuickLoad, F7BringsBackTheQuickSaveThroughASceneChange) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  Character& hero = Hero(game);
+  hero.SetPlace(22.5f, 18.5f);
+  hero.GetInventory().SetMoney(300);
+  const fs::path quick = SaveFile(game, "quicksave");
+  fs::remove(quick);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const std::string saved = ReadAll(quick);
+  const int entries = game.LogCount("entering the courtyard");
+  const int hours = game.Clock().GetHour(), day = game.Clock().GetDay();
+
+  // Away: another scene, other money, a new flag.
+  game.Data().mHero->GetInventory().SetMoney(5);
+  game.Flags().SetFlag("after_the_save");
+  game.Data().SetRequestedScene(102);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
+
+  // With "debug" on, the load applies the developer's flags after a load
+  // (the world ships none: the missing table is logged once).
+  const bool debug = GetConfig().mDebug;
+  GetConfig().mDebug = true;
+  game.TapKey(plat::vk::kF1 + 6);
+  const bool back = game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 101; }, 600);
+  GetConfig().mDebug = debug;
+  ASSERT_TRUE(back) << game.LogText();
+  EXPECT_EQ(game.LogCount("Saved game quicksave loaded"), 1);
+  EXPECT_EQ(game.LogCount("File debug_flags_after_load.csv not found"), 1);
+  ASSERT_NE(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 300);
+  EXPECT_EQ(game.Data().mHero->GetX(), 22.5f);
+  EXPECT_EQ(game.Data().mHero->GetY(), 18.5f);
+  EXPECT_FALSE(game.Flag("after_the_save"));
+  EXPECT_EQ(game.LogCount("entering the courtyard"), entries);  // no on_init after a load
+  EXPECT_EQ(game.Clock().GetDay(), day);
+  EXPECT_EQ(game.Clock().GetHour(), hours);
+  EXPECT_EQ(game.Data().mLoadSavedGame, 0);
+  // The loaded game saves to the file it came from.
+  EXPECT_EQ(FirstDifference(ToLe(GetSaveGameWriter().Build()), saved), "");
+}
+
+// F7 that cannot load changes nothing: the game goes on in its scene.
+TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  Character& hero = Hero(game);
+  hero.GetInventory().SetMoney(77);
+  const fs::path quick = SaveFile(game, "quicksave");
+  struct Case {
+    const char* what;
+    const char* content;  // null: no file
+    bool locked;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no quick save", nullptr, false, "no quick save to load"},
+      {"not a saved game", "plain text", false, "Saved game quicksave refused: not a saved game"},
+      {"interface locked", nullptr, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(quick);
+    if (c.content) WriteAll(quick, c.content);
+    game.Data().SetInterfaceLock(c.locked);
+    const int before = c.line ? game.LogCount(c.line) : 0;
+    game.TapKey(plat::vk::kF1 + 6);
+    game.Step(3);
+    game.Data().SetInterfaceLock(false);
+    if (c.line) EXPECT_EQ(game.LogCount(c.line), before + 1);
+    EXPECT_EQ(game.Data().mLoadSavedGame, 0);
+    EXPECT_TRUE(game.InScene());
+    EXPECT_EQ(game.CurrentScene(), 101);
+    ASSERT_NE(game.Data().mHero, nullptr);
+    EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 77);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// F7 at the far end of a long journey (the quick save made in 202, F7 pressed
+// in 158): the load is no journey, so the clock stands as saved; and the
+// view is the saved one, not the view remembered for the trip 158 -> 202
+// nor the view on the hero.
+TEST(QuickLoad, ALoadIsNoJourneyAndKeepsTheSavedView) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(202));
+  ASSERT_NE(game.Data().mHero, nullptr);
+  auto travel = [&](int to) {
+    game.Data().mSavedScene = to;  // a forced scene change, as the story makes one
+    return game.StepUntil([&] { return game.InScene() && game.CurrentScene() == to; }, 600);
+  };
+  auto view = [&] { return std::pair(game.View().GetViewX(), game.View().GetViewY()); };
+  game.View().JumpToTeam();
+  const auto onHero = view();
+  // The view remembered for 202 when leaving it for 158 (brought back on the return).
+  game.View().JumpTo(onHero.first + 9, onHero.second + 3);
+  const auto remembered = view();
+  ASSERT_TRUE(travel(158));
+  ASSERT_TRUE(travel(202));
+  ASSERT_EQ(view(), remembered) << "the fixture needs the remembered view of the trip 158 -> 202";
+  // The view at the save differs from both.
+  game.View().JumpTo(onHero.first - 7, onHero.second + 6);
+  const auto saved = view();
+  ASSERT_NE(saved, remembered);
+  ASSERT_NE(saved, onHero);
+  const fs::path quick = SaveFile(game, "quicksave");
+  fs::remove(quick);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const int day = game.Clock().GetDay(), minute = game.Clock().GetDayMinute();
+  game.View().JumpTo(remembered.first, remembered.second);
+  ASSERT_TRUE(travel(158));
+  ASSERT_EQ(game.State().GetLastTravelKind(), 4) << "202 -> 158 is a journey";
+
+  game.TapKey(plat::vk::kF1 + 6);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 202; }, 600)) << game.LogText();
+  EXPECT_EQ(game.LogCount("Saved game quicksave loaded"), 1);
+  EXPECT_EQ(game.State().GetLastTravelKind(), -1);
+  EXPECT_EQ(game.Clock().GetDay(), day);
+  EXPECT_NEAR(game.Clock().GetDayMinute(), minute, 2);
+  EXPECT_EQ(view(), saved);
 }
 
 }  // namespace

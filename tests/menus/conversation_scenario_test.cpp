@@ -40,14 +40,7 @@ class ConversationScenario : public menu_scenario::MenuScenario {
   void Frames(int n) { MenuScenario::Frames(n, kAway, kAway); }
   // A frame whose left click the help mini-dialog takes (its mode delivers
   // clicks as the mini-dialog's click).
-  void MonchClickFrame(int x, int y) {
-    mGame.MoveMouse(x, y);
-    mGame.Step();
-    mGame.Level().StepStoryFlags();
-    mGame.Data().mMonchClick = 1;
-    GetMenuSet().Render();
-    mGame.Data().ClearAllClicks();
-  }
+  void MonchClickFrame(int x, int y) { FrameWith(x, y, &cGameData::mMonchClick); }
   Scene::MenuDialog& Box() { return *static_cast<Scene::MenuDialog*>(GetMenuSet().Get(cMenuSet::kDialog)); }
   Scene::MenuHelp& Help() { return *static_cast<Scene::MenuHelp*>(GetMenuSet().Get(cMenuSet::kHelp)); }
   // Clicks the continue button of the box showing `text` (box top at y0).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/shell/config.h"
 #include "fake_sound.h"
@@ -368,6 +370,59 @@ TEST_F(FileDialogTest, EscapeAndAClickOutsideCloseTheDialog) {
     EXPECT_EQ(game.mFileListDirty, 1);
     EXPECT_EQ(game.mEscapePressed, 0);
     mDialog.Show(false);
+  }
+}
+
+// The developer's flags after a load: only with "debug" in config.cfg; the
+// heading and ';' rows are passed over, '*' ends the table, column 2 sets
+// (not 0) or removes (0) the flag of column 1.
+class AfterLoadFlagsTest : public menu_test::MenuTest {
+ protected:
+  void TearDown() override {
+    GetConfig().mDebug = mOldDebug;
+    MenuTest::TearDown();
+  }
+  void WriteTable() {
+    sheet_test::WriteBytes(mDir.Path() / "data/debug_info/debug_flags_after_load.csv",
+                           sheet_test::Utf16Bytes("id;flag;value\r\n"
+                                                  "1;tutorial;0\r\n"
+                                                  ";2;commented;1\r\n"
+                                                  "3;money_cheat;1\r\n"
+                                                  "4;cheat_count;17\r\n"
+                                                  "*;end;\r\n"
+                                                  "5;after_the_end;1\r\n"));
+  }
+  bool mOldDebug = GetConfig().mDebug;
+};
+
+TEST_F(AfterLoadFlagsTest, TheTableSetsAndRemovesFlagsOnlyWithDebugOn) {
+  struct Case {
+    const char* what;
+    bool debug, table;
+    std::vector<std::string> present, absent;
+    int notFoundLines;
+  } cases[] = {
+      {"debug off, with a table", false, true, {"tutorial"}, {"money_cheat", "cheat_count"}, 0},
+      {"debug off, no table", false, false, {"tutorial"}, {"money_cheat"}, 0},
+      {"debug on, with a table", true, true, {"money_cheat", "cheat_count"},
+       {"tutorial", "commented", "2", "after_the_end", "end"}, 0},
+      {"debug on, no table", true, false, {"tutorial"}, {"money_cheat"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(mDir.Path() / "data/debug_info");
+    if (c.table) WriteTable();
+    GetConfig().mDebug = c.debug;
+    GetStory().ClearFlags();
+    GetStory().SetFlag("tutorial");
+    GetGameData().mDebugOpen = 1;
+    const int before = mLog.Count("File debug_flags_after_load.csv not found");
+    cSaveGameLoader::ApplyDebugFlags();
+    for (const std::string& flag : c.present) EXPECT_TRUE(GetStory().FlagPresent(flag)) << flag;
+    for (const std::string& flag : c.absent) EXPECT_FALSE(GetStory().FlagPresent(flag)) << flag;
+    EXPECT_EQ(mLog.Count("File debug_flags_after_load.csv not found") - before, c.notFoundLines);
+    // A missing table closes the debug menu; otherwise it stays as it was.
+    EXPECT_EQ(GetGameData().mDebugOpen, c.notFoundLines ? 0 : 1);
   }
 }
 

@@ -1,7 +1,8 @@
 // The menus on the real game and the sample world, through the scenario
 // harness: New game enters scene 101 with the world's hero (person 130 of the
-// world's tables, with its script, as the new game made it), and the menu set is created and rendered after each
-// game frame, as the game state will once it draws the menus.
+// world's tables, with its script, as the new game made it) and keeps the
+// menus ("menu_render"), which the game state draws and updates over the
+// scene in each frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,26 +22,32 @@ namespace menu_scenario {
 
 class MenuScenario : public ::testing::Test {
  protected:
+  static harness::Options WithMenus() {
+    harness::Options options;
+    options.menus = true;
+    return options;
+  }
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame());
+    ASSERT_TRUE(mGame.Flag("menu_render"));
     mHero = mGame.Data().mHero;
     ASSERT_NE(mHero, nullptr);
     ASSERT_EQ(mHero->GetUid(), 130);
-    GetStory().SetFlag("menu_render");
-    GetMenuSet().CreateAll();
   }
-  void TearDown() override {
-    GetMenuSet().DestroyAll();
-  }
-  // One game frame, then the menus of that frame; a click reaches the menus.
-  void Frame(int x, int y, bool click = false) {
+  // One game frame with the mouse at (x, y). A click takes two: one pointing
+  // there (the menus see the mouse over their button, as a player's pointer
+  // rests before a click), then the click, handed to the menus as the input
+  // chain leaves it for the next frame (the click flag set when that frame's
+  // menus run), without the scene's own click handling.
+  void Frame(int x, int y, bool click = false) { FrameWith(x, y, click ? &cGameData::mLeftClick : nullptr); }
+  // The same with another click flag of the game data (the mini-dialog's click).
+  void FrameWith(int x, int y, uint8_t cGameData::*click) {
     mGame.MoveMouse(x, y);
+    if (click) {
+      mGame.Step();
+      mGame.Data().*click = 1;
+    }
     mGame.Step();
-    // The level script's story events, one a frame, as the scene flow will.
-    mGame.Level().StepStoryFlags();
-    if (click) mGame.Data().mLeftClick = 1;
-    GetMenuSet().Render();
-    mGame.Data().ClearClicks();
   }
   void Frames(int n, int x = 600, int y = 700) {
     for (int i = 0; i < n; ++i) Frame(x, y);
@@ -55,7 +62,7 @@ class MenuScenario : public ::testing::Test {
     return false;
   }
 
-  harness::Game mGame;
+  harness::Game mGame{WithMenus()};
   Character* mHero = nullptr;
 };
 

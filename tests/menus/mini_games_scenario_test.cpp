@@ -119,14 +119,18 @@ TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
       Frame();
     }
   }
-  // The pass: the level script hands out the certificate.
-  for (int i = 0; i < 10 && !mHero->HasCertificat(1); ++i) Frame();
-  EXPECT_TRUE(mHero->HasCertificat(1));
-  EXPECT_TRUE(mGame.Flag("new_certificat_1"));
+  // The pass is raised at once; its story event waits while the quiz holds
+  // the game paused (a paused game dispatches no story events).
+  EXPECT_TRUE(mGame.Flag("certificat yes"));
+  EXPECT_FALSE(mHero->HasCertificat(1));
   // The finish button closes the quiz and the game goes on.
   Click(quiz.mX + 240 + 70 + 20, quiz.mY + quiz.mHeight - 90 + 10);
   EXPECT_EQ(g.mTestOpen, 0);
   EXPECT_FALSE(g.IsPaused());
+  // Then the level script hands out the certificate.
+  for (int i = 0; i < 10 && !mHero->HasCertificat(1); ++i) Frame();
+  EXPECT_TRUE(mHero->HasCertificat(1));
+  EXPECT_TRUE(mGame.Flag("new_certificat_1"));
   Frames(12);
   EXPECT_FALSE(quiz.IsVisible());
   EXPECT_EQ(mGame.LogCount("###error###"), 0);

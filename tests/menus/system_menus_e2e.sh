@@ -9,6 +9,7 @@
 set -u
 VELMORA=$1
 SHOTS=$2
+FAIL_PREFIX=system_menus FAIL_SHOTS="menu options intro screen"
 source "$(dirname "$0")/../xvfb.sh"
 
 start_game
@@ -78,4 +79,4 @@ echo "the intro shows (screenshot menus_intro.png)"
 wait_until -t 240 -p "$VPID" skip_intro || fail "the new game did not enter scene 101 after the intro"
 log_has "File intro.csv not found" && fail "the intro's text was not found"
 echo "after the intro the new game entered scene 101"
-kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
+kill -0 "$VPID" 2>/dev/null || { wait "$VPID"; fail "velmora ended after entering scene 101 (exit status $?)"; }

@@ -441,6 +441,12 @@ TEST_F(KeyChain, QuickSaveWritesTheQuickSaveAndKeepsTheOldOneAsBack) {
   const std::u16string back = savegame::SavePath(g.mSaveFolder, u"quicksave_back");
   std::filesystem::remove(NativePath(save));
   std::filesystem::remove(NativePath(back));
+  // Quick load without a quick save says so and leaves the scene as it is.
+  mGame.TapKey(vk::kF1 + 6);
+  mGame.Step(1);
+  EXPECT_EQ(mGame.LogCount("cStateGame: no quick save to load"), 1);
+  EXPECT_EQ(g.GetCurrentScene(), 101);
+  EXPECT_EQ(g.mLoadSavedGame, 0);
   // An item held on the cursor goes back to the hero before the save.
   g.mHeldItem = 4;
   mGame.TapKey(vk::kF1 + 5);
@@ -456,10 +462,6 @@ TEST_F(KeyChain, QuickSaveWritesTheQuickSaveAndKeepsTheOldOneAsBack) {
   mGame.Step(1);
   ASSERT_TRUE(std::filesystem::exists(NativePath(back)));
   EXPECT_EQ(std::filesystem::file_size(NativePath(back)), first);
-  // Quick load is not wired yet: it says so and changes nothing.
-  mGame.TapKey(vk::kF1 + 6);
-  mGame.Step(1);
-  EXPECT_EQ(mGame.LogCount("quick load (save_quicksave.game) - saving is not available yet"), 1);
 }
 
 TEST_F(KeyChain, PrintAsksForOnePicturePerPress) {
