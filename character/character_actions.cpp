@@ -628,6 +628,9 @@ void Character::UpdateMovement() {
   }
   mPathEnded = ended;
   if (ended) {
+    // The walk is done: the actions queued behind it (a turn, the use of the
+    // place walked to) follow once their own moves are done.
+    mWalkDone = true;
     if (!TakeExitAtWalkEnd()) CallScriptEvent("on_end_path");
     if (mActions->GetCount() > 0) {
       RunNextAction();

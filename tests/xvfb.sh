@@ -139,6 +139,15 @@ move_to() {  # window x y
   GX=$1 GY=$2
 }
 
+# confirm_welcome: a new game's first quest shows the welcome window, which
+# holds the game until its button (at the window's centre) is clicked; the
+# level script logs the confirmation. Leaves the game's pointer at the centre.
+confirm_welcome() {
+  move_to 511 384
+  click_once
+  wait_until -p "$VPID" log_has "welcome confirmed" || fail "the welcome window's button was not taken"
+}
+
 # enter_new_game <velmora>: from the started program to scene 101 of a new
 # game: the logos skipped with Escape until the title shows
 # ($workdir/menu.png), the first click hands the mouse to the game (its
