@@ -219,8 +219,10 @@ bool cStateGame::HoverPerson(Character& c, Character*& hovered) {
     }
   }
   game.mDoubleClick = 0;
-  // Near enough to talk: the conversation starts with this partner.
+  // Near enough to talk: the first meeting's greeting, or else the talk.
+  if (game.HandleFirstSpeech(c.mUid)) return false;
   game.mTalkPartner = &c;
+  if (hero) hero->BeginTalkWith(c);
   return false;
 }
 
@@ -234,6 +236,8 @@ void cStateGame::HoldHoveredPerson(int uid) {
   game.mDialogPerson = uid;
   game.mExamPartner = c;
   c->SetIdle();
+  // Five minutes of standing still, so that the hero can walk up.
+  c->ResetCurrentPlan();
   if (c->GetStateType() == 0 && game.mHero) c->TurnToward(game.mHero->GetX(), game.mHero->GetY());
 }
 

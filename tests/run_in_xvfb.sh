@@ -3,7 +3,6 @@
 # may run side by side) with leak detection on, and ends with its status.
 # usage: run_in_xvfb.sh <screen, e.g. 1024x768x24> <program> [arguments]
 set -u
-fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$1"
 shift

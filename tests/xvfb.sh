@@ -1,16 +1,25 @@
 # Shared by the shell tests that run the real program on a virtual X server.
-# Source it after defining fail(); it sets up a scratch folder and removes it,
-# with the server and the program, when the test ends. Waiting goes through
-# wait.sh: poll for the condition, never sleep a fixed time.
-#   workdir  scratch folder of the test
-#   XPID     the server's process id (set by start_xvfb)
-#   VPID     the program's process id (set by start_velmora)
-#   WID      the program's window (set by wait_for_window)
-#   WX, WY   its top-left corner on the screen (set by window_origin)
-#   LOG      the program's log.xml, when the test sets it
+# Source it; it sets up a scratch folder and removes it, with the server and
+# the program, when the test ends. Waiting goes through wait.sh: poll for the
+# condition, never sleep a fixed time.
+#   workdir      scratch folder of the test
+#   XPID         the server's process id (set by start_xvfb)
+#   VPID         the program's process id (set by start_velmora)
+#   WID          the program's window (set by wait_for_window)
+#   WX, WY       its top-left corner on the screen (set by window_origin)
+#   USER_FOLDER  the program's user folder, LOG its log.xml (set by
+#                use_scratch_user_folder, or by the test)
+#   VELMORA      the program a test of the game runs (set by the test)
+#   SHOTS        the folder for screenshots people look at (set by the test)
 # Screenshots a test compares are its own (in $workdir), so runs of the same
 # build side by side never read each other's; keep_shot copies one out.
-
+#
+# A test of the game usually begins
+#     VELMORA=$1 SHOTS=$2
+#     FAIL_PREFIX=my_test FAIL_SHOTS="menu scene"
+#     source "$(dirname "$0")/../xvfb.sh"
+#     start_game                # or start_game 1000x800x24
+#     enter_new_game            # or show_start_menu; take_mouse
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 # Leak detection stays on for the program, with the suppressions of every test:
 # a leak of our own makes it end with a non-zero status.
@@ -29,6 +38,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# fail <message>: the test fails. Says why, shows the end of log.xml and the
+# program's output, keeps each screenshot $workdir/<name>.png named in
+# FAIL_SHOTS as $SHOTS/<FAIL_PREFIX>_failed_<name>.png, and ends the test with
+# status 1. A test that has more to show defines its own after sourcing this.
+FAIL_SHOTS=${FAIL_SHOTS:-}
+FAIL_PREFIX=${FAIL_PREFIX:-}
+fail() {
+  echo "FAIL: $*"
+  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
+  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
+  local shot
+  for shot in $FAIL_SHOTS; do
+    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "${FAIL_PREFIX}_failed_$shot.png"
+  done
+  exit 1
+}
+
 # start_xvfb <screen, e.g. 1280x1024x24>: starts the server on a free display
 # (it writes the number to fd 3), exports DISPLAY and selects SDL's X11 video
 # and silent audio.
@@ -45,6 +71,29 @@ start_xvfb() {
 start_velmora() {
   "$@" >"$workdir/velmora.log" 2>&1 &
   VPID=$!
+}
+
+# use_scratch_user_folder: the program's user folder lies in a scratch
+# XDG_DATA_HOME; sets USER_FOLDER and LOG.
+use_scratch_user_folder() {
+  export XDG_DATA_HOME="$workdir/data"
+  USER_FOLDER="$XDG_DATA_HOME/talvenco_velmora_eng"
+  LOG="$USER_FOLDER/log.xml"
+}
+
+# The log line that ends the program's start-up (the input process is ready).
+STARTED_LINE="cInputProcess::Init -> DirectInput initialized ok"
+
+# start_game [screen]: a virtual screen (1280x1024x24 unless given), a scratch
+# user folder, the program $VELMORA started, its window shown and its start-up
+# logged through the input process; sets WID, WX and WY.
+start_game() {
+  start_xvfb "${1:-1280x1024x24}"
+  use_scratch_user_folder
+  start_velmora "$VELMORA"
+  wait_for_window
+  wait_for_log "$STARTED_LINE" || fail "start-up did not reach the input process"
+  window_origin
 }
 
 # wait_for_window: waits for a visible window of the program; sets WID.
@@ -132,7 +181,7 @@ click_once() {
 
 # The game follows the mouse's movements, not the pointer's place on the
 # screen: move_to moves the pointer by differences from where the game's
-# stands (GX, GY, window coordinates; enter_new_game starts them at the centre).
+# stands (GX, GY, window coordinates; take_mouse starts them at the centre).
 GX=512 GY=384
 move_to() {  # window x y
   xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
@@ -148,39 +197,60 @@ confirm_welcome() {
   wait_until -p "$VPID" log_has "welcome confirmed" || fail "the welcome window's button was not taken"
 }
 
-# enter_new_game <velmora>: from the started program to scene 101 of a new
-# game: the logos skipped with Escape until the title shows
-# ($workdir/menu.png), the first click hands the mouse to the game (its
-# pointer then stands at the centre), New game lies 85 pixels below it, and
-# an intro before the scene is skipped with Escape.
-# Needs WID, WX, WY (wait_for_window, window_origin) and LOG.
-enter_new_game() {
-  local images title shown
-  images=$(dirname "$1")/data/gui/menu/images
-  menu_shown() {
-    shoot "$workdir/menu.png" || return 1
-    title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-    below "$title" 0.02
-  }
+# start_menu_on_screen: a screenshot ($workdir/menu.png) shows the title
+# picture and the start menu's panel; TITLE and PANEL hold their differences.
+start_menu_on_screen() {
+  local images
+  images=$(dirname "$VELMORA")/data/gui/menu/images
+  shoot "$workdir/menu.png" || return 1
+  TITLE=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
+  PANEL=$(region_rmse "$workdir/menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
+  below "$TITLE" 0.02 && below "$PANEL" 0.1
+}
+
+# show_start_menu [check]: the logos are skipped with Escape, held until the
+# check (start_menu_on_screen unless given) finds the start menu on the
+# screen, which stays in $workdir/menu.png. Fails the test otherwise.
+show_start_menu() {
+  local shown
   xdotool windowfocus --sync "$WID" 2>/dev/null
   xdotool keydown Escape
-  wait_until -p "$VPID" menu_shown
+  wait_until -p "$VPID" "${1:-start_menu_on_screen}"
   shown=$?
   xdotool keyup Escape
-  [ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
+  [ "$shown" -eq 0 ] || fail "the start menu did not show (differences: title ${TITLE:-?}, panel ${PANEL:-?})"
+}
+
+# take_mouse [shot]: the first click hands the mouse to the game, whose
+# pointer then shows at the centre (512, 384) of the window (compared with the
+# shot before, $workdir/menu.png unless given); sets GX, GY to the centre.
+take_mouse() {
   xdotool mousemove --window "$WID" 512 384
   click_once
-  wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
+  wait_until -p "$VPID" changed "${1:-$workdir/menu.png}" 24 24 512 384 ||
+    fail "the game's pointer did not show at the centre"
   mark_click_time
   GX=512 GY=384
+}
+
+# skip_intro: Escape (which skips the intro's text), then up to a minute for
+# the new game to enter scene 101. Retried with wait_until until the scene
+# comes, as loading takes a while on a busy machine.
+skip_intro() {
+  xdotool key Escape 2>/dev/null
+  wait_until -t 60 log_has "cStateGame: scene 101 entered"
+}
+
+# enter_new_game: from the started program to scene 101 of a new game: the
+# start menu shown (show_start_menu), the mouse taken (take_mouse), a click on
+# New game 85 pixels below the centre, and an intro before the scene skipped
+# with Escape once the scene has not come by itself.
+# Needs WID, WX, WY and LOG (start_game).
+enter_new_game() {
+  show_start_menu
+  take_mouse
   move_to 512 469
   click_once
-  # A new game that runs the intro first is let through with Escape (it
-  # skips the intro's text) once the scene has not come by itself.
-  skip_intro() {
-    xdotool key Escape 2>/dev/null
-    wait_until -t 60 log_has "cStateGame: scene 101 entered"
-  }
   wait_until -t 20 -p "$VPID" log_has "cStateGame: scene 101 entered" ||
     wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
   echo "New game entered scene 101"

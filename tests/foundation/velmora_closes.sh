@@ -6,26 +6,17 @@
 set -u
 VELMORA=$1
 CLOSER=$2
-
-fail() { echo "FAIL: $*"; [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"; exit 1; }
-
 source "$(dirname "$0")/../xvfb.sh"
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
 
-start_velmora "$VELMORA"
-wait_for_window
+# The program keeps running until it is told to close: it gets through its
+# start-up (start_game) and is still there.
+start_game
 echo "velmora window $WID on $DISPLAY"
+kill -0 "$VPID" 2>/dev/null || fail "velmora ended before its window was closed"
 
 geometry=$(xdotool getwindowgeometry "$WID")
 echo "$geometry"
 echo "$geometry" | grep -q "Geometry: 1024x768" || fail "window is not 1024x768"
-
-# The program keeps running until it is told to close: it gets through its
-# start-up and is still there.
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-kill -0 "$VPID" 2>/dev/null || fail "velmora ended before its window was closed"
 
 "$CLOSER" "$WID" || fail "could not send the close request"
 

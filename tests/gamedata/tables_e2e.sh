@@ -6,22 +6,9 @@
 # usage: tables_e2e.sh <velmora>
 set -u
 VELMORA=$1
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && iconv -f UTF-16LE -t UTF-8 "$LOG" | tail -n 40
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  exit 1
-}
-
 source "$(dirname "$0")/../xvfb.sh"
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
-
-start_velmora "$VELMORA"
-wait_for_log "Initializing Input Subsystem..." || fail "start-up did not reach the input subsystem"
+start_game
 
 missing=$(log_text | grep -F 'not found' || true)
 [ -z "$missing" ] || fail "files not found at start-up: $missing"

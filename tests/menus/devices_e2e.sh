@@ -13,22 +13,9 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  for shot in scene log bag letter laptop; do
-    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "devices_failed_$shot.png"
-  done
-  exit 1
-}
-
+FAIL_PREFIX=devices FAIL_SHOTS="scene log bag letter laptop"
 source "$(dirname "$0")/../xvfb.sh"
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
 MENUS=$(dirname "$VELMORA")/data/gui/interface/menu
 
 # part_of <sheet> <picture>: "page x y" of the picture's first part on the
@@ -54,12 +41,9 @@ shows() {
   below "$d" 0.05
 }
 
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
-
-enter_new_game "$VELMORA"
+start_game
+enter_new_game
+confirm_welcome
 
 # The pointer rests in the middle of the lower screen (the view stays).
 move_to 600 700

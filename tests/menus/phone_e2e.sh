@@ -8,17 +8,7 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  for shot in menu phone; do
-    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "phone_failed_$shot.png"
-  done
-  exit 1
-}
-
+FAIL_PREFIX=phone FAIL_SHOTS="menu phone"
 source "$(dirname "$0")/../xvfb.sh"
 
 # At 1024 x 768 the phone (580 x 600) stands at (222, 104) of the window and
@@ -27,16 +17,10 @@ source "$(dirname "$0")/../xvfb.sh"
 MAP_X=395 MAP_Y=354
 POINT_X=$((MAP_X + 205 + 5)) POINT_Y=$((MAP_Y + 95 + 5))
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
+start_game
 
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
-
-enter_new_game "$VELMORA"
+enter_new_game
+confirm_welcome
 
 # M: the phone with the teleporter map, a dark blue screen (left of the
 # airport's point, away from the pointer).

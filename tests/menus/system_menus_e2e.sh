@@ -9,25 +9,9 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  exit 1
-}
-
 source "$(dirname "$0")/../xvfb.sh"
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-USER_FOLDER="$XDG_DATA_HOME/talvenco_velmora_eng"
-LOG="$USER_FOLDER/log.xml"
-
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
+start_game
 
 # The same part (window coordinates) of two screenshots.
 rmse() {  # shot other w h x y
@@ -36,25 +20,9 @@ rmse() {  # shot other w h x y
 config_text() { iconv -f UTF-16LE -t UTF-8 "$USER_FOLDER/config.cfg" 2>/dev/null | tr -d '\r'; }
 music_volume() { config_text | grep -A1 -F '[music volume]' | tail -n1 | tr -d ' '; }
 
-images=$(dirname "$VELMORA")/data/gui/menu/images
-menu_shown() {
-  shoot "$workdir/menu.png" || return 1
-  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-  below "$title" 0.02
-}
-xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown Escape
-wait_until -p "$VPID" menu_shown
-shown=$?
-xdotool keyup Escape
-[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?})"
+show_start_menu
 echo "the start menu shows"
-
-# The first click hands the mouse to the game, whose pointer then stands at the centre.
-xdotool mousemove --window "$WID" 512 384
-click_once
-wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-mark_click_time
+take_mouse
 
 # Options, the second of three entries, lies 120 pixels below the centre. The
 # options page (500 x 420 at 262, 214) covers the panel; its music bar lies at
@@ -107,10 +75,6 @@ click_once
 wait_until -p "$VPID" intro_shown || fail "the intro did not show (difference ${d:-?})"
 keep_shot "$workdir/intro.png" "$SHOTS" menus_intro.png
 echo "the intro shows (screenshot menus_intro.png)"
-skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
-}
 wait_until -t 240 -p "$VPID" skip_intro || fail "the new game did not enter scene 101 after the intro"
 log_has "File intro.csv not found" && fail "the intro's text was not found"
 echo "after the intro the new game entered scene 101"

@@ -10,53 +10,19 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  for shot in menu pointer entry scene before after; do
-    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "new_game_failed_$shot.png"
-  done
-  exit 1
-}
-
+FAIL_PREFIX=new_game FAIL_SHOTS="menu pointer entry scene before after"
 source "$(dirname "$0")/../xvfb.sh"
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
-
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
-
-images=$(dirname "$VELMORA")/data/gui/menu/images
-# The title picture and the panel are on the screen.
-menu_shown() {
-  shoot "$workdir/menu.png" || return 1
-  title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-  panel=$(region_rmse "$workdir/menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
-  below "$title" 0.02 && below "$panel" 0.1
-}
+start_game
 # The logos are skipped with Escape, held until the start menu shows.
-xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown Escape
-wait_until -p "$VPID" menu_shown
-shown=$?
-xdotool keyup Escape
-[ "$shown" -eq 0 ] || fail "the start menu did not show (title difference ${title:-?}, panel ${panel:-?})"
+show_start_menu
 sky=$(mean_rgb "$workdir/menu.png" 120 60 600 10)
 lawn "$sky" && fail "the start menu already shows green where the lawn is checked ($sky)"
 echo "the start menu shows"
 
 # The first click hands the mouse to the game, whose pointer then stands at
 # the centre; New game, the first of three entries, lies 85 pixels below it.
-xdotool mousemove --window "$WID" 512 384
-click_once
-wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-mark_click_time
+take_mouse
 shoot "$workdir/pointer.png"
 xdotool mousemove_relative -- 0 85
 wait_until -p "$VPID" changed "$workdir/pointer.png" 24 24 512 469 || fail "the game's pointer did not move onto New game"
@@ -64,11 +30,7 @@ shoot "$workdir/entry.png"
 echo "the pointer is on New game"
 click_once
 # New game runs the intro: Escape skips its text, and the game begins after
-# its pause and closing line.
-skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
-}
+# its pause and closing line (skip_intro).
 # Loading the scene takes a while on a busy machine.
 wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
 log_has "scene  [101] -----------------------------" || fail "the level loader did not log scene 101"

@@ -285,6 +285,11 @@ TEST_F(PersonSceneTest, ThePersonUnderTheMouseStopsShowsItsNamePlateAndAClickFar
   EXPECT_EQ(GetCursor().GetKind(), u"Frage");
   EXPECT_EQ(GetGameData().mDialogPerson, 3);
   EXPECT_FALSE(anna->IsWalking());
+  // Held by a five-minute idle plan from now.
+  const PlanRecord& held = anna->mCurrentPlan;
+  EXPECT_EQ(held.mAction, "idle");
+  EXPECT_EQ(held.mDuration, 5);
+  EXPECT_EQ((held.mEndHour * 60 + held.mEndMinute) - (held.mStartHour * 60 + held.mStartMinute), 5);
   // Her name plate over her head: her name in yellow on the plate.
   Frame();
   const fake::Draw* name = nullptr;

@@ -9,17 +9,7 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  for shot in lawn door hall; do
-    [ -f "$workdir/$shot.png" ] && keep_shot "$workdir/$shot.png" "$SHOTS" "scene_flow_failed_$shot.png"
-  done
-  exit 1
-}
-
+FAIL_PREFIX=scene_flow FAIL_SHOTS="lawn door hall"
 source "$(dirname "$0")/../xvfb.sh"
 
 # Cells of scene 101 on the screen of the start view (window coordinates).
@@ -29,14 +19,7 @@ EXIT_X=880 EXIT_Y=160  # the path up to the lecture hall, cell (27, 17)
 # The shackle of the locked-door cursor is a light steel grey the scene has nowhere.
 LOCK="#b9c2cc"
 
-start_xvfb 1280x1024x24
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
-
-start_velmora "$VELMORA"
-wait_for_window
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
-window_origin
+start_game
 
 # The share (0..1) of the pixels close to a colour in the 40 x 40 part around
 # a window point.
@@ -46,7 +29,7 @@ share_of() {  # shot x y colour
 }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-enter_new_game "$VELMORA"
+enter_new_game
 confirm_welcome
 
 move_to $LAWN_X $LAWN_Y
@@ -68,13 +51,15 @@ wait_until -p "$VPID" door_cursor || fail "the cursor over the shed door is not 
 keep_shot "$workdir/door.png" "$SHOTS" "scene_flow_door.png"
 echo "the cursor over the shed door shows the lock (share $at_door, $on_lawn over the lawn)"
 
-# The exit up the path: a click leaves for the lecture hall.
+# The exit up the path: a click leaves for the lecture hall once the hero has
+# walked there from the fountain. The walk goes by frames (a cell a walking
+# cycle), so on a busy machine, a few frames a second, it takes minutes.
 move_to $EXIT_X $EXIT_Y
 click_exit() {
   click_once
   wait_until -t 5 log_has "cStateGame: scene 102 entered"
 }
-wait_until -p "$VPID" click_exit || fail "a click on the exit did not enter scene 102"
+wait_until -t 360 -p "$VPID" click_exit || fail "a click on the exit did not enter scene 102"
 log_has "leaving the courtyard" || fail "scene 101's on_leave did not run"
 log_has "entering the lecture hall" || fail "scene 102's on_init did not run"
 move_to 512 600

@@ -16,30 +16,14 @@ set -u
 MODE=$1
 VELMORA=$2
 SHOTS=$3
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && iconv -f UTF-16LE -t UTF-8 "$LOG" | tail -n 30
-  [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
-  exit 1
-}
-
 source "$(dirname "$0")/../xvfb.sh"
 
-if [ "$MODE" = small ]; then SCREEN=1000x800x24; else SCREEN=1280x1024x24; fi
-start_xvfb "$SCREEN"
-export XDG_DATA_HOME="$workdir/data"
-LOG="$XDG_DATA_HOME/talvenco_velmora_eng/log.xml"
-mkdir -p "$SHOTS"
 if [ "$MODE" = nofonts ]; then
   printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$workdir/no_fonts.conf"
   export FONTCONFIG_FILE="$workdir/no_fonts.conf"
 fi
-
-start_velmora "$VELMORA"
-wait_for_window
-echo "velmora window $WID on $DISPLAY"
-wait_for_log "cInputProcess::Init -> DirectInput initialized ok" || fail "start-up did not reach the input process"
+if [ "$MODE" = small ]; then start_game 1000x800x24; else start_game; fi
+echo "velmora window $WID on $DISPLAY at $WX,$WY"
 
 # The start-up lines, in this order.
 expected=("COMMON DIR: $XDG_DATA_HOME/talvenco_velmora_eng" "desktop resolution" "game resolution 1024 x 768"
@@ -59,9 +43,6 @@ if [ "$MODE" = nofonts ]; then
     fail "the engine did not say why the font is missing"
   echo "the missing fonts are logged"
 fi
-
-window_origin
-echo "window at $WX,$WY"
 
 if [ "$MODE" = small ]; then
   # White text at (350, 400) on black.
@@ -87,29 +68,22 @@ if [ "$MODE" = small ]; then
   fi
 else
   images=$(dirname "$VELMORA")/data/gui/menu/images
-  # (The game draws its cursor at the top-left corner until the mouse is taken.)
+  # The title and the panel, which is nearer its own picture than the title
+  # picture behind it. (The game draws its cursor at the top-left corner until
+  # the mouse is taken.)
   menu_shown() {
-    shoot "$workdir/menu.png" || return 1
-    title=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 1024 260 0 40 0 40)
-    panel=$(region_rmse "$workdir/menu.png" "$images/menu_start.dds" 339 40 343 355 0 0)
+    start_menu_on_screen || return 1
     behind=$(region_rmse "$workdir/menu.png" "$images/quor1024.dds" 339 40 343 355 343 355)
-    below "$title" 0.02 && below "$panel" 0.1 && below "$panel" "$behind"
+    below "$PANEL" "$behind"
   }
   # The logos run first; Escape, held until the menu shows, skips them.
-  xdotool windowfocus --sync "$WID" 2>/dev/null
-  xdotool keydown Escape
-  wait_until -p "$VPID" menu_shown
-  shown=$?
-  xdotool keyup Escape
-  [ "$shown" -eq 0 ] || fail "the title picture and the panel are not on the screen (differences: title ${title:-?}, panel ${panel:-?}, title behind the panel ${behind:-?})"
+  show_start_menu menu_shown
+  echo "the panel differs from its picture by $PANEL, from the title behind it by $behind"
   keep_shot "$workdir/menu.png" "$SHOTS" "start_menu_$MODE.png"
   echo "screenshot shows the title picture and the panel"
   # The first click hands the mouse to the game, whose pointer then shows at
   # the centre; the quit entry, the last of three, is 154 pixels below it.
-  xdotool mousemove --window "$WID" 512 384
-  click_once
-  wait_until -p "$VPID" changed "$workdir/menu.png" 24 24 512 384 || fail "the game's pointer did not show at the centre"
-  mark_click_time
+  take_mouse
   shoot "$workdir/pointer.png"
   xdotool mousemove_relative -- 0 154
   wait_until -p "$VPID" changed "$workdir/pointer.png" 24 24 512 538 || fail "the game's pointer did not move onto the quit entry"

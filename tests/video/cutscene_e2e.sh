@@ -11,14 +11,12 @@ MODE=$1
 PLAYER=$2
 VIDEOMAKER=$3
 SHOTS=$4
-
+source "$(dirname "$0")/../xvfb.sh"
 fail() {
   echo "FAIL: $*"
-  [ -f "${workdir:-}/player.log" ] && cat "$workdir/player.log"
+  [ -f "$workdir/player.log" ] && cat "$workdir/player.log"
   exit 1
 }
-
-source "$(dirname "$0")/../xvfb.sh"
 
 # The card: red, green, blue and yellow quarters, a white mark in the middle
 # that moves from frame to frame.
