@@ -6,8 +6,7 @@
 // bin; the path to the cafe (103), whose counter opens the shop, which sells
 // the book and the music player, whose icon then opens the player; a click on
 // the hero opens the action menu, whose dance starts the hero's dance plan.
-// Clicks go through the game's own input (the harness's mouse); only the
-// talk's start is called as the end of the hero's walk to a person calls it.
+// Every click goes through the game's own input (the harness's mouse).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,21 +174,19 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
   // The view scrolled to its right end: Anna, who waits in the courtyard,
   // stands left of where the bin's box slides in.
   ScrollTo(1023, 384);
-  UseAt(34, 32);  // the bin
+  UseAt(31, 29);  // the bin
   ASSERT_TRUE(Until([&] { return g.mBoxOpen == 1; }));
   EXPECT_EQ(mGame.LogCount("the bin opens"), 1);
   ASSERT_EQ(g.mSceneBoxItems.size(), 1u);
   EXPECT_EQ(g.mSceneBoxItems[0].mItem, 7) << "the sandwich";
   Rest(12);
   EXPECT_EQ(GetMenuSet().Get(cMenuSet::kBox)->GetAlpha(), 255);
-  // Anna, who waits in the courtyard, comes beside the hero, and the talk
-  // begins as the end of his walk up to a clicked person begins it.
+  // A click on Anna, who waits in the courtyard near the bin: the talk begins.
   Character* anna = GetCharacterRegistry().GetCharacter(3);
   ASSERT_NE(anna, nullptr);
   ASSERT_EQ(anna->GetScene(), 101);
-  anna->SetPlace(mHero->GetX() - 1.0f, mHero->GetY() - 1.0f);
-  g.mDialogPerson = 3;
-  ASSERT_TRUE(mHero->ReachedDialogPerson());
+  ClickAt(anna->GetDrawX(), anna->GetDrawY() - 30);
+  mGame.MoveMouse(600, 700);
   ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }));
   EXPECT_EQ(g.mBoxOpen, 0) << "the conversation closes the bin";
   EXPECT_TRUE(BinHoldsSandwich()) << "and its sandwich stays in it";
@@ -206,8 +203,8 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
   ClickAt((1024 - 320) / 2 + 25, 768 / 3 + 20 + 25 * int(choice.mAnswers.size() - 1) + 10);
   ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.IsPaused(); }));
   // The bin opens again with the sandwich.
-  ASSERT_TRUE(WalkTo(33, 35));
-  UseAt(34, 32);
+  ASSERT_TRUE(WalkTo(36, 30));
+  UseAt(31, 29);
   ASSERT_TRUE(Until([&] { return g.mBoxOpen == 1; }));
   ASSERT_EQ(g.mSceneBoxItems.size(), 1u);
   EXPECT_EQ(g.mSceneBoxItems[0].mItem, 7);
@@ -301,7 +298,7 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
 TEST_F(HudGameScenario, AGameSavedWhileTheBinIsOpenKeepsTheBinsItems) {
   cGameData& g = G();
   ConfirmWelcome();
-  UseAt(34, 32);  // the bin
+  UseAt(31, 29);  // the bin
   ASSERT_TRUE(Until([&] { return g.mBoxOpen == 1; }));
   EXPECT_EQ(mGame.LogCount("the bin opens"), 1);
   ASSERT_EQ(g.mSceneBoxItems.size(), 1u);
@@ -319,7 +316,7 @@ TEST_F(HudGameScenario, AGameSavedWhileTheBinIsOpenKeepsTheBinsItems) {
   mHero = g.mHero;
   ASSERT_NE(mHero, nullptr);
   ASSERT_TRUE(WalkTo(29, 30));
-  UseAt(34, 32);
+  UseAt(31, 29);
   ASSERT_TRUE(Until([&] { return g.mBoxOpen == 1; }));
   ASSERT_EQ(g.mSceneBoxItems.size(), 1u);
   EXPECT_EQ(g.mSceneBoxItems[0].mItem, 7);

@@ -3,8 +3,8 @@
 -- the path to the left); the way to the cafe is closed at night. The music
 -- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
--- at the suitcase ("tutor_inv_1") until the player opens it. A bin on the
--- lawn south-east of the fountain (box 1) holds a sandwich. The first look at the fountain starts
+-- at the suitcase ("tutor_inv_1") until the player opens it. A bin by the
+-- path east of the fountain (box 1) holds a sandwich. The first look at the fountain starts
 -- the caretaker's help mini-dialog. The notice board shows the job board
 -- (the timetable of the lectures); the caretaker's shed has a combination
 -- lock (12345) that opens its door like the student card does.
@@ -24,7 +24,7 @@ end
 function on_init()
   set_up()
   Map:SetOnUseFlag("fountain", 28, 28)
-  Map:SetOnUseFlag("bin", 33, 32)
+  Map:SetOnUseFlag("bin", 30, 28)
   -- The campus map beside the notice board: standing there opens the world map.
   Map:SetOnUseFlag("campus_map", 34, 24)
   -- The notice board (the job board) and the padlock of the shed.
