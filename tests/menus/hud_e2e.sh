@@ -12,7 +12,7 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk again actions cafe shop now"
+FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk reopened actions scroll cafe shop now"
 source "$(dirname "$0")/../xvfb.sh"
 
 # Window points (of 1024 x 768). With the view scrolled to its right end the
@@ -52,6 +52,14 @@ settled() {
   }
   wait_until -p "$VPID" again "$@"
 }
+# like <shot> <w> <h> <x> <y>: a new shot ($workdir/now.png) looks as the
+# earlier one in that part of the window.
+like() {
+  local d
+  shoot "$workdir/now.png" || return 1
+  d=$(region_rmse "$workdir/now.png" "$1" "$2" "$3" "$4" "$5" $((WX + $4)) $((WY + $5)))
+  below "$d" 0.03
+}
 # gone <shot> <w> <h> <x> <y>: waits until that part differs from the shot.
 gone() { wait_until -p "$VPID" changed "$@"; }
 # click_at <x> <y>: the game's pointer there and a click. The pointer stays
@@ -62,13 +70,25 @@ click_at() {
   click_once
 }
 away() { move_to $AWAY_X $AWAY_Y; }
-# scroll_to_end <x> <y>: the pointer at an edge until the view rests.
+# scroll_to_end <x> <y>: the pointer at an edge (off the icon bar, which takes
+# the mouse from the scene) until the view rests.
 scroll_to_end() {
   move_to "$1" "$2"
   settled scroll 400 300 300 200 || fail "the view did not come to rest at its end"
   move_to $AWAY_X $AWAY_Y
 }
 count_log() { log_text | grep -cF -- "$1"; }
+# escape_closes <shot> <w> <h> <x> <y>: Escape held until that part of the
+# window differs from the shot (a tap can fall between two of the game's
+# looks at the keyboard).
+escape_closes() {
+  local rc
+  xdotool keydown Escape
+  gone "$@"
+  rc=$?
+  xdotool keyup Escape
+  return $rc
+}
 
 start_game
 enter_new_game
@@ -91,15 +111,17 @@ away
 log_has "leaving the courtyard" && fail "the click on the box icon reached the scene"
 settled suitcase $SUITCASE || fail "the suitcase did not come to rest"
 keep_shot "$workdir/suitcase.png" "$SHOTS" hud_2_suitcase.png
-xdotool key Escape
-gone "$workdir/suitcase.png" $SUITCASE || fail "Escape did not close the suitcase"
+escape_closes "$workdir/suitcase.png" $SUITCASE || fail "Escape did not close the suitcase"
+wait_until -p "$VPID" like "$workdir/courtyard.png" $SUITCASE || fail "the suitcase stayed on the screen"
 echo "the box icon opened the suitcase"
 
 # ---- 3. the bin, and a talk with Anna while it is open --------------------
 scroll_to_end 1023 384
+settled before_bin $BIN
 click_at $BIN_X $BIN_Y
 wait_until -t 120 -p "$VPID" log_has "the bin opens" || fail "a use click on the bin did not open it"
 away
+gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show"
 settled bin $BIN || fail "the bin did not come to rest"
 keep_shot "$workdir/bin.png" "$SHOTS" hud_3_bin.png
 echo "the bin opened"
@@ -132,12 +154,12 @@ away
 click_at $BIN_X $BIN_Y
 wait_until -t 120 -p "$VPID" eval '[ "$(count_log "the bin opens")" -ge 2 ]' || fail "the bin did not open again"
 away
-settled again $BIN || fail "the bin did not come to rest again"
-d=$(region_rmse "$workdir/again.png" "$workdir/bin.png" $BIN $((WX + 600)) $((WY + 150)))
+gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show again"
+settled reopened $BIN || fail "the bin did not come to rest again"
+d=$(region_rmse "$workdir/reopened.png" "$workdir/bin.png" $BIN $((WX + 600)) $((WY + 150)))
 below "$d" 0.02 || fail "the bin opened again does not look as before the talk (difference $d)"
-keep_shot "$workdir/again.png" "$SHOTS" hud_5_bin_again.png
-xdotool key Escape
-gone "$workdir/again.png" $BIN || fail "Escape did not close the bin"
+keep_shot "$workdir/reopened.png" "$SHOTS" hud_5_bin_again.png
+escape_closes "$workdir/reopened.png" $BIN || fail "Escape did not close the bin"
 echo "the bin kept its sandwich (difference $d)"
 
 # ---- 4. a click on the hero opens the action menu -------------------------
@@ -147,12 +169,11 @@ gone "$workdir/before_actions.png" $MIDDLE || fail "a click on the hero did not 
 away
 settled actions $MIDDLE || fail "the action menu did not come to rest"
 keep_shot "$workdir/actions.png" "$SHOTS" hud_6_action_menu.png
-xdotool key Escape
-gone "$workdir/actions.png" $MIDDLE || fail "Escape did not close the action menu"
+escape_closes "$workdir/actions.png" $MIDDLE || fail "Escape did not close the action menu"
 echo "a click on the hero opened the action menu"
 
 # ---- 5. the cafe: the counter's shop sells the book -----------------------
-scroll_to_end 0 384
+scroll_to_end 0 700
 click_at $EXIT_X $EXIT_Y
 wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 103 entered" || fail "the path did not lead to the cafe"
 away

@@ -159,6 +159,9 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
   // ---- the box icon opens the suitcase ------------------------------------
   ClickAt(5 + 40, 100 + 40);
   EXPECT_EQ(g.mInventoryOpen, 1);
+  Rest(120);
+  EXPECT_FALSE(mHero->IsWalking()) << "the click on the bar is not the scene's";
+  EXPECT_EQ(mGame.LogCount("leaving the courtyard"), 0);
   EXPECT_FALSE(mGame.Flag("tutor_inv_1"));
   Rest(12);
   Scene::MenuPrototype* suitcase = GetMenuSet().Get(cMenuSet::kInventory);
@@ -166,6 +169,13 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
   EXPECT_TRUE(Drawn(cMenuSet::kInventory, 80, suitcase->mY)) << "slid in to x 80";
   // The new student's pen lies in the first slot.
   EXPECT_EQ(mHero->GetInventory().CountItem(2), 1);
+  // A click on the suitcase's text field is no walk order for the hero.
+  const float heroX = mHero->GetX(), heroY = mHero->GetY();
+  ClickAt(suitcase->mX + 150, suitcase->mY + 380);
+  Rest(30);
+  EXPECT_FALSE(mHero->IsWalking());
+  EXPECT_EQ(mHero->GetX(), heroX);
+  EXPECT_EQ(mHero->GetY(), heroY);
   mGame.TapKey(plat::vk::kEscape);
   mGame.Step(2);
   EXPECT_EQ(g.mInventoryOpen, 0);
