@@ -70,11 +70,17 @@ click_at() {
   click_once
 }
 away() { move_to $AWAY_X $AWAY_Y; }
+# at_rest <w> <h> <x> <y>: four shots in a row agree in that part of the
+# window (a slow frame on a busy machine is not taken for the end of a scroll).
+at_rest() {
+  settled rest1 "$@" && settled rest2 "$@" && settled rest3 "$@" &&
+    below "$(region_rmse "$workdir/rest3.png" "$workdir/rest1.png" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))" 0.005
+}
 # scroll_to_end <x> <y>: the pointer at an edge (off the icon bar, which takes
 # the mouse from the scene) until the view rests.
 scroll_to_end() {
   move_to "$1" "$2"
-  settled scroll 400 300 300 200 || fail "the view did not come to rest at its end"
+  wait_until -p "$VPID" at_rest 400 300 300 200 || fail "the view did not come to rest at its end"
   move_to $AWAY_X $AWAY_Y
 }
 count_log() { log_text | grep -cF -- "$1"; }
