@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/files/user_folder.h"
 #include "gamedata/game_records.h"
 
 namespace snd {
@@ -349,7 +350,9 @@ struct cGameData {
   std::array<uint8_t, 2> mNoticeBytes = {};
 
   // ---- save and load ----------------------------------------------------------------------------
-  std::u16string mUserFolder;     // per-language folder of the user's files
+  // Per-language folder of the user's files: the file layer's string, which
+  // its streams (log.xml) are opened in.
+  std::u16string& mUserFolder = UserFolder();
   std::u16string mSaveFolder;     // mUserFolder + "/save"
   std::u16string mProgramFolder;  // working folder at start
   std::u16string mSaveName;       // "quicksave", "lastsave" or a typed name
@@ -397,7 +400,6 @@ struct cGameData {
   uint8_t mRightButtonHeld = 0;
   std::array<uint8_t, 9> mDigitPressed = {};  // digits 1..9 typed in this frame
   uint8_t mShowDebugText = 0;                 // debug key V
-  uint8_t mQuestHintsOn = 0;                  // key H
   uint8_t mDebugDialogMode = 0;               // key G with "localisation"
   int32_t mDialogTestPerson = 0;
   int32_t mTimeMenuMode = 0;

@@ -3,6 +3,7 @@
 #include "app/files/log.h"
 #include "gamedata/game_data.h"
 #include "gamedata/quest_log.h"
+#include "gui/menus/menu_submenu.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -43,12 +44,20 @@ bool Story::FlagPresent(const std::string& name) const { return mFlags.count(nam
 
 std::string Story::LastFlag() const { return mFlagEvents.empty() ? std::string() : mFlagEvents.front().mName; }
 
-void Story::StartUniqueQuest(const std::string& quest) const { GetQuestLog().Open(quest); }
+// Each quest change refreshes the hints the icon bar may be showing.
+void Story::StartUniqueQuest(const std::string& quest) const {
+  GetQuestLog().Open(quest);
+  Scene::RefreshQuestHints();
+}
 
-void Story::EndUniqueQuest(const std::string& quest) const { GetQuestLog().Close(quest); }
+void Story::EndUniqueQuest(const std::string& quest) const {
+  GetQuestLog().Close(quest);
+  Scene::RefreshQuestHints();
+}
 
 void Story::UpdateUniqueQuest(const std::string& quest, const std::string& update) const {
   GetQuestLog().Update(quest, update);
+  Scene::RefreshQuestHints();
 }
 
 void Story::SetFlagWithoutEvent(const std::string& name) {

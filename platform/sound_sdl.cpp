@@ -29,6 +29,11 @@ constexpr int kMaxChannels = 256;
 // stops. A sound remembers the value it saw when it started.
 std::array<std::atomic<uint32_t>, kMaxChannels> gChannelEnds{};
 
+// The audio device the mixer opened (0: not known, nothing is locked), and
+// the device numbers looked at to find it.
+SDL_AudioDeviceID gMixerDevice = 0;
+constexpr SDL_AudioDeviceID kDeviceIds = 32;
+
 DamagedFileReport gDamagedFileReport = nullptr;
 std::set<std::string> gReported;
 
@@ -147,10 +152,14 @@ class SdlEngine final : public Engine {
     Mix_UnregisterAllEffects(channel);
     Mix_Volume(channel, paused ? 0 : MIX_MAX_VOLUME);
     uint32_t mark = gChannelEnds[channel].load(std::memory_order_acquire);
+    // The audio thread waits while a paused sound is started and paused: a
+    // short sound could otherwise be mixed to its end in between.
+    if (paused) SDL_LockAudioDevice(gMixerDevice);
     int played = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    if (played >= 0 && paused) {
-      PauseChannel(channel);
-      Mix_Volume(channel, MIX_MAX_VOLUME);
+    if (played >= 0 && paused) PauseChannel(channel);
+    if (paused) {
+      SDL_UnlockAudioDevice(gMixerDevice);
+      if (played >= 0) Mix_Volume(channel, MIX_MAX_VOLUME);
     }
     if (played < 0) {
       Mix_FreeChunk(chunk);
@@ -208,11 +217,18 @@ void SetDamagedFileReport(DamagedFileReport report) {
 Engine* CreateEngine() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   Mix_Init(MIX_INIT_OGG);
+  // The mixer does not say which audio device it opened: it is the one that
+  // was closed before and is open after.
+  std::array<bool, kDeviceIds> wasOpen{};
+  for (SDL_AudioDeviceID id = 1; id < kDeviceIds; ++id) wasOpen[id] = SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  gMixerDevice = 0;
+  for (SDL_AudioDeviceID id = 1; id < kDeviceIds && !gMixerDevice; ++id)
+    if (!wasOpen[id] && SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) gMixerDevice = id;
   return new SdlEngine();
 }
 

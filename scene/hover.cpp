@@ -54,9 +54,13 @@ bool HeroCarries(int item) {
   return hero && hero->GetInventory().CountItem(item) > 0;
 }
 
-// Whether the person whose home the scene is, if any, is there. The persons'
-// homes come with their plans; until then every scene's owner counts as there.
-bool SceneOwnerPresent(int) { return true; }
+// Whether the scene's owners (the persons whose home it is), if it has any,
+// are there: one of them present is enough. Without a hero nobody is asked
+// and the exit is open.
+bool SceneOwnerPresent(int scene) {
+  const Character* hero = GetGameData().mHero;
+  return !hero || hero->IsSceneOwnerPresent(scene);
+}
 
 int HeroSelectedItem() {
   const Character* hero = GetGameData().mHero;

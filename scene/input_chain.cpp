@@ -14,12 +14,14 @@
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
 #include "character/character.h"
+#include "character/character_registry.h"
 #include "character/inventory.h"
 #include "gamedata/game_data.h"
 #include "gamedata/save_game_writer.h"
 #include "gamedata/story.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_submenu.h"
 #include "platform/keys.h"
 #include "platform/text/text.h"
 #include "quillonu/input.h"
@@ -221,6 +223,16 @@ bool cStateGame::RunFunctionKeys(cApplication& app) {
   return Take(app, vk::kF10);
 }
 
+void cStateGame::ReloadAllPlans() {
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid) {
+    Character* c = registry.GetCharacter(uid);
+    if (!c) continue;
+    c->LoadPlans();
+    c->SetIdle();
+  }
+}
+
 void cStateGame::OnKeyQuickSave() {
   cGameData& g = GetGameData();
   if (ShortGuard()) return;
@@ -256,7 +268,7 @@ bool cStateGame::RunEscape(cApplication& app) {
   cGameData& g = GetGameData();
   if (!Take(app, vk::kEscape)) return false;
   g.mEscapePressed = 1;
-  g.mQuestHintsOn = 0;
+  g.mQuestBarMode = 0;
   g.mTimeMenuMode = 0;
   if (g.mDialogOpen || g.mLaboratoryOpen || g.mTestOpen) {
     g.mEscapePressed = 0;  // those menus keep running
@@ -280,7 +292,7 @@ bool cStateGame::RunEscape(cApplication& app) {
   g.CloseBoxMenu();
   g.mDialogOpen = g.mFileDialogOpen = g.mDebugOpen = g.mOptionsOpen = g.mPersonChoiceOpen = 0;
   g.mPuzzleOpen = g.mPlanetOpen = g.mMp3Open = g.mF1Open = 0;
-  g.mQuestHintsOn = 0;
+  g.mQuestBarMode = 0;
   return true;
 }
 
@@ -325,7 +337,8 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
   }
   if (Take(app, 'K')) return true;  // (full guard) nothing else
   if (Take(app, 'H')) {
-    g.mQuestHintsOn ^= 1;
+    g.mQuestBarMode ^= 1;
+    Scene::RefreshQuestHints();
     return true;
   }
   if (Take(app, 'L')) {
@@ -342,6 +355,7 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
       g.LoadSpeechWords();
       g.LoadDialogs();
       g.LoadNewsDialogs();
+      ReloadAllPlans();
     } else if (!FullGuard() && g.mHasLaptop) {
       ToggleAlone(&cGameData::mLappyOpen, false);
     }
@@ -395,7 +409,15 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
     }
   }
   if (Take(app, 'S')) return true;
-  if (Take(app, 'T')) return true;  // moving the hero to the mouse comes with the persons' placing
+  if (Take(app, 'T')) {
+    // The hero stands where the cursor points on the map.
+    if (!FullGuard() && Debug() && g.mHero) {
+      const CCursor& cursor = GetCursor();
+      g.mHero->PlaceAt(cursor.GetX(), cursor.GetY());
+      g.mHero->Stop();
+    }
+    return true;
+  }
   if (Take(app, 'U')) {
     if (!FullGuard() && Debug()) g.mShowDebugPlaces ^= 1;
     return true;

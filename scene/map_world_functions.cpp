@@ -1,6 +1,8 @@
 // Script functions of the level object over the world tables and the game
 // clock: positional sound, vip places, speech words, news, menus with boxes,
 // time, timers and the quiz.
+#include <string>
+
 #include "app/files/log.h"
 #include "character/character.h"
 #include "gamedata/game_data.h"
@@ -179,8 +181,10 @@ void cMap::TestRun() {
   data.ResumeAudio();
   data.mTestOpen = 1;
   data.MuteAudio(true);
+  data.mTestNumberText = txt::Utf8ToUtf16(std::to_string(data.mCurrentExam));
   data.mTestAnswer = -1;
   data.mExamSubjectName = data.GetScienceNameW(data.mCurrentExam);
+  data.mTestPageText = u"1";
   data.mTestFlag = 1;
 }
 

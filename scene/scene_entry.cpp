@@ -128,7 +128,14 @@ bool cStateGame::EnterScene() {
   mLoader.LoadAnimatedMacros(scene);
   mLoader.LoadAnimatedInstances(scene);
   game.SetCurrentScene(scene);
+  const bool newGame = game.mNewGameStart && !game.mLoadSavedGame;
   mLoader.SetUpTeam(scene);
+  // A new game is played by its hero: without one (no person of the hero
+  // choice in the set-up) there is no game to play.
+  if (newGame && !game.mHero) {
+    GetLog().Error(u"cStateGame: a new game without a hero is refused, back to the start menu");
+    return backToStartMenu();
+  }
   if (!game.mTeleported) screen->RunToEnd();
   if (game.mLoadSavedGame) {
     // The saved game replaces the world; its persons of this scene take their cells.

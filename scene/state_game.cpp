@@ -82,7 +82,7 @@ bool cStateGame::Init(void*) {
   game.mHelpOpen = 1;
   game.mF1State = 1;
   game.mRegionSounds.clear();
-  game.mQuestHintsOn = 0;
+  game.mQuestBarMode = 0;
   EnterScene();
   const double stamp = GetGameClock().GetMinuteStamp();
   game.mIdleTimer = stamp;

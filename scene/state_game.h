@@ -129,6 +129,8 @@ class cStateGame : public iProcess {
   bool RunFunctionKeys(cApplication& app);
   bool RunEscape(cApplication& app);
   bool RunLetterKeys(cApplication& app);
+  // Every person reads its plan tables again and goes idle (L with "debug").
+  void ReloadAllPlans();
   void OnKeyQuickSave();
   void OnKeyQuickLoad();
   // What leaving a scene and leaving the game both tear down: the level's

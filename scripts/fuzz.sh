@@ -19,7 +19,8 @@ if [ ${#TARGETS[@]} -eq 0 ]; then
            fuzz_clip fuzz_tables fuzz_save_game)
 fi
 
-BUILD="${VELMORA_FUZZ_BUILD:-build-fuzz}"
+# Absolute: a target that changes its working folder still finds its corpus.
+BUILD="$(realpath -m "${VELMORA_FUZZ_BUILD:-build-fuzz}")"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker clipmaker >/dev/null

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/shell/process.h"
 #include "app/files/xml_stream.h"
+#include "platform/clock.h"
 #include "platform/text/text.h"
 
 int gLogStream = -1;
@@ -18,8 +18,13 @@ namespace {
 // Creation time of the log file; shared by every incarnation of the log.
 double gCreationTime = 0.0;
 
-// Seconds of the frame timer.
-double Now() { return GetFrameTimer().GetTime(); }
+// Seconds of the platform clock: the stamps' clock until the application
+// hands the log its own (SetLogClock).
+double PlatformSeconds() { return plat::GetClock().Milliseconds() * 0.001; }
+using Clock = double (*)();
+constinit Clock gClock = &PlatformSeconds;
+
+double Now() { return gClock(); }
 
 // Formats into the message buffer, cut to kMaxText units.
 std::u16string_view FormatInto(char16_t* buffer, const char16_t* format, va_list args) {
@@ -35,6 +40,8 @@ std::u16string_view FormatInto(char16_t* buffer, const char16_t* format, va_list
 std::u16string TwoDigits(int v) { return txt::FormatW(u"%02i", v); }
 
 }  // namespace
+
+void SetLogClock(double (*now)()) { gClock = now ? now : &PlatformSeconds; }
 
 std::u16string LogStamp(double seconds) {
   // Whole hundredths; the small bias keeps 0.29 s from reading as 28.

@@ -30,6 +30,11 @@ class cLog {
 // built again and goes on writing to the open file.
 cLog& GetLog();
 
+// The clock of the entries' stamps, in seconds; null goes back to the platform
+// clock. The application shell hands the log its frame timer before main runs
+// (app/shell/process.cpp), so the stamps count frame-timer time.
+void SetLogClock(double (*now)());
+
 // Time stamp "[mm:ss:hh] " of an entry made `seconds` after the log was opened
 // (minutes, seconds, hundredths).
 std::u16string LogStamp(double seconds);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/files/file.h"
-#include "gamedata/game_data.h"
+#include "app/files/user_folder.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -86,7 +86,7 @@ std::u16string XmlStreamPath(int stream) {
 
 int XmlOpenStream(std::u16string_view fileName, std::u16string_view styleSheet) {
   if (!gStreamsAlive) return -1;
-  const std::u16string& folder = GetGameData().mUserFolder;
+  const std::u16string& folder = UserFolder();
   // Without a user folder there is no place for the file.
   if (folder.empty()) return -1;
   std::u16string path = folder;

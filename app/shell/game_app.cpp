@@ -20,6 +20,7 @@
 #include "gui/menu_set.h"
 #include "gui/menus/menu_options.h"
 #include "gui/page_manager.h"
+#include "platform/fonts/font_file.h"
 #include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
@@ -266,7 +267,12 @@ bool cPPApp::LoadGame() {
   for (const FontSpec& f : kFonts) {
     *f.font = gRenderer2D->CreateD3DXFont(u"calibri", f.size, f.style);
     // Text in a size without a font is left out wherever it would be drawn.
-    if (!*f.font) GetLog().Error(u"Font calibri %d could not be created: its text is not shown", f.size);
+    // The log says why, naming a damaged font file.
+    if (!*f.font) {
+      const std::string why = fontfile::Problem(u"calibri", (f.style & 1) != 0, (f.style & 2) != 0);
+      const std::string because = why.empty() ? std::string() : " (" + why + ")";
+      GetLog().Error(u"Font calibri %d could not be created%hs: its text is not shown", f.size, because.c_str());
+    }
   }
 
   if (!GetCursor().Load()) {

@@ -196,6 +196,11 @@ cFrameTimer& GetFrameTimer() {
 
 cFrameTimer* gFrameTimer = &GetFrameTimer();
 
+namespace {
+// The log's stamps count the frame timer's seconds.
+[[maybe_unused]] const bool gLogOnFrameTimer = (SetLogClock([] { return GetFrameTimer().GetTime(); }), true);
+}  // namespace
+
 // ---- nUtil::cTimer -------------------------------------------------------------
 
 namespace nUtil {

@@ -142,7 +142,7 @@ void MenuContext::Execute(size_t entry) {
     case 28:
       g.mContextOpen = 0;
       g.mQuestBarMode = 1;
-      if (auto* bar = dynamic_cast<MenuSubmenu*>(GetMenuSet().Get(cMenuSet::kSubmenu))) bar->RebuildQuestHints();
+      RefreshQuestHints();
       g.mIconBarHint = 0;
       return;
     case 15:

@@ -378,6 +378,11 @@ void MenuSubmenu::RebuildQuestHints() {
   }
 }
 
+void RefreshQuestHints() {
+  if (!GetGameData().mQuestBarMode) return;
+  if (auto* bar = dynamic_cast<MenuSubmenu*>(GetMenuSet().Get(cMenuSet::kSubmenu))) bar->RebuildQuestHints();
+}
+
 void MenuSubmenu::DrawHintPanel() {
   cGameData& g = GetGameData();
   const cConfig& config = GetConfig();

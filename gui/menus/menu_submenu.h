@@ -60,4 +60,8 @@ class MenuSubmenu : public MenuPrototype {
   void AddHint(const std::u16string& hint);
 };
 
+// After a quest opened, changed or closed: the icon bar's quest hints are
+// rebuilt while the bar shows them (nothing otherwise, nor without menus).
+void RefreshQuestHints();
+
 }  // namespace Scene

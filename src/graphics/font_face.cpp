@@ -1,6 +1,5 @@
 #include "font_face.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -16,6 +15,7 @@
 #include <tuple>
 
 #include "device.h"
+#include "platform/fonts/font_file.h"
 #include "engine_state.h"
 #include "platform/text/text.h"
 #include "render_queue.h"
@@ -36,53 +36,6 @@ void ReportNoFont(const std::u16string& name, int pixelHeight, bool bold, bool i
                pixelHeight, bold ? " bold" : "", italic ? " italic" : "", why.c_str());
 }
 
-struct FontFile {
-  std::string path;
-  int index = 0;
-  bool bold = false;
-  bool italic = false;
-};
-
-// Font file for a face name and style, as fontconfig matches it (cached: a
-// match costs far more than a lookup).
-bool FindFontFile(const std::u16string& name, bool bold, bool italic, FontFile* out) {
-  static std::map<std::tuple<std::u16string, bool, bool>, FontFile> cache;
-  auto key = std::make_tuple(name, bold, italic);
-  auto it = cache.find(key);
-  if (it != cache.end()) {
-    *out = it->second;
-    return true;
-  }
-  if (!FcInit()) return false;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
-  std::string family = txt::Utf16ToUtf8(name);
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return false;
-  FcChar8* file = nullptr;
-  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
-  if (ok) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    out->path = reinterpret_cast<const char*>(file);
-    out->index = index;
-    out->bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out->italic = slant != FC_SLANT_ROMAN;
-    cache.emplace(key, *out);
-  }
-  FcPatternDestroy(match);
-  return ok;
-}
-
 }  // namespace
 
 FontFace* FontFace::Create(const std::u16string& name, int pixelHeight, bool bold, bool italic) {
@@ -90,23 +43,20 @@ FontFace* FontFace::Create(const std::u16string& name, int pixelHeight, bool bol
     ReportNoFont(name, pixelHeight, bold, italic, "the size is not positive");
     return nullptr;
   }
-  FontFile file;
-  if (!FindFontFile(name, bold, italic, &file)) {
-    ReportNoFont(name, pixelHeight, bold, italic, "no font matched");
-    return nullptr;
-  }
   if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) {
     gLibrary = nullptr;
     ReportNoFont(name, pixelHeight, bold, italic, "FreeType could not start");
     return nullptr;
   }
-  FT_Face face = nullptr;
-  if (FT_New_Face(gLibrary, file.path.c_str(), file.index, &face) != 0) {
+  fontfile::FontFile file;
+  std::string why;
+  FT_Face face = fontfile::Open(gLibrary, name, bold, italic, &file, &why);
+  if (!face) {
     if (gLibraryUsers == 0) {
       FT_Done_FreeType(gLibrary);
       gLibrary = nullptr;
     }
-    ReportNoFont(name, pixelHeight, bold, italic, "FreeType could not read " + file.path);
+    ReportNoFont(name, pixelHeight, bold, italic, why);
     return nullptr;
   }
   ++gLibraryUsers;

@@ -493,6 +493,30 @@ TEST_F(PersonOpsTest, TheFirstSpeechStartsOnceAndNeverWithADoctor) {
   EXPECT_FALSE(game.HandleFirstSpeech(99));
 }
 
+TEST_F(PersonOpsTest, TheFirstSpeechStopsThePartnerAndStartsItsTalkPlan) {
+  SetTime(8, 30);
+  Hero(2.5f, 2.5f);
+  Character& anna = Person(3, "anna", 3.5f, 2.5f);
+  SetPlans(anna, {Plan(8, 0, 12, 0, "read"), Plan(0, 0, 0, 30, "talk", 2, "anna_talk")});
+  anna.StartPlan(0);
+  anna.MoveTo("", 9.5f, 9.5f);
+  ASSERT_GT(anna.GetActions().GetCount(), 0);
+  ASSERT_FALSE(GetStory().FlagPresent("anna_talk"));
+  ASSERT_TRUE(GetGameData().HandleFirstSpeech(3));
+  EXPECT_EQ(anna.GetActions().GetCount(), 0) << "the partner stops where it stands";
+  EXPECT_EQ(anna.mTaskActive, 0);
+  EXPECT_TRUE(GetStory().FlagPresent("anna_talk"));
+  // The talk plan now runs from this minute for its half hour, and it is the
+  // plan the person's next plan choice takes.
+  EXPECT_EQ(anna.mPlans[1].mStartHour, 8);
+  EXPECT_EQ(anna.mPlans[1].mStartMinute, 30);
+  EXPECT_EQ(anna.mPlans[1].mEndHour, 9);
+  EXPECT_EQ(anna.mPlans[1].mEndMinute, 0);
+  ASSERT_TRUE(anna.FindPlanForTime());
+  EXPECT_EQ(anna.mCurrentPlan.mAction, "talk");
+  EXPECT_EQ(anna.mCurrentPlan.mCondition, "anna_talk");
+}
+
 TEST_F(PersonOpsTest, DueMessagesReachTheHeroAndReadOnesLeaveIt) {
   Character& hero = Hero(2.5f, 2.5f);
   cGameData& game = GetGameData();

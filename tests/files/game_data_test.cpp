@@ -4,6 +4,7 @@
 
 #include "app/shell/config.h"
 #include "app/files/log.h"
+#include "app/files/user_folder.h"
 #include "app/files/xml_stream.h"
 #include "files/log_folder.h"
 #include "files/test_util.h"
@@ -28,6 +29,18 @@ class FakeSound : public snd::Sound {
   float mVolume = -1.0f;
   int mCalls = 0;
 };
+
+// The game data's user folder is the file layer's: the log opens where the
+// configuration put the game's user folder.
+TEST(GameDataTest, TheUserFolderIsTheFileLayers) {
+  const std::u16string before = UserFolder();
+  GetGameData().mUserFolder = u"/somewhere/user";
+  EXPECT_EQ(UserFolder(), u"/somewhere/user");
+  UserFolder() = u"/elsewhere";
+  EXPECT_EQ(GetGameData().mUserFolder, u"/elsewhere");
+  EXPECT_EQ(&GetGameData().mUserFolder, &UserFolder());
+  UserFolder() = before;
+}
 
 TEST(GameDataTest, StartValues) {
   auto g = std::make_unique<cGameData>();

@@ -3,6 +3,8 @@
 -- The host runs it with the level object, the view and the story exposed.
 
 local checked = 0
+-- The names called, per object.
+local called = {}
 
 local function call(object, name, expected, ...)
   local fn = object[name]
@@ -11,6 +13,8 @@ local function call(object, name, expected, ...)
   local got = type(result)
   assert(got == expected, name .. " returned " .. got .. ", expected " .. expected)
   checked = checked + 1
+  called[object] = called[object] or {}
+  called[object][name] = true
   return result
 end
 
@@ -88,6 +92,8 @@ assert(call(Map, "NotInShop", B, 1, 20) == false)
 call(Map, "ClearShop", NIL, 0)
 call(Map, "UseBox", NIL)
 call(Map, "SetMenu", NIL, "campus", 1)
+-- No menu set here: the mini-dialog is refused with one error line.
+call(Map, "StartMonchDialog", NIL, 1, 0)
 call(Map, "StartMenuShop", NIL, 1)
 call(Map, "StartMenuBaggage", NIL)
 call(Map, "StartMenuChange", NIL)
@@ -142,6 +148,8 @@ assert(call(Map, "GetCurrExamen", N) == 2)
 assert(call(Map, "GetExamenNumber", N) == 2)
 call(Map, "TestRun", NIL)
 call(Map, "SceneForExamen", B, 1)
+-- Science 1 has no examiner here: one error line, the partners stay.
+call(Map, "SetPartnerForExamen", NIL, 1)
 
 -- Story
 call(Story, "SetFlag", NIL, "conformance")
@@ -250,3 +258,21 @@ call(timer, "Stop", NIL)
 assert(call(timer, "Elapsed", N) >= 0)
 
 conformance_checked = checked
+
+-- Every function the classes register was called above (class_info is the
+-- binding library's own list of a class's methods; the host offers it here).
+local registered = 0
+for label, object in pairs({Map = Map, Story = Story, MapScroller = MapScroller, Timer = timer}) do
+  for name in pairs(class_info(object).methods) do
+    if string.sub(name, 1, 2) ~= "__" then
+      assert(called[object] and called[object][name], label .. ":" .. name .. " is registered but never called")
+      registered = registered + 1
+    end
+  end
+end
+conformance_registered = registered
+local distinct = 0
+for _, names in pairs(called) do
+  for _ in pairs(names) do distinct = distinct + 1 end
+end
+conformance_distinct = distinct

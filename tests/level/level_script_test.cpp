@@ -3,9 +3,13 @@
 // errors in each event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <luabind/class_info.hpp>
 
 #include "gamedata/game_data.h"
 #include "gamedata/quest_log.h"
@@ -76,11 +80,28 @@ class EventErrors : public ExposedLevel {};
 
 TEST_F(Conformance, EveryScriptFunctionAnswersWithItsRegisteredType) {
   LogWatch log;
+  luabind::bind_class_info(Script::GetMainState());
   const int slot = Load("conformance.lua", ReadSource(LEVEL_TEST_DIR "/conformance.lua"));
   ASSERT_NE(slot, -1);
   EXPECT_TRUE(Scripting::RunScript("conformance", slot));
   EXPECT_NE(Global(Script::GetMainState(), "conformance_checked"), "nil");
-  for (const auto& e : Problems(log)) ADD_FAILURE() << txt::Utf16ToUtf8(e.text);
+  // The names registered and the names called are the same set (the script
+  // asserts every registered one was called; every called one exists).
+  const std::string registered = Global(Script::GetMainState(), "conformance_registered");
+  EXPECT_EQ(registered, Global(Script::GetMainState(), "conformance_distinct"));
+  EXPECT_GT(std::atoi(registered.c_str()), 200);
+  // The two calls that cannot succeed on this bare level say so once each.
+  const std::vector<std::u16string> expected = {u"StartMonchDialog: no help menu for dialog 1",
+                                                u"examenator for examen 1 not found"};
+  std::vector<std::u16string> seen;
+  for (const auto& e : Problems(log)) {
+    if (std::find(expected.begin(), expected.end(), e.Message()) != expected.end()) seen.push_back(e.Message());
+    else ADD_FAILURE() << txt::Utf16ToUtf8(e.text);
+  }
+  std::vector<std::u16string> want = expected;
+  std::sort(want.begin(), want.end());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, want);
   EXPECT_EQ(mMap.mNextUid, 7);
   EXPECT_FALSE(mScroller.mLocked);
 }

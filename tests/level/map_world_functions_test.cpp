@@ -1,10 +1,14 @@
 // Script functions of the level object over the world tables and the clock.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "character/character.h"
+#include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "level_fixture.h"
+#include "platform/text/text.h"
 #include "scene/game_clock.h"
 
 using namespace level_test;
@@ -41,6 +45,47 @@ class MapNews : public LevelTest {
   }
 };
 class MapMenus : public LevelTest {};
+
+// The study table of two subjects taught in 102 and a job; "doc" examines
+// physics (science 7), nobody examines chemistry (science 8).
+class MapExams : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    cGameData& data = GetGameData();
+    auto row = [](const char* kind, int science, int scene, const char16_t* name, const char* person) {
+      StudyRecord r;
+      r.mKind = kind;
+      r.mScienceId = science;
+      r.mNumber = scene;
+      r.mScienceName = txt::Utf16ToUtf8(name);
+      r.mScienceNameW = name;
+      r.mPerson = person;
+      return r;
+    };
+    data.mStudiesAndJobs = {row("job", 9, 101, u"Cooking", "cook"), row("study", 7, 102, u"Physics", "doc"),
+                            row("study", 8, 102, u"Chemistry", "nobody")};
+    data.mCharacterNames[5] = u"doc";
+    auto doc = std::make_unique<Character>(5, 5);
+    mDoc = doc.get();
+    ASSERT_TRUE(GetCharacterRegistry().Add(5, doc));
+    data.mTalkPartner = data.mExamPartner = nullptr;
+  }
+  void TearDown() override {
+    cGameData& data = GetGameData();
+    data.mStudiesAndJobs.clear();
+    data.mCharacterNames[5].clear();
+    data.mTalkPartner = data.mExamPartner = nullptr;
+    data.mTestOpen = 0;
+    data.mTestFlag = 1;
+    data.EndModes();
+    data.MuteAudio(false);
+    data.mHero = nullptr;
+    GetCharacterRegistry().DeleteAll();
+    LevelTest::TearDown();
+  }
+  Character* mDoc = nullptr;
+};
 
 }  // namespace
 
@@ -194,4 +239,125 @@ TEST_F(MapMenus, TheLaptopOpensOnItsSearchScreenOnlyForAHeroWithALaptop) {
   data.mLappyOpen = 0;
   data.mLappyMode = 0;
   data.EndModes();
+}
+
+TEST_F(MapExams, TestRunOpensTheQuizOnTheFirstPageOfTheCurrentExamsSubject) {
+  cGameData& data = GetGameData();
+  struct Case {
+    int exam;
+    const char16_t* subject;
+  } cases[] = {{7, u"Physics"}, {8, u"Chemistry"}, {42, u"name of science N42  not found"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exam);
+    data.mTestOpen = 0;
+    data.mTestFlag = 0;
+    data.mTestAnswer = 2;
+    data.mTestNumberText.clear();
+    data.mTestPageText = u"4";
+    data.mCurrentExam = c.exam;
+    mMap.TestRun();
+    EXPECT_EQ(data.mTestOpen, 1);
+    EXPECT_EQ(data.mTestFlag, 1) << "the first question is asked for";
+    EXPECT_EQ(data.mTestAnswer, -1);
+    EXPECT_EQ(data.mTestNumberText, txt::FormatW(u"%d", c.exam));
+    EXPECT_EQ(data.mTestPageText, u"1");
+    EXPECT_EQ(data.mExamSubjectName, c.subject);
+    EXPECT_TRUE(data.IsPaused()) << "the game's sound is muted while the quiz runs";
+  }
+}
+
+TEST_F(MapExams, AnExamBelongsToTheSceneOfItsStudyRowOnly) {
+  cGameData& data = GetGameData();
+  struct Case {
+    int scene, science;
+    bool answer;
+  } cases[] = {{102, 7, true}, {102, 8, true}, {101, 7, false}, {101, 9, false} /* a job, not a study */,
+               {102, 99, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scene << " " << c.science);
+    data.SetCurrentScene(c.scene);
+    EXPECT_EQ(mMap.SceneForExamen(c.science), c.answer);
+  }
+}
+
+TEST_F(MapExams, TheExaminerBecomesBothPartnersAndAMissingOneIsAnErrorThatKeepsThem) {
+  cGameData& data = GetGameData();
+  mMap.SetPartnerForExamen(7);
+  EXPECT_EQ(data.mTalkPartner, mDoc);
+  EXPECT_EQ(data.mExamPartner, mDoc);
+  for (int science : {8, 99}) {
+    SCOPED_TRACE(science);
+    LogWatch log;
+    mMap.SetPartnerForExamen(science);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].Message(), txt::FormatW(u"examenator for examen %d not found", science));
+    EXPECT_EQ(data.mTalkPartner, mDoc);
+    EXPECT_EQ(data.mExamPartner, mDoc);
+  }
+}
+
+TEST_F(MapExams, JumpsPutTheHeroIntoTheSceneAndAskForTheJump) {
+  cGameData& data = GetGameData();
+  auto hero = std::make_unique<Character>(130, 130);
+  Character* h = hero.get();
+  ASSERT_TRUE(GetCharacterRegistry().Add(130, hero));
+  h->mScene = 101;
+  data.mHero = h;
+  using Jump = void (Scene::cMap::*)(int);
+  for (Jump jump : {&Scene::cMap::JumpToScene, &Scene::cMap::JumpToNobelScene}) {
+    data.mJumpRequested = 0;
+    h->mScene = 101;
+    (mMap.*jump)(158);
+    EXPECT_EQ(h->mScene, 158);
+    EXPECT_EQ(data.mJumpRequested, 1);
+  }
+  // Without a hero the jump is still asked for, with one warning.
+  data.mHero = nullptr;
+  data.mJumpRequested = 0;
+  LogWatch log;
+  mMap.JumpToScene(202);
+  EXPECT_EQ(data.mJumpRequested, 1);
+  EXPECT_EQ(log.Entries().size(), 1u);
+  data.mJumpRequested = 0;
+}
+
+TEST_F(MapExams, VipPlaceChecksTakeTheFirstPlaceOfTheirKindAtTheCell) {
+  cGameData& data = GetGameData();
+  data.SetCurrentScene(101);
+  auto place = [](const char* kind, float px, float py, int l, int t, int r, int b, int scene = 101) {
+    VipPlaceRecord v;
+    v.mScene = scene;
+    v.mKind = kind;
+    v.mPointX = px, v.mPointY = py;
+    v.mLeft = l, v.mTop = t, v.mRight = r, v.mBottom = b;
+    return v;
+  };
+  data.mVipPlaces = {place("a", 2.5f, 2.5f, 2, 2, 3, 3), place("o", 5.0f, 1.0f, 0, 0, -1, -1),
+                     place("p", 6.5f, 4.5f, 6, 4, 6, 4), place("u", 1.0f, 4.0f, 0, 0, -1, -1),
+                     place("a", 4.5f, 4.5f, 4, 4, 4, 4, 102)};
+  using Check = bool (Scene::cMap::*)(int, int);
+  struct Case {
+    const char* name;
+    Check check;
+    int x, y;
+    bool found;
+    float tx, ty;
+  } cases[] = {
+      {"water in its rectangle", &Scene::cMap::WaterPlace, 3, 3, true, 2.5f, 2.5f},
+      {"water of another scene", &Scene::cMap::WaterPlace, 4, 4, false, 0, 0},
+      {"food on its exact point", &Scene::cMap::EatPlace, 5, 1, true, 5.0f, 1.0f},
+      {"food elsewhere", &Scene::cMap::EatPlace, 5, 2, false, 0, 0},
+      {"no food at the water", &Scene::cMap::EatPlace, 2, 2, false, 0, 0},
+      {"a bench kind p by its rectangle", &Scene::cMap::IsUsablePlaceAt, 6, 4, true, 6.5f, 4.5f},
+      {"a bench kind u by its point", &Scene::cMap::IsUsablePlaceAt, 1, 4, true, 1.0f, 4.0f},
+      {"no bench at the water", &Scene::cMap::IsUsablePlaceAt, 2, 2, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.mWalkTarget = {0.0f, 0.0f};
+    EXPECT_EQ((mMap.*c.check)(c.x, c.y), c.found);
+    EXPECT_FLOAT_EQ(data.mWalkTarget[0], c.tx);
+    EXPECT_FLOAT_EQ(data.mWalkTarget[1], c.ty);
+  }
+  data.mVipPlaces.clear();
 }

@@ -7,10 +7,13 @@
 // ink, which then waits in the post pocket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gamedata/quest_log.h"
 #include "gui/menus/menu_lappy.h"
 #include "gui/menus/menu_log.h"
 #include "gui/menus/menu_post.h"
+#include "gui/menus/menu_submenu.h"
 #include "menu_scenario.h"
 #include "platform/keys.h"
 
@@ -56,6 +59,49 @@ TEST_F(DevicesScenario, TheKeyJOpensTheQuestLogWithTheRunningQuestAndItsUpdate) 
   EXPECT_TRUE(log->Rows()[1].isUpdate);
   EXPECT_EQ(log->Rows()[1].text, u"You found the lecture hall. Take a seat at one of the front desks.");
   EXPECT_EQ(log->Rows()[1].help, u"Sit down at a free desk.");
+}
+
+// The hints of the icon bar follow the quest log: with the hints shown (key
+// H), the lecture hall's script closing q1 at a front desk rebuilds them at
+// once, and the message received meanwhile joins them.
+TEST_F(DevicesScenario, TheKeyHShowsTheHintsAndTheHallsQuestChangeRebuildsThem) {
+  cGameData& g = mGame.Data();
+  auto* bar = static_cast<Scene::MenuSubmenu*>(GetMenuSet().Get(cMenuSet::kSubmenu));
+  auto hints = [bar] {
+    return std::vector<std::u16string>(bar->mHintTexts.begin(), bar->mHintTexts.begin() + bar->mHintCount);
+  };
+  g.SetRequestedScene(102);
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 102; }, 600));
+  Frames(2);
+  ASSERT_NE(GetQuestLog().FindOpen("q1"), nullptr);
+  EXPECT_EQ(g.mQuestBarMode, 0) << "a scene starts with the hints hidden";
+  // The notice-board message, not yet received.
+  const auto notice =
+      std::find_if(g.mSmsList.begin(), g.mSmsList.end(), [](const SmsListRecord& r) { return r.mId == 5; });
+  ASSERT_NE(notice, g.mSmsList.end());
+  notice->mReceived = notice->mNew = 0;
+  const std::u16string noticeHint = u"- " + notice->mText;
+  mGame.TapKey('H');
+  Frames(2);
+  ASSERT_EQ(g.mQuestBarMode, 1);
+  const std::vector<std::u16string> shown = hints();
+  EXPECT_FALSE(shown.empty());
+  ASSERT_EQ(std::count(shown.begin(), shown.end(), noticeHint), 0);
+  // The message arrives; nothing rebuilds the hints yet.
+  g.ReceiveSms(5);
+  Frames(3);
+  EXPECT_EQ(hints(), shown);
+  // Sitting down at a front desk ends q1 through the hall's script.
+  mGame.Level().mFlagName = "desk";
+  mGame.Level().CallScriptFunction("on_level_flag");
+  for (int i = 0; i < 20 && GetQuestLog().FindOpen("q1")->mState != cQuestLog::kClosed; ++i) Frames(1);
+  ASSERT_EQ(GetQuestLog().FindOpen("q1")->mState, cQuestLog::kClosed);
+  const std::vector<std::u16string> rebuilt = hints();
+  EXPECT_EQ(std::count(rebuilt.begin(), rebuilt.end(), noticeHint), 1);
+  // Escape hides them again.
+  mGame.TapKey(plat::vk::kEscape);
+  Frames(2);
+  EXPECT_EQ(g.mQuestBarMode, 0);
 }
 
 TEST_F(DevicesScenario, TheWelcomeLetterOpensFromTheMailIcon) {

@@ -213,6 +213,37 @@ TEST_F(HudMenusTest, QuestHintsComeFromOpenQuestsWithTwoUpdatesAndUnreadMessages
   EXPECT_TRUE(hints.size() == 3u || hints.size() == 5u);
 }
 
+TEST_F(HudMenusTest, QuestChangesFromScriptsRefreshTheHintsOnlyWhileTheBarShowsThem) {
+  plat::cScopedRandomSeed seed(7);
+  MakeHero();
+  Settle();
+  cQuestLog& log = GetQuestLog();
+  cGameData& g = GetGameData();
+  for (const char* key : {"q1", "q1_a", "q1_b", "q1_c"})
+    log.mTexts[key] = QuestText{txt::Utf8ToUtf16(key), {txt::Utf8ToUtf16(key) + u" text"}, cQuestLog::kOpen};
+  g.mQuestHelp = {{u"q1", u"Find the hall"}, {u"q1_1", u"ask anna"}, {u"q1_2", u"go inside"}};
+  const std::vector<std::u16string> general = {u"- gui 171", u"- gui 173"};
+  Story& story = GetStory();
+  // Hints hidden: quest changes leave the list alone.
+  g.mQuestBarMode = 0;
+  story.StartUniqueQuest("q1");
+  story.UpdateUniqueQuest("q1", "q1_a");
+  story.UpdateUniqueQuest("q1", "q1_b");
+  EXPECT_TRUE(Hints().empty());
+  // Hints shown: every change rebuilds them at once.
+  g.mQuestBarMode = 1;
+  story.UpdateUniqueQuest("q1", "q1_c");
+  EXPECT_EQ(Hints(), (std::vector<std::u16string>{u"- Find the hall: go inside", u"- gui 171", u"- gui 173"}));
+  story.EndUniqueQuest("q1");
+  EXPECT_EQ(Hints(), general) << "a closed quest gives no hint";
+  log.Clear();
+  story.StartUniqueQuest("q1");
+  story.UpdateUniqueQuest("q1", "q1_a");
+  story.UpdateUniqueQuest("q1", "q1_b");
+  EXPECT_EQ(Hints(), (std::vector<std::u16string>{u"- Find the hall: ask anna", u"- gui 171", u"- gui 173"}));
+  g.mQuestBarMode = 0;
+}
+
 TEST_F(HudMenusTest, TheHintListNeverPassesFiftyEntries) {
   MakeHero();
   Settle();

@@ -59,6 +59,8 @@ TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
   cGameData& g = mGame.Data();
   ASSERT_EQ(g.mTestOpen, 1);
   EXPECT_TRUE(g.IsPaused());
+  EXPECT_EQ(g.mTestNumberText, u"1");  // the exam of the hall's script, on its first page
+  EXPECT_EQ(g.mTestPageText, u"1");
   Frames(12);
   auto& quiz = *static_cast<Scene::MenuTest*>(Menu(S::kTest));
   ASSERT_EQ(quiz.GetAlpha(), 255);

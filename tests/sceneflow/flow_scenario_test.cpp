@@ -76,10 +76,10 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   ASSERT_NE(entering, std::string::npos) << log;
   EXPECT_LT(leaving, entering);
   // 102's exits are set by its script; 101's are gone with the level.
-  EXPECT_TRUE(game.Level().IsInExitArea(12, 21));
+  EXPECT_TRUE(game.Level().IsInExitArea(22, 31));
   EXPECT_FALSE(game.Level().IsInExitArea(27, 17));
 
-  ASSERT_TRUE(ClickInto(game, 12, 21, 101));
+  ASSERT_TRUE(ClickInto(game, 22, 31, 101));
   EXPECT_EQ(game.Data().GetLastScene(), 102);
   EXPECT_EQ(ViewPoint(game.View()), left101);
   EXPECT_EQ(game.LogCount("entering the courtyard"), 2);
@@ -107,7 +107,7 @@ TEST(SceneFlow, TheFlightLeavesOnTheTimerWithTheJourneyScreenMusicAnd24Hours) {
   EXPECT_TRUE(game.Flag("hero_japan"));
 
   // Back by the exit: the trip home (kind 4, 12 hours) sets the home country.
-  ASSERT_TRUE(ClickInto(game, 18, 21, 158));
+  ASSERT_TRUE(ClickInto(game, 27, 30, 158));
   EXPECT_EQ(game.State().GetLastTravelKind(), 4);
   EXPECT_EQ(Played(game, "data/sound/music/707.ogg"), 2);
   EXPECT_TRUE(game.Flag("hero_england"));
@@ -157,6 +157,28 @@ TEST(SceneFlow, AMissingLevelFileSendsTheGameBackToTheStartMenu) {
   EXPECT_EQ(game.LogCount("cStateGame: scene 150 could not be loaded, back to the start menu"), 1);
   // The next New game starts afresh and works.
   EXPECT_TRUE(game.NewGame(101));
+}
+
+// The hero choice names a person the set-up makes; a choice of nobody (set
+// after New game, as the intro's hero choice would) gives a new game without
+// a hero, which is refused.
+TEST(SceneFlow, ANewGameWithoutAHeroIsRefused) {
+  harness::Game game;
+  game.Data().mStartLevel = 101;
+  game.Data().mNewGameStart = 1;
+  ASSERT_TRUE(game.App().StartNewGame());
+  game.Data().mHeroChoice = 0;
+  game.Step(3);
+  EXPECT_EQ(game.App().GetStates().GetTop(), &game.App().GetStateMenu());
+  EXPECT_FALSE(game.InScene());
+  EXPECT_EQ(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.LogCount("cStateGame: a new game without a hero is refused, back to the start menu"), 1);
+  EXPECT_EQ(game.LogCount("cStateGame: scene 101 entered"), 0);
+  // With a hero chosen the next New game is played.
+  game.Data().mHeroChoice = 9;
+  ASSERT_TRUE(game.NewGame(101));
+  ASSERT_NE(game.Data().mHero, nullptr);
+  EXPECT_EQ(game.Data().mHero->GetUid(), 130);
 }
 
 TEST(SceneFlow, TheGameEndsToTheStartMenu) {
@@ -276,7 +298,7 @@ TEST(SceneFlowE2e, ScreenPointsOfTheEndToEndTest) {
   struct Case {
     int x, y, sx, sy;
     const char16_t* kind;
-  } cases[] = {{22, 30, 160, 320, u"Closed"}, {31, 22, 840, 340, u"Goto"}, {27, 17, 880, 160, u"Goto_9"}};
+  } cases[] = {{22, 30, 200, 340, u"Closed"}, {31, 22, 880, 360, u"Goto"}, {27, 17, 920, 180, u"Goto_9"}};
   for (const Case& c : cases) {
     EXPECT_EQ(game.CellToScreen(c.x, c.y), std::make_pair(c.sx, c.sy));
     game.MoveMouse(c.sx, c.sy);

@@ -3,6 +3,9 @@
 // and the hover text; the key chain hands each key to one handler, once per
 // press; typed text goes into the text buffer one key a frame.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include "app/files/file.h"
 #include "gamedata/save_game_writer.h"
@@ -13,6 +16,8 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "character/character.h"
+#include "character/character_registry.h"
+#include "character/inventory.h"
 #include "harness/harness.h"
 #include "platform/keys.h"
 #include "scene/map.h"
@@ -136,6 +141,56 @@ TEST(Hover, TheExitLabelNamesTheTargetScene) {
   EXPECT_FALSE(named);
 }
 
+// The cafe (103) is doc's home: its exit is open while doc is there, closed
+// (the Standard cursor and a label saying so) while he is away, and open again
+// to a hero who has item 169 selected.
+TEST(Hover, AnExitToASceneWhoseOwnerIsAwayIsClosedUnlessItem169IsSelected) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  Character* doc = GetCharacterRegistry().GetCharacter(5);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->mHomeScene, 103);
+  auto labelled = [&](const std::u16string& text) {
+    for (const fake::Draw& d : game.Renderer().mDraws)
+      if (d.text == text) return true;
+    return false;
+  };
+  struct Case {
+    const char* what;
+    int docScene;
+    int selected;
+    const char16_t* kind;
+    int code;
+    const char16_t* label;
+  } cases[] = {
+      {"doc in his cafe", 103, 0, u"Goto_7", 120, u"Café and bookshop"},
+      {"doc away", 101, 0, u"Standard", 32, u"Café and bookshop, closed"},
+      {"doc away, item 169 selected", 101, 169, u"Goto_7", 120, u"Café and bookshop"},
+  };
+  Character* hero = game.Data().mHero;
+  ASSERT_NE(hero, nullptr);
+  hero->GetInventory().RestoreItem(169);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->mScene = c.docScene;
+    hero->GetInventory().SelectItem(c.selected);
+    const Pointed p = PointAt(game, 16, 26);
+    EXPECT_EQ(p.kind, c.kind);
+    EXPECT_EQ(p.code, c.code);
+    EXPECT_EQ(game.Data().mHoverPlace, 103);
+    EXPECT_TRUE(labelled(c.label));
+  }
+  // A click on the closed exit does not leave the courtyard.
+  doc->mScene = 101;
+  hero->GetInventory().SelectItem(0);
+  PointAt(game, 16, 26);
+  game.Click();
+  game.Step(120);
+  EXPECT_EQ(game.CurrentScene(), 101);
+  EXPECT_TRUE(game.InScene());
+}
+
 // ---- the key chain -------------------------------------------------------------------
 
 struct Switches {
@@ -169,7 +224,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
     uint8_t cGameData::*flag;
     uint8_t expected;
   } cases[] = {
-      {"H quest hints", 'H', {}, &cGameData::mQuestHintsOn, 1},
+      {"H quest hints (shown in the icon bar)", 'H', {}, &cGameData::mQuestBarMode, 1},
       {"I inventory (tutorial)", 'I', {}, &cGameData::mInventoryOpen, 1},
       {"J log (tutorial)", 'J', {}, &cGameData::mLogOpen, 1},
       {"P letter bag (tutorial)", 'P', {}, &cGameData::mPostOpen, 1},
@@ -198,7 +253,7 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
     SCOPED_TRACE(c.what);
     Use(c.switches);
     g.EndModes();
-    g.mMainOpen = g.mQuestHintsOn = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
+    g.mMainOpen = g.mQuestBarMode = g.mShowDebugPlaces = g.mShowDebugText = g.mDebugDialogMode = 0;
     g.mResolution1280 = 0;
     g.mKeyToggle = 1;
     g.mDialogOpen = 0;
@@ -223,20 +278,87 @@ TEST_F(KeyChain, EachKeyReachesItsHandler) {
   EXPECT_EQ(g.mLappyOpen, 0);
 }
 
+// T with "debug" puts the hero on the cell the cursor points at, standing;
+// without "debug" or while the shop is open it does nothing.
+TEST_F(KeyChain, TWithDebugPutsTheHeroWhereTheCursorPoints) {
+  cGameData& g = mGame.Data();
+  Character* hero = g.mHero;
+  ASSERT_NE(hero, nullptr);
+  struct Case {
+    const char* what;
+    Switches switches;
+    bool shopOpen;
+    bool moves;
+  } cases[] = {
+      {"without debug", {}, false, false},
+      {"with debug, the shop open", {true, false}, true, false},
+      {"with debug", {true, false}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeroOutOfTheWay(mGame);
+    const std::pair<int, int> before{int(hero->GetX()), int(hero->GetY())};
+    Use(c.switches);
+    g.mShopOpen = c.shopOpen;
+    mGame.MoveMouseToCell(31, 22);  // the lawn
+    mGame.Step(1);
+    mGame.TapKey('T');
+    mGame.Step(1);
+    g.mShopOpen = 0;
+    const std::pair<int, int> after{int(hero->GetX()), int(hero->GetY())};
+    EXPECT_EQ(after, (c.moves ? std::pair{31, 22} : before));
+    EXPECT_FALSE(mGame.App().IsKeyDown('T'));
+  }
+  // The hero stands in its new cell's occupants and in no old one.
+  const Scene::MapTile* cell = mGame.Level().GetCell(31, 22);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_NE(std::count(std::begin(cell->mOccupants), std::end(cell->mOccupants), hero->GetUid()), 0);
+  const Scene::MapTile* old = mGame.Level().GetCell(36, 34);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(std::count(std::begin(old->mOccupants), std::end(old->mOccupants), hero->GetUid()), 0);
+  EXPECT_EQ(hero->GetActions().GetCount(), 0);
+}
+
+// L with "debug" reads the tables again and every person its plans, and the
+// persons go idle; without "debug" it opens the laptop alone.
+TEST_F(KeyChain, LWithDebugReloadsTablesAndPlansWithoutDebugOpensTheLaptop) {
+  cGameData& g = mGame.Data();
+  Character* anna = GetCharacterRegistry().GetCharacter(3);
+  ASSERT_NE(anna, nullptr);
+  const size_t exits = g.mExits.size(), plans = anna->mPlans.size();
+  ASSERT_GT(plans, 0u);
+  g.mExits.clear();
+  anna->mPlans.clear();
+  Use({});
+  g.mHasLaptop = 1;
+  mGame.TapKey('L');
+  mGame.Step(1);
+  EXPECT_EQ(g.mLappyOpen, 1);
+  EXPECT_TRUE(g.mExits.empty());
+  EXPECT_TRUE(anna->mPlans.empty());
+  g.EndModes();
+  Use({true, false});
+  mGame.TapKey('L');
+  mGame.Step(1);
+  EXPECT_EQ(g.mLappyOpen, 0);
+  EXPECT_EQ(g.mExits.size(), exits);
+  EXPECT_EQ(anna->mPlans.size(), plans);
+}
+
 TEST_F(KeyChain, AHeldKeyActsOnceAndOnlyTheFirstKeyInChainOrderRuns) {
   cGameData& g = mGame.Data();
   mGame.PressKey('H');
   mGame.Step(3);
-  EXPECT_EQ(g.mQuestHintsOn, 1);
+  EXPECT_EQ(g.mQuestBarMode, 1);
   mGame.ReleaseKey('H');
   // Space comes before H: H waits for the next frame while still down.
   mGame.PressKey(vk::kSpace);
   mGame.PressKey('H');
   mGame.Step(1);
   EXPECT_EQ(g.mKeyBytes[0], 1);
-  EXPECT_EQ(g.mQuestHintsOn, 1);
+  EXPECT_EQ(g.mQuestBarMode, 1);
   mGame.Step(1);
-  EXPECT_EQ(g.mQuestHintsOn, 0);
+  EXPECT_EQ(g.mQuestBarMode, 0);
   mGame.ReleaseKey(vk::kSpace);
   mGame.ReleaseKey('H');
 }
@@ -427,7 +549,7 @@ TEST_F(TextEntry, DigitsSetTheirFlagsAndAFullTextTakesNoMore) {
   EXPECT_EQ(g.mTextEntry, u"30abcdef");
   // Full: the key is consumed, nothing is added, and the key did no command.
   EXPECT_EQ(Type({'H'}), u"30abcdef");
-  EXPECT_EQ(g.mQuestHintsOn, 0);
+  EXPECT_EQ(g.mQuestBarMode, 0);
   Type({vk::kBack});
   EXPECT_EQ(g.mTextEntry, u"30abcde");
   EXPECT_EQ(g.mKeyErase, 1);

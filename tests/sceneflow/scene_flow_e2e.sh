@@ -13,9 +13,9 @@ FAIL_PREFIX=scene_flow FAIL_SHOTS="lawn door hall"
 source "$(dirname "$0")/../xvfb.sh"
 
 # Cells of scene 101 on the screen of the start view (window coordinates).
-DOOR_X=160 DOOR_Y=320  # the shed door, cell (22, 30)
-LAWN_X=840 LAWN_Y=340  # lawn, cell (31, 22)
-EXIT_X=880 EXIT_Y=160  # the path up to the lecture hall, cell (27, 17)
+DOOR_X=200 DOOR_Y=340  # the shed door, cell (22, 30)
+LAWN_X=880 LAWN_Y=360  # lawn, cell (31, 22)
+EXIT_X=920 EXIT_Y=180  # the path up to the lecture hall, cell (27, 17)
 # The shackle of the locked-door cursor is a light steel grey the scene has nowhere.
 LOCK="#b9c2cc"
 

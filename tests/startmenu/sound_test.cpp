@@ -194,6 +194,27 @@ TEST_F(SoundEngineTest, PausedSoundWaitsUntilResumed) {
   s->Release();
 }
 
+// A sound started paused is paused before the mixer can reach it: even a
+// sound of a few samples, started paused again and again, never ends before
+// it is resumed.
+TEST_F(SoundEngineTest, ASoundStartedPausedNeverEndsBeforeItIsResumed) {
+  ASSERT_TRUE(testaudio::WriteWav(File("tick.wav"), 0.0005, 10000));
+  for (int i = 0; i < 400; ++i) {
+    snd::Sound* s = mEngine->Play2D(File("tick.wav"), false, true, false);
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(s->IsFinished()) << "start " << i;
+    s->Stop();
+    s->Release();
+  }
+  snd::Sound* held = mEngine->Play2D(File("tick.wav"), false, true, false);
+  ASSERT_NE(held, nullptr);
+  NextLevels();
+  EXPECT_FALSE(held->IsFinished());
+  held->SetPaused(false);
+  EXPECT_TRUE(WaitFor([&] { return held->IsFinished(); }));
+  held->Release();
+}
+
 TEST_F(SoundEngineTest, LoopedSoundRunsUntilStopped) {
   snd::Sound* s = mEngine->Play2D(File("short.wav"), true, false, true);
   ASSERT_NE(s, nullptr);

@@ -38,7 +38,7 @@ for text in "${expected[@]}"; do
 done
 echo "start-up lines in order"
 if [ "$MODE" = nofonts ]; then
-  log_has "Font calibri 16 could not be created: its text is not shown" || fail "log.xml does not name the missing font"
+  log_has "Font calibri 16 could not be created (no font matched): its text is not shown" || fail "log.xml does not name the missing font"
   grep -qF 'Quillon DLL: font "calibri" 21 px bold cannot be created: no font matched' "$workdir/velmora.log" ||
     fail "the engine did not say why the font is missing"
   echo "the missing fonts are logged"

@@ -799,3 +799,117 @@ TEST_F(World, IntroTextsAndDeveloperListsReadAsTheMenusReadThem) {
   ASSERT_TRUE(worldtest::DecodeOgg(worldtest::ReadBytes(At("data/sound/music/intro.ogg")), ogg));
   EXPECT_GT(ogg.samples.size(), size_t(ogg.rate) * 20);
 }
+
+namespace {
+
+// A scene's level as the view and the persons meet it: the view bounds and
+// which cells a person may stand on.
+struct SceneCells {
+  Scene::MapHeader header;
+  std::vector<bool> walkable;  // width x height, row order
+
+  // The view can bring the cell well onto the screen: inside the bounds' band
+  // of x + y and x - y (the view's top-left cell moves within them, the
+  // screen reaching 2 x (height div 40) + 4 rows below it), two cells in from
+  // each edge, so the cell and what stands on it are seen whole.
+  bool InReach(int x, int y) const {
+    const Scene::MapHeader& h = header;
+    return x >= 0 && y >= 0 && x < int(h.mWidth) && y < int(h.mHeight) && x + y >= h.mLeft + h.mTop + 2 &&
+           x + y <= h.mRight + h.mBottom - 6 && x - y >= h.mLeft - h.mTop + 2 && x - y <= h.mRight - h.mBottom - 2;
+  }
+  bool Walkable(int x, int y) const {
+    return x >= 0 && y >= 0 && x < int(header.mWidth) && y < int(header.mHeight) &&
+           walkable[size_t(y) * header.mWidth + size_t(x)];
+  }
+  // Some cell of the rectangle (both corners inside) passes the test.
+  template <class Test>
+  bool AnyIn(int x1, int y1, int x2, int y2, Test test) const {
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+        if (test(x, y)) return true;
+    return false;
+  }
+  bool AnyInReach(int x1, int y1, int x2, int y2) const {
+    return AnyIn(x1, y1, x2, y2, [this](int x, int y) { return InReach(x, y); });
+  }
+  bool AnyToStandOn(int x1, int y1, int x2, int y2) const {
+    return AnyIn(x1, y1, x2, y2, [this](int x, int y) { return InReach(x, y) && Walkable(x, y); });
+  }
+};
+
+}  // namespace
+
+// Every cell a table of the world names in a scene is one the player can see:
+// exits with their arrows, where the hero and the persons enter, the places
+// and seats, the middle the view rests on and the lights; and a person is
+// put only where it may stand.
+TEST_F(World, EveryCellTheTablesNameLiesWhereTheViewReaches) {
+  std::map<int, SceneCells> scenes;
+  for (int scene : {101, 102, 103, 158, 202}) {
+    const std::string n = std::to_string(scene);
+    const std::vector<uint8_t> bytes = worldtest::ReadBytes(At("data/scene/" + n + "/" + Scene::LevelFileName(scene)));
+    Scene::LevelData level;
+    Scene::LevelReport report;
+    ASSERT_TRUE(Scene::ReadLevelBytes(bytes.data(), bytes.size(), level, report)) << report.mError;
+    SceneCells& cells = scenes[scene];
+    cells.header = level.mHeader;
+    for (uint32_t bottom : level.mCells)
+      cells.walkable.push_back(bottom != Scene::kNoIndex && level.mTiles[bottom].mWalk != 0);
+  }
+  auto g = std::make_unique<cGameData>();
+  for (auto load : {&cGameData::LoadExits, &cGameData::LoadScenePlaces, &cGameData::LoadJumpPlaces,
+                    &cGameData::LoadCenters, &cGameData::LoadVipPlaces, &cGameData::LoadLightPoints,
+                    &cGameData::LoadPlaces, &cGameData::LoadTreasures})
+    (g.get()->*load)();
+
+  for (const ExitRecord& e : g->mExits) {
+    SCOPED_TRACE(testing::Message() << "exit " << e.mSet << " -> " << e.mTarget);
+    const SceneCells& from = scenes.at(e.mSet);
+    EXPECT_TRUE(from.AnyToStandOn(e.mLeft, e.mTop, e.mRight, e.mBottom)) << "the exit's cells";
+    EXPECT_TRUE(from.InReach(e.mExitX, e.mExitY)) << "the arrow at " << e.mExitX << ", " << e.mExitY;
+    const SceneCells& to = scenes.at(e.mTarget);
+    EXPECT_TRUE(to.InReach(e.mEntryX, e.mEntryY) && to.Walkable(e.mEntryX, e.mEntryY))
+        << "the entry at " << e.mEntryX << ", " << e.mEntryY;
+  }
+  for (const JumpPlaceRecord& j : g->mJumpPlaces) {
+    SCOPED_TRACE(testing::Message() << "arrival " << j.mSceneLeft << " -> " << j.mSceneEntered);
+    const SceneCells& to = scenes.at(j.mSceneEntered);
+    EXPECT_TRUE(to.AnyToStandOn(j.mX1, j.mY1, j.mX2, j.mY2)) << "the arrival area";
+    EXPECT_TRUE(to.InReach(j.mHeroX, j.mHeroY) && to.Walkable(j.mHeroX, j.mHeroY))
+        << "the hero at " << j.mHeroX << ", " << j.mHeroY;
+  }
+  for (const ScenePlaceRecord& p : g->mScenePlaces) {
+    SCOPED_TRACE(testing::Message() << "persons entering " << p.mScene << " (uid " << p.mUid << ")");
+    const SceneCells& in = scenes.at(p.mScene);
+    // A rectangle with a zero corner is one cell.
+    const int x2 = p.mX2 > 0 ? int(p.mX2) : int(p.mX1), y2 = p.mY2 > 0 ? int(p.mY2) : int(p.mY1);
+    EXPECT_TRUE(in.AnyToStandOn(int(p.mX1), int(p.mY1), x2, y2));
+  }
+  for (const CenterRecord& c : g->mCenters) {
+    SCOPED_TRACE(testing::Message() << "middle of " << c.mScene);
+    EXPECT_TRUE(scenes.at(c.mScene).InReach((c.mLeft + c.mRight) / 2, (c.mTop + c.mBottom) / 2));
+  }
+  for (const VipPlaceRecord& v : g->mVipPlaces) {
+    SCOPED_TRACE(v.mName);
+    const SceneCells& in = scenes.at(v.mScene);
+    EXPECT_TRUE(in.InReach(int(v.mPointX), int(v.mPointY))) << "the point " << v.mPointX << ", " << v.mPointY;
+    EXPECT_TRUE(in.AnyInReach(v.mLeft, v.mTop, v.mRight, v.mBottom)) << "the area";
+  }
+  for (const PlaceRecord& p : g->mPlaces) {
+    SCOPED_TRACE(p.mName);
+    const SceneCells& in = scenes.at(p.mScene);
+    if (p.mType == "r") {
+      EXPECT_TRUE(in.AnyToStandOn(p.mLeft, p.mTop, p.mRight, p.mBottom)) << "the area";
+    } else {
+      for (size_t i = 0; i < p.mPointsX.size(); ++i)
+        EXPECT_TRUE(in.InReach(p.mPointsX[i], p.mPointsY[i]) && in.Walkable(p.mPointsX[i], p.mPointsY[i]))
+            << "the point " << p.mPointsX[i] << ", " << p.mPointsY[i];
+    }
+  }
+  for (const LightPointRecord& l : g->mLightPoints) {
+    if (!scenes.count(l.mScene)) continue;  // the fixed table's unused rows
+    EXPECT_TRUE(scenes.at(l.mScene).InReach(l.mX, l.mY)) << "light in " << l.mScene << " at " << l.mX << ", " << l.mY;
+  }
+  for (const TreasureRecord& t : g->mTreasures)
+    EXPECT_TRUE(scenes.at(t.mScene).InReach(t.mX, t.mY)) << t.mText;
+}

@@ -79,7 +79,7 @@ TEST_F(WorldPersons, EveryPersonOfTheWorldPlanHasItsPrototypeAndName) {
     const char* talks;  // text 1: "-" never talks
   };
   for (const Person& p : {Person{130, "hero", "Alex", 101, "talk"}, Person{129, "heroine", "Mira", 101, "talk"},
-                          Person{3, "anna", "Anna", 101, "talk"}, Person{4, "boris", "Professor Boris", 102, "talk"},
+                          Person{3, "anna", "Anna", 101, "talk"}, Person{4, "boris", "Professor Boris", 101, "talk"},
                           Person{5, "doc", "Doc", 103, "talk"}, Person{6, "walker", "Passer-by", 101, "-"}}) {
     SCOPED_TRACE(p.uid);
     const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(p.uid);
