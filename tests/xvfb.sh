@@ -206,6 +206,15 @@ click_at() {
   click_once
 }
 
+# confirm_welcome: a new game's first quest shows the welcome window, which
+# holds the game until its button (at the window's centre) is clicked; the
+# level script logs the confirmation. Leaves the game's pointer at the centre.
+confirm_welcome() {
+  move_to 511 384
+  click_once
+  wait_until -p "$VPID" log_has "welcome confirmed" || fail "the welcome window's button was not taken"
+}
+
 # start_menu_on_screen: a screenshot ($workdir/menu.png) shows the title
 # picture and the start menu's panel; TITLE and PANEL hold their differences.
 start_menu_on_screen() {

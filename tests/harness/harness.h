@@ -46,7 +46,9 @@ struct Options {
   bool realEngine = false;
   // Keep the menus of a new game ("menu_render", which every new game of the
   // sample world starts with). Off, NewGame takes the flag away again, so that
-  // scenarios of the scene see the scene without the menus laid over it.
+  // scenarios of the scene see the scene without the menus laid over it, and
+  // confirms the welcome window of the first quest (sets "tutorial"), whose
+  // button is not drawn then.
   bool menus = false;
 };
 

@@ -40,6 +40,7 @@ shows() {
 
 start_game
 enter_new_game
+confirm_welcome
 
 # The pointer rests in the middle of the lower screen (the view stays).
 move_to 600 700

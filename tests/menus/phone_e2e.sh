@@ -20,6 +20,7 @@ POINT_X=$((MAP_X + 205 + 5)) POINT_Y=$((MAP_Y + 95 + 5))
 start_game
 
 enter_new_game
+confirm_welcome
 
 # M: the phone with the teleporter map, a dark blue screen (left of the
 # airport's point, away from the pointer).

@@ -27,6 +27,9 @@ function on_story_flag()
   local flag = Story:LastFlag()
   if flag == "q1_done" then
     Story:EndUniqueQuest("q1")
+    -- Seated in the lecture hall, the new student is enrolled: the action
+    -- menu offers the hero's own activities from now on.
+    Story:SetFlag("matrikulation")
   elseif flag == "certificat yes" then
     Story:RemoveFlag("certificat yes")
     if not Map:HasCertificat(Map:GetExamenNumber()) then
