@@ -94,6 +94,8 @@ class Character : public CharacterPrototype, public CharacterMovement {
   bool IsFrameDue();
   // The sound effect of a flagged frame for this person, or -1.
   int GetStepSoundId(int flag) const;
+  // Plays the sound effect of the clip frame shown last, once per shown frame.
+  void CheckFrameSound();
   void QuickStateType(int type);
   void QuickDirection(int direction);
   // The animation state 0..58 name prefix ("wait", "go", ...); "" beyond.
@@ -128,6 +130,9 @@ class Character : public CharacterPrototype, public CharacterMovement {
   bool IsActionDone();
   // A person on a seat stands up onto a neighbouring cell before walking.
   void LeaveSeat();
+  // The hero at the end of a walk takes the items of the item places of its
+  // cell whose story flag is set.
+  void TakeItemHere();
   // A person on a cell that cannot be walked on moves to the nearest free one.
   void UnstickFromCell();
   // The cell may not be a walk target for the person `uid`.
@@ -426,6 +431,12 @@ class Character : public CharacterPrototype, public CharacterMovement {
   void RemoveStoryFlag(const std::string& flag);
   void SetCostum(const std::string& costume);
   bool HasCostum(const std::string& costume) const;
+  // Puts on a costume: the story flag "<name>_in_mantia" follows the mantle;
+  // "mantia", "normal" and "bikini" are worn, other names change nothing.
+  void WearCostume(const std::string& costume);
+  // The hero (whoever it is called on) wears again the costume it has on,
+  // when that costume is one it owns.
+  void UpdateCostume();
   std::string GetCostum() const { return mCostume; }
   bool Alias(const std::string& text) const { return text == mAlias; }
   bool NoItems() const { return mInventory->GetCount() == 0; }
@@ -548,6 +559,10 @@ class Character : public CharacterPrototype, public CharacterMovement {
   ArgbColor mTint;
   bool mStoppedByHover = false;
   bool mFrameSoundDue = false;
+  // Set with mFrameSoundDue by the person drawing, cleared only by the
+  // step-sound check: the drawn-this-frame flag is cleared at the start of
+  // every frame, before the check could see it.
+  bool mStepSoundDue = false;
   bool mAnimationReady = false;
   int mSaveValue = 0;
 

@@ -222,6 +222,19 @@ int Character::GetStepSoundId(int) const {
   return -1;
 }
 
+void Character::CheckFrameSound() {
+  if (GetConfig().mMute || !mStepSoundDue || !mAnimationReady || GetDirection() < 0) return;
+  mStepSoundDue = false;
+  const ClipHandle* handle = GetCurrentClipHandle();
+  const cClip* clip = handle ? handle->GetClip() : nullptr;
+  const ClipSequence* sequence = clip ? clip->GetSequence(GetDirection()) : nullptr;
+  if (!sequence) return;
+  const int flag = sequence->GetSoundAt(mClipPlayer->GetFrame());
+  if (flag < 0 || GetGameData().mDialogOpen) return;
+  const int id = GetStepSoundId(flag);
+  if (id > -1) GetGameData().PlaySoundEffect(id);
+}
+
 // ---- stopping --------------------------------------------------------------------------------
 
 void Character::Stop() {
@@ -474,6 +487,28 @@ void Character::LeaveSeat() {
   }
 }
 
+void Character::TakeItemHere() {
+  cGameData& game = GetGameData();
+  Story& story = GetStory();
+  const int cx = static_cast<int>(mX), cy = static_cast<int>(mY);
+  // By index: the "on_take" event may change the table.
+  for (size_t i = 0; i < game.mVipPlaces.size(); ++i) {
+    const VipPlaceRecord& place = game.mVipPlaces[i];
+    if (place.mScene != game.GetCurrentScene() || static_cast<int>(place.mPointX) != cx ||
+        static_cast<int>(place.mPointY) != cy || place.mNumber == 0 || place.mFlag == "-")
+      continue;
+    if (!story.FlagPresent(place.mFlag)) break;
+    const int item = place.mNumber;
+    const std::string flag = place.mFlag;
+    mInventory->AddItem(item, 1);
+    game.mTakenItem = item;
+    story.SetFlag(flag + "_taked");
+    story.RemoveFlag(flag);
+    game.CollectPlaceSounds();
+    CallScriptEvent("on_take");
+  }
+}
+
 void Character::UnstickFromCell() {
   if (!mLevel) return;
   const int cx = static_cast<int>(mX), cy = static_cast<int>(mY);
@@ -593,6 +628,7 @@ bool Character::IsActionDone() {
 
 void Character::UpdateMovement() {
   if (!IsFrameDue()) return;
+  CheckFrameSound();
   if (IsActionDone()) {
     if (IsInShownScene()) {
       if (mActions->GetCount() == 0) CallScriptEvent("on_idle");
@@ -628,6 +664,7 @@ void Character::UpdateMovement() {
   }
   mPathEnded = ended;
   if (ended) {
+    if (IsHero()) TakeItemHere();
     if (!TakeExitAtWalkEnd()) CallScriptEvent("on_end_path");
     if (mActions->GetCount() > 0) {
       RunNextAction();

@@ -106,6 +106,21 @@ bool Character::HasCostum(const std::string& costume) const {
   return std::find(mCostumes.begin(), end, costume) != end;
 }
 
+void Character::WearCostume(const std::string& costume) {
+  const std::string flag = GetModelNameNarrow() + "_in_mantia";
+  if (costume == "mantia")
+    GetStory().SetFlag(flag);
+  else
+    GetStory().RemoveFlag(flag);
+  if (costume == "mantia" || costume == "normal" || costume == "bikini") SetCostum(costume);
+}
+
+void Character::UpdateCostume() {
+  Character* hero = GetGameData().mHero;
+  if (!hero || !hero->HasCostum(hero->mCostume)) return;
+  hero->WearCostume(hero->mCostume);
+}
+
 // ---- items ----------------------------------------------------------------------------------------
 
 bool Character::HasItem(int item) const { return CountItem(item) > 0; }

@@ -174,6 +174,8 @@ class cMap {
   float ProtagonistGetProperty(int index);
   // Queues the hero's stop-plan action.
   void ProtagonistBreakPlan();
+  // The hero's plan bound to the flag is timed from now and started.
+  void ProtagonistActivatePlanForFlag(std::string flag);
   // One of the hero's plans studies that lecture.
   bool ProtagonistHasLector(std::string lecture);
   // The hero's knowledge of the lection (0..49).

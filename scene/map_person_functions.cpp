@@ -303,6 +303,14 @@ void cMap::ProtagonistBreakPlan() {
   hero->GetActions().Push(stop);
 }
 
+void cMap::ProtagonistActivatePlanForFlag(std::string flag) {
+  Character* hero = Hero(u"ProtagonistActivatePlanForFlag");
+  if (!hero) return;
+  hero->ActivatePlanForFlag(flag);
+  hero->BreakPlan();
+  hero->FindPlanForFlag(flag);
+}
+
 bool cMap::ProtagonistHasLector(std::string lecture) {
   const Character* hero = Hero(u"ProtagonistHasLector");
   if (!hero) return false;

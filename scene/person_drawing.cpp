@@ -92,6 +92,7 @@ void cGameLogic::DrawPerson(int uid, int x, int y, int cx, int cy, int, uint32_t
     gRenderer2D->DrawTexture(&source, &dest, nullptr, 0.0f);
   }
   c->mFrameSoundDue = true;
+  c->mStepSoundDue = true;
 }
 
 void cGameLogic::DrawSeeThroughPersons() {

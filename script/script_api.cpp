@@ -124,6 +124,7 @@ bool RegisterScriptAPI(lua_State* state) {
                     .def("ProtagonistGetProperty", &Scene::cMap::ProtagonistGetProperty)
                     .def("ProtagonistProperty", &Scene::cMap::ProtagonistGetProperty)
                     .def("ProtagonistBreakPlan", &Scene::cMap::ProtagonistBreakPlan)
+                    .def("ProtagonistActivatePlanForFlag", &Scene::cMap::ProtagonistActivatePlanForFlag)
                     .def("ProtagonistHasLector", &Scene::cMap::ProtagonistHasLector)
                     .def("LectionProcent", &Scene::cMap::LectionProcent)
                     .def("SetPartnerForExamen", &Scene::cMap::SetPartnerForExamen)

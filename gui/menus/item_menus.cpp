@@ -72,14 +72,6 @@ void HeroTakes(int32_t item) {
 
 void ClearAnimationName(Character& person) { person.mPreviousClipName.clear(); }
 
-void WearCostume(Character& person, const std::string& costume) {
-  const std::string flag = person.GetModelNameNarrow() + "_in_mantia";
-  if (costume == "mantia") {
-    GetStory().SetFlag(flag);
-  } else {
-    GetStory().RemoveFlag(flag);
-  }
-  if (costume == "mantia" || costume == "normal" || costume == "bikini") person.SetCostum(costume);
-}
+void WearCostume(Character& person, const std::string& costume) { person.WearCostume(costume); }
 
 }  // namespace Scene::items

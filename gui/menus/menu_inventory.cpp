@@ -219,7 +219,7 @@ bool MenuInventory::UseItem(int32_t item) {
       // With item 105 chosen the mantle is left alone and nothing else happens.
       if (inventory.GetSelected() != 105) {
         g.mInventoryOpen = 0;
-        items::WearCostume(*hero, hero->mCostume);
+        hero->UpdateCostume();
       }
       return false;
     case kMusicPlayerItem:

@@ -3,11 +3,13 @@
 // event, a person sitting down on a bench, and the action queue at work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,8 @@ constexpr const char* kHeroScript =
     "ended = 0\n"
     "idles = 0\n"
     "function on_end_path() ended = ended + 1 end\n"
+    "takes = 0\n"
+    "function on_take() takes = takes + 1 end\n"
     "function DoIdle() idles = idles + 1 end\n"
     "function OnSit() end\n";
 
@@ -191,6 +195,70 @@ TEST_F(PersonWalkTest, APersonSentToABenchSitsDownOnIt) {
   EXPECT_FALSE(anna.IsWalking());
   EXPECT_EQ(anna.GetClipName(), "waitsitbench");
   EXPECT_EQ(anna.GetClipPlayer().GetFrameCount(), 2);
+}
+
+TEST_F(PersonWalkTest, AtTheEndOfAWalkTheHeroTakesTheItemsOfItsCellWhoseFlagIsSet) {
+  struct Place {
+    int item;
+    const char* flag;
+    bool flagSet;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Place> places;  // all on the walk's end cell, in table order
+    std::vector<int> taken;
+  } cases[] = {
+      {"two items", {{7, "key_lost", true}, {9, "coin_lost", true}}, {7, 9}},
+      {"a flag that is not set stops the scan", {{7, "key_lost", false}, {9, "coin_lost", true}}, {}},
+      {"no item or no flag is passed over", {{0, "key_lost", true}, {5, "-", true}, {9, "coin_lost", true}}, {9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetStory().ClearFlags();
+    GetGameData().mVipPlaces.clear();
+    GetGameData().mTakenItem = 0;
+    for (const Place& p : c.places) {
+      VipPlaceRecord place;
+      place.mScene = 101;
+      place.mKind = "g";
+      place.mPointX = 4.5f;
+      place.mPointY = 2.5f;
+      place.mNumber = p.item;
+      place.mFlag = p.flag;
+      GetGameData().mVipPlaces.push_back(place);
+      if (p.flagSet && std::string(p.flag) != "-") GetStory().SetFlag(p.flag);
+    }
+    GetCharacterRegistry().DeleteAll();
+    Character& hero = Hero(2.5f, 2.5f);
+    // The hero's script context outlives the person: count from here.
+    const int takesBefore = std::stoi(HeroGlobal("takes"));
+    Click(4.5f, 2.5f);
+    hero.HeroClickWalk();
+    ASSERT_TRUE(hero.RunNextAction());
+    int frames = 0;
+    while (hero.IsWalking() && frames < 3000) Frame(hero), ++frames;
+    ASSERT_LT(frames, 3000);
+    ASSERT_EQ(int(hero.GetX()), 4);
+    for (const Place& p : c.places) {
+      if (p.item == 0 || std::string(p.flag) == "-") continue;
+      const bool taken = std::find(c.taken.begin(), c.taken.end(), p.item) != c.taken.end();
+      EXPECT_EQ(hero.GetInventory().CountItem(p.item), taken ? 1 : 0) << p.item;
+      EXPECT_EQ(GetStory().FlagPresent(std::string(p.flag) + "_taked"), taken) << p.flag;
+      if (taken) EXPECT_FALSE(GetStory().FlagPresent(p.flag)) << p.flag;
+    }
+    EXPECT_EQ(hero.GetInventory().CountItem(5), 0);
+    EXPECT_EQ(GetGameData().mTakenItem, c.taken.empty() ? 0 : c.taken.back());
+    EXPECT_EQ(std::stoi(HeroGlobal("takes")) - takesBefore, int(c.taken.size()));
+  }
+  // Another person walking there takes nothing.
+  GetStory().SetFlag("coin_lost");
+  Character& anna = Person(3, "anna", 2.5f, 8.5f);
+  anna.MoveTo("walk", 4.5f, 2.5f);
+  ASSERT_TRUE(anna.RunNextAction());
+  int frames = 0;
+  while (anna.IsWalking() && frames < 3000) Frame(anna), ++frames;
+  EXPECT_EQ(anna.GetInventory().CountItem(9), 0);
+  EXPECT_TRUE(GetStory().FlagPresent("coin_lost"));
 }
 
 TEST_F(PersonWalkTest, QueuedFlagsRunOnceEachAndThePoseAfterThemStarts) {

@@ -349,6 +349,34 @@ TEST_F(PlanChoiceTest, ActivationRetimesTheFlagPlanFromNowWithoutWrapping) {
   EXPECT_EQ(anna.mCurrentPlan.mEndMinute, 10);
 }
 
+TEST_F(PlanChoiceTest, TheLevelActivatesTheHerosFlagPlanAndItStartsAtOnce) {
+  Character& hero = Hero(5.5f, 5.5f);
+  SetTime(14, 10);
+  PlanRecord reading = Plan(14, 0, 16, 0, "read", 2);
+  PlanRecord called = Plan(8, 0, 8, 30, "cafe", 2, "cafe_call");
+  called.mDuration = 30;
+  called.mDone = 1;
+  SetPlans(hero, {reading, called});
+  hero.StartPlan(0);
+  ASSERT_EQ(hero.mCurrentPlan.mAction, "read");
+  mMap.ProtagonistActivatePlanForFlag("cafe_call");
+  EXPECT_TRUE(GetStory().FlagPresent("cafe_call"));
+  EXPECT_EQ(hero.mCurrentPlan.mAction, "cafe");
+  EXPECT_EQ(hero.mPlans[1].mStartHour * 60 + hero.mPlans[1].mStartMinute, 14 * 60 + 10);
+  EXPECT_EQ(hero.mPlans[1].mEndHour * 60 + hero.mPlans[1].mEndMinute, 14 * 60 + 40);
+  EXPECT_EQ(hero.mPlans[1].mDone, 0);
+  // A flag no plan carries is not set and re-times nothing.
+  mMap.ProtagonistActivatePlanForFlag("no_plan_has_it");
+  EXPECT_FALSE(GetStory().FlagPresent("no_plan_has_it"));
+  EXPECT_EQ(hero.mPlans[0].mStartHour * 60 + hero.mPlans[0].mStartMinute, 14 * 60);
+  EXPECT_EQ(hero.mPlans[1].mStartHour * 60 + hero.mPlans[1].mStartMinute, 14 * 60 + 10);
+  // Without a hero: a warning, no effect.
+  GetGameData().mHero = nullptr;
+  script_test::LogWatch log;
+  mMap.ProtagonistActivatePlanForFlag("cafe_call");
+  EXPECT_EQ(Errors(log, "ProtagonistActivatePlanForFlag").size(), 1u);
+}
+
 TEST_F(PlanChoiceTest, OncePlansLoseTheirFlagAfterTheWindowAndOnlyThey) {
   Character& anna = Person(3, "anna", 5.5f, 5.5f);
   PlanRecord once = Plan(8, 0, 9, 0, "walk", 9, "once_flag");

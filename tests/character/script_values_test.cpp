@@ -95,6 +95,37 @@ TEST_F(ScriptValuesTest, TheHeroTakesOffTheMantleOnlyWhenCalledOnHimself) {
   EXPECT_EQ(mHero->GetCostum(), "bikini");
 }
 
+TEST_F(ScriptValuesTest, TheCostumeRefreshKeepsTheMantleFlagWithTheOwnedCostumeTheHeroWears) {
+  struct Case {
+    const char* wearing;
+    bool owned;
+    bool flagBefore;
+    bool flagAfter;  // "hero_in_mantia" after the refresh
+  } cases[] = {
+      {"mantia", true, false, true},   {"normal", true, true, false}, {"bikini", true, true, false},
+      {"coat", true, true, false},     // owned but not re-applied: only the flag goes
+      {"mantia", false, false, false},  // not owned: nothing changes
+      {"bikini", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.wearing) + (c.owned ? " owned" : " not owned"));
+    GetStory().ClearFlags();
+    mHero->mCostumeCount = 1;  // "normal" only
+    if (c.owned && std::string(c.wearing) != "normal") mHero->AddCostum(c.wearing);
+    if (c.flagBefore) GetStory().SetFlag("hero_in_mantia");
+    mHero->mCostume = c.wearing;
+    mHero->mPreviousClipName = "herowaitstand";
+    // Called on another person, it works on the hero all the same.
+    mAnna->UpdateCostume();
+    EXPECT_EQ(GetStory().FlagPresent("hero_in_mantia"), c.flagAfter);
+    EXPECT_EQ(mHero->GetCostum(), c.wearing);
+    const bool worn = c.owned && (std::string(c.wearing) == "mantia" || std::string(c.wearing) == "normal" ||
+                                  std::string(c.wearing) == "bikini");
+    EXPECT_EQ(mHero->mPreviousClipName.empty(), worn) << "a worn costume chooses the clip again";
+    EXPECT_FALSE(GetStory().FlagPresent("anna_in_mantia"));
+  }
+}
+
 // ---- items ------------------------------------------------------------------------------------------
 
 struct HardCase {
