@@ -271,6 +271,8 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // Chooses and starts the plan for the game time; false when the person was
   // set idle.
   bool FindPlanForTime();
+  // The entry of the plan table that FindPlanForTime would start now; -1 for none.
+  int ChoosePlanForTime() const;
   bool FindPlanForFlag(const std::string& flag);
   void OnStoryFlagRemoved(const std::string& flag);
   int FindCurrentPlanScene() const;
@@ -317,7 +319,8 @@ class Character : public CharacterPrototype, public CharacterMovement {
   void SetPlaceInPlan(const std::string& place) { mCurrentPlan.mLocation = place; }
   std::string LastFlag() const { return mLastFlag; }
   void ClearLastFlag() { mLastFlag.clear(); }
-  // Whether a plan of today holds now (the tick's plan-now check).
+  // The tick's plan-now check: true when the running task is over (or idle)
+  // and the plan choice would now start another entry of the plan table.
   bool HasPlanNow() const;
 
   // ---- idle dispatch, end stations and travel (character_travel.cpp) --------------

@@ -664,6 +664,9 @@ void Character::UpdateMovement() {
   }
   mPathEnded = ended;
   if (ended) {
+    // The walk is over: an action queued after it (a turn, the use of the
+    // place) counts as soon as its own motion is.
+    mWalkDone = true;
     if (IsHero()) TakeItemHere();
     if (!TakeExitAtWalkEnd()) CallScriptEvent("on_end_path");
     if (mActions->GetCount() > 0) {

@@ -195,6 +195,11 @@ void Character::SetNextDirection() {
   QueueTurn(d);
 }
 
+void Character::SetIdleProcess() {
+  SetNextDirection();
+  SetAction(0, 1);
+}
+
 int Character::ItemAnimation() const {
   const int selected = mInventory->GetSelected();
   if (selected < 1) return 0;

@@ -273,17 +273,11 @@ bool MayReplace(const PlanRecord& entry, const PlanRecord& running) {
 
 }  // namespace
 
-bool Character::FindPlanForTime() {
-  cGameData& game = GetGameData();
-  Story& story = GetStory();
+int Character::ChoosePlanForTime() const {
+  const Story& story = GetStory();
   const bool hero = IsHero();
   int now = Now();
   if (now == 1439) now = 0;  // 23:59 reads as midnight here only
-  auto startChosen = [&](int i) {
-    if (hero || mCurrentPlan.mAction != mPlans[static_cast<size_t>(i)].mAction) Stop();
-    StartPlan(i);
-    return true;
-  };
   // Pass 1: plans bound to a story flag that is set.
   for (size_t i = 0; i < mPlans.size(); ++i) {
     const PlanRecord& p = mPlans[i];
@@ -291,17 +285,29 @@ bool Character::FindPlanForTime() {
     if (hero && p.mPriority == 5) continue;
     if (!WindowHolds(p, now) || p.mCondition == "-" || !story.FlagPresent(p.mCondition)) continue;
     if (!MayReplace(p, mCurrentPlan)) continue;
-    return startChosen(static_cast<int>(i));
+    return static_cast<int>(i);
   }
   // Pass 2: plans without a condition.
   for (size_t i = 0; i < mPlans.size(); ++i) {
-    PlanRecord& p = mPlans[i];
+    const PlanRecord& p = mPlans[i];
     if ((Once(p) && p.mDone) || (CategoryOnce(p) && p.mDone)) continue;
     if (hero && (p.mAction == "examen" || p.mAction == "study") && p.mDone) continue;
     if (!IsToday(p) || !IsTimed(p)) continue;
     if (hero && !mAutoMode && p.mPriority == 5) continue;
     if (!WindowHolds(p, now) || p.mCondition != "-") continue;
-    if (hero && cGameData::RegionOfScene(game.GetCurrentScene()) != cGameData::RegionOfScene(p.mScene)) {
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Character::FindPlanForTime() {
+  cGameData& game = GetGameData();
+  const bool hero = IsHero();
+  const int chosen = ChoosePlanForTime();
+  if (chosen >= 0) {
+    PlanRecord& p = mPlans[static_cast<size_t>(chosen)];
+    if (hero && p.mCondition == "-" &&
+        cGameData::RegionOfScene(game.GetCurrentScene()) != cGameData::RegionOfScene(p.mScene)) {
       // The hero has to travel first.
       p.mDone = 1;
       mAutoMode = false;
@@ -310,7 +316,9 @@ bool Character::FindPlanForTime() {
       QuickSpeech("protagonist/airport");
       return true;
     }
-    return startChosen(static_cast<int>(i));
+    if (hero || mCurrentPlan.mAction != p.mAction) Stop();
+    StartPlan(chosen);
+    return true;
   }
   if (!hero) {
     GetLog().Write(u" -> for %s not found plan dw = %d time %d:%d ", mModelName.c_str(), Weekday(),
@@ -514,16 +522,22 @@ void Character::UpdateTaskFromPlans() {
 }
 
 bool Character::HasPlanNow() const {
+  // A person held for a moment (priority 9) or in a talk keeps what it does.
   if (mCurrentPlan.mPriority == 9) return false;
-  // The check finds the plan of the moment but reports no change: what the
-  // plan choice does with it is left to the task code.
-  const int now = Now();
-  const Story& story = GetStory();
-  for (const PlanRecord& p : mPlans) {
-    if (!IsToday(p) || (p.mStartHour == 0 && p.mEndHour == 0) || !WindowHolds(p, now)) continue;
-    if (p.mCondition == "-" || story.FlagPresent(p.mCondition)) break;
-  }
-  return false;
+  const cGameData& game = GetGameData();
+  if (game.mTalkPartner == this) return false;
+  if (mCurrentPlan.mAction == "talk" && game.mDialogPerson == mUid) return false;
+  // A running task goes on until it ends; only then may another plan start.
+  const bool untimed = mCurrentPlan.mStartHour == 0 && mCurrentPlan.mEndHour == 0;
+  const bool taskOver =
+      mCurrentPlan.mAction == "idle" || mTaskActive == 0 || (!untimed && Now() >= EndOf(mCurrentPlan));
+  if (!taskOver) return false;
+  // True when the plan choice would start a plan other than the one just
+  // ended: the person is to be woken for it.
+  const int chosen = ChoosePlanForTime();
+  if (chosen < 0) return false;
+  const PlanRecord& p = mPlans[static_cast<size_t>(chosen)];
+  return p.mAction != mCurrentPlan.mAction || EndOf(p) != EndOf(mCurrentPlan);
 }
 
 // ---- the task ---------------------------------------------------------------------------------

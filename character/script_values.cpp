@@ -235,23 +235,28 @@ bool Character::CanUseActiveItemOn(int vipPlace) const {
 
 namespace {
 
-// The steps both exercises share; the plan for the flag follows when the
-// plan code can activate plans by flag.
-void Exercise(Character& c, int textRow, const char* flag) {
+// The steps both exercises share: the mantle comes off, the running plan is
+// complete, the day's flag is set and the exercise plan bound to `planFlag`
+// starts from now.
+void Exercise(Character& c, int textRow, const char* dayFlag, const char* planFlag) {
   if (c.mCostume == "mantia") {
     c.SetCostum("normal");
     GetStory().RemoveFlag(c.GetModelNameNarrow() + "_in_mantia");
   }
   GetGameData().mIdlePlanText = GuiText(textRow);
-  GetStory().SetFlag(flag);
+  c.CompleteCurrentPlan();
+  GetStory().SetFlag(dayFlag);
+  c.ActivatePlanForFlag(planFlag);
+  c.StopPlan();
+  c.FindPlanForFlag(planFlag);
 }
 
 }  // namespace
 
-void Character::DoWeight() { Exercise(*this, kWeightTextRow, "hero_weight_day"); }
+void Character::DoWeight() { Exercise(*this, kWeightTextRow, "hero_weight_day", "hero_weight_time"); }
 
 void Character::DoHulaHoop() {
-  Exercise(*this, kHulaHoopTextRow, "hero_hulahoop_time");
+  Exercise(*this, kHulaHoopTextRow, "hero_hulahoop_time", "hero_hulahoop_time");
   if (mStateType == 2) mStateType = 0;
 }
 

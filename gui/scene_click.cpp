@@ -103,8 +103,10 @@ bool cMenuSet::HandleClick() {
       hero->RunNextAction();
       break;
     case kUse:
-      // Until persons walk to an object's own place, a use click walks to the
-      // centre of the clicked cell.
+      // To the object's own place, turned to it; its use flags follow there.
+      hero->HeroClickWalkToObject();
+      hero->RunNextAction();
+      break;
     case kOpenKey:
     case kEye:
       hero->HeroClickWalkToCell();

@@ -133,6 +133,11 @@ void cStateGame::UpdatePersons() {
       // Persons of the shown scene that meet talk instead of moving this frame.
       if (c != hero && c->mScene == current && c->UpdateTalk()) continue;
       if (c == hero) c->CallScriptEvent("on_timer");
+      // A person whose task is over while a plan of the moment waits is woken for it.
+      if (c != hero && c->HasPlanNow()) {
+        c->CallScriptEvent("on_idle");
+        if (c->mScene == current && c->GetActions().GetCount() > 0) c->RunNextAction();
+      }
     }
     if (c->mScene != current) continue;
     if (c != hero && c->AvoidHeroAtTarget()) continue;

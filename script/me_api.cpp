@@ -110,6 +110,7 @@ void RegisterMeClass(lua_State* state) {
                     .def("IsActionPlace", &Character::IsActionPlace)
                     .def("GetTypePlace", &Character::GetTypePlace)
                     .def("SetNextDirection", &Character::SetNextDirection)
+                    .def("SetIdleProcess", &Character::SetIdleProcess)
                     .def("ItemAnimation", &Character::ItemAnimation)
                     // slots and terrain
                     .def("PutInSlot", &Character::PutInSlot)

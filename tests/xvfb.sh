@@ -157,6 +157,14 @@ mean_rgb() {
 }
 # lawn "<r g b>": clearly more green than red and blue (the courtyard's lawn).
 lawn() { echo "$1" | awk '{ exit !($2 > $1 + 0.08 && $2 > $3 + 0.08) }'; }
+# lawn_shown [x]: a new screenshot ($workdir/scene.png) shows the courtyard's
+# lawn in the 120 x 60 part at (x, 10) of the window (x is 600 unless given);
+# RGB holds that part's mean colour.
+lawn_shown() {
+  shoot "$workdir/scene.png" || return 1
+  RGB=$(mean_rgb "$workdir/scene.png" 120 60 "${1:-600}" 10)
+  lawn "$RGB"
+}
 
 # changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png) differs
 # from the earlier one in the w x h part at (x, y) of the window.

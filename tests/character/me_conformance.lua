@@ -2,9 +2,7 @@
 -- belongs to, with arguments of the registered types, and checks the type of
 -- each result. Run as a person's script: the test raises "run_conformance".
 --
--- Names whose person code belongs to work still under way elsewhere are
--- listed in `pending`: a pending name that is not registered yet is counted,
--- not failed; once registered it is called and checked like every other.
+-- A name that is not registered is a failure.
 
 local N, B, S, NIL = "number", "boolean", "string", "nil"
 local INT = "int"  -- a number without a fraction
@@ -92,26 +90,8 @@ local calls = {
   {"WriteRechnung", NIL, 30, "bill", "doc", 1}, {"DeleteFromPlan", NIL, {action = "x", place = "y", scene = 1}},
 }
 
--- Names of the person code still being built elsewhere (walks, places, plans
--- and talk).
-local pending = {}
-for _, name in ipairs({
-  "SetTransitScene", "SetCurrentExamen", "RotateToPerson", "SetCurPlanPriority", "SetIdleProcess",
-  "SetNextDirection", "SaveStartTimeStudy", "SetLastSpeechWork", "ExamenNoSuccess", "ClearLastFlag",
-  "InitPlace", "RotateToLector", "StopPlan", "DonePlan", "SetAsPartner", "SetDirectionInSnake",
-  "ClearFlagsInPlan", "SetPlanAsComplete", "FactStartPlan", "ItemAnimation", "GetLocationFromPlan",
-  "CurrentExamen", "CurPlanPriority", "StudyScene", "TimeFromLocation", "SetNextTask", "DialogPerson",
-  "TaskEnded", "EndStationXY", "GotoEndStationXY", "GotoXY", "Examenator", "ContinuePlan",
-  "PlanInThisLocation", "Action", "TargetPlace", "GetActionFromPlan", "GetPlaceFromPlan", "LastFlag",
-  "GetTypePlace", "SetPlaceByName", "SetPlaceInPlan", "ActivatePlanForFlag", "ActivatePlan", "IsPlace",
-  "FirstSpeech", "IsActionPlace", "EndStation", "GotoEndStation", "ReloadPlan", "FindPlanForFlag",
-  "CurrentPlace", "GetTransitScene", "SceneForPlace", "GetDirectionVipPlace", "DirectionForPlace",
-  "SearchLocationForAction", "MoveToPlace", "MoveToFreePlace", "XForPlace", "YForPlace",
-  "GetLastSpeechWork", "IntervalLastSpeech", "CounterLastSpeech", "SetstartPlace", "SetLastSpeechTime",
-}) do pending[name] = true end
-
-me_checked, me_pending, me_names = 0, 0, 0
-me_failures, me_pending_names = "", ""
+me_checked, me_names = 0, 0
+me_failures = ""
 
 local seen = {}
 
@@ -126,12 +106,7 @@ local function check(entry)
   seen[name] = true
   local fn = Me[name]
   if fn == nil then
-    if pending[name] then
-      me_pending = me_pending + 1
-      me_pending_names = me_pending_names .. name .. " "
-    else
-      fail("missing: " .. name)
-    end
+    fail("missing: " .. name)
     return
   end
   local ok, result = pcall(fn, Me, table.unpack(entry, 3))

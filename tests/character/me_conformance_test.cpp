@@ -107,11 +107,9 @@ TEST_F(MeConformance, EveryMethodNameAnswersWithItsRegisteredType) {
   anna.CallScriptEvent("run_conformance");
   EXPECT_EQ(AnnaGlobal("me_failures"), "");
   EXPECT_EQ(AnnaGlobal("me_names"), "194");
-  const int checked = std::stoi(AnnaGlobal("me_checked"));
-  const int pending = std::stoi(AnnaGlobal("me_pending"));
-  EXPECT_EQ(checked + pending, 194) << "pending: " << AnnaGlobal("me_pending_names");
-  // At least every name of the papers, items, speech, costumes and values.
-  EXPECT_GE(checked, 128) << "pending: " << AnnaGlobal("me_pending_names");
+  // Every name is registered, called without a script error and answers
+  // with its type (SetCostum too: one method, no ambiguous overload).
+  EXPECT_EQ(AnnaGlobal("me_checked"), "194");
   for (const auto& e : log.Entries()) {
     EXPECT_NE(e.kind, "error") << txt::Utf16ToUtf8(e.text);
     EXPECT_EQ(e.text.find(u"Character anna"), std::u16string::npos) << txt::Utf16ToUtf8(e.text);

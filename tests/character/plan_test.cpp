@@ -508,6 +508,84 @@ TEST_F(PlanChoiceTest, TheNextTaskDependsOnTheRunningPlan) {
   EXPECT_EQ(anna.mCurrentPlan.mAction, "work");
 }
 
+TEST_F(PlanChoiceTest, ThePlanNowCheckWakesOnlyAPersonWhoseTaskIsOverForAnotherPlan) {
+  Character& anna = Person(3, "anna", 7.5f, 7.5f);
+  auto idle = Plan(7, 30, 8, 30, "idle", 0);
+  auto workRunning = Plan(7, 0, 9, 0, "work");
+  auto readEnded = Plan(6, 0, 7, 30, "read");
+  struct Case {
+    const char* what;
+    int hour, minute, weekday;
+    std::vector<PlanRecord> plans;
+    std::vector<std::string> flags;
+    PlanRecord running;
+    int taskActive;
+    bool partner;
+    bool expected;
+  };
+  auto notTuesday = Plan(7, 0, 9, 0, "work");
+  notTuesday.mDays[2] = 0;
+  auto onceDone = Plan(7, 0, 9, 0, "work", 1, "f");
+  onceDone.mOnce = "*";
+  onceDone.mDone = 1;
+  auto held = Plan(7, 55, 8, 0, "idle", 9);
+  const std::vector<Case> cases = {
+      {"idle while a plan holds", 8, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, idle, 0, false, true},
+      {"the ended task's window passed", 8, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, readEnded, 20, false, true},
+      {"the task still runs", 8, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, Plan(7, 0, 9, 0, "read"), 20, false, false},
+      {"an untimed task never ends by time", 8, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, Plan(0, 0, 0, 0, "read"), 20,
+       false, false},
+      {"the plan of the moment is the one that ended", 8, 0, 1, {workRunning}, {}, workRunning, 0, false, false},
+      {"held by the hero (priority 9)", 7, 57, 1, {Plan(7, 0, 9, 0, "work")}, {}, held, 0, false, false},
+      {"talking with the hero", 8, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, idle, 0, true, false},
+      {"no plan holds now", 10, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, idle, 0, false, false},
+      {"window end excluded", 9, 0, 1, {Plan(7, 0, 9, 0, "work")}, {}, idle, 0, false, false},
+      {"not today", 8, 0, 2, {notTuesday}, {}, idle, 0, false, false},
+      {"flag absent", 8, 0, 1, {Plan(7, 0, 9, 0, "work", 1, "f")}, {}, idle, 0, false, false},
+      {"flag present", 8, 0, 1, {Plan(7, 0, 9, 0, "work", 1, "f")}, {"f"}, idle, 0, false, true},
+      {"once plan done today", 8, 0, 1, {onceDone}, {"f"}, idle, 0, false, false},
+      {"untimed plans are not plans of the moment", 8, 0, 1, {Plan(0, 0, 0, 0, "work")}, {}, idle, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    GetStory().ClearFlags();
+    for (const auto& f : c.flags) GetStory().SetFlag(f);
+    SetTime(c.hour, c.minute, c.weekday);
+    SetPlans(anna, c.plans);
+    anna.mCurrentPlan = c.running;
+    anna.mTaskActive = c.taskActive;
+    GetGameData().mTalkPartner = c.partner ? &anna : nullptr;
+    EXPECT_EQ(anna.HasPlanNow(), c.expected) << c.what;
+  }
+  GetGameData().mTalkPartner = nullptr;
+}
+
+TEST_F(PlanChoiceTest, AfterTheWakeThePersonRunsThePlanAndIsNotWokenAgain) {
+  Character& anna = Person(3, "anna", 7.5f, 7.5f);
+  SetTime(8, 0);
+  GetStory().ClearFlags();
+  SetPlans(anna, {Plan(7, 0, 9, 0, "idle", 1), Plan(7, 0, 9, 0, "work")});
+  // The table's own idle plan of the moment: running it is no reason to wake.
+  anna.SetIdle();
+  anna.CallScriptEvent("on_idle");
+  EXPECT_EQ(anna.mCurrentPlan.mAction, "idle");
+  EXPECT_FALSE(anna.HasPlanNow());
+  // With the work plan first, an idle person is woken once and then works.
+  SetPlans(anna, {Plan(7, 0, 9, 0, "work")});
+  anna.SetIdle();
+  ASSERT_TRUE(anna.HasPlanNow());
+  anna.CallScriptEvent("on_idle");
+  EXPECT_EQ(anna.mCurrentPlan.mAction, "work");
+  EXPECT_GT(anna.mTaskActive, 0);
+  EXPECT_FALSE(anna.HasPlanNow());
+  // At the end of its window the next plan wakes the person again.
+  SetPlans(anna, {Plan(7, 0, 9, 0, "work"), Plan(9, 0, 10, 0, "lunch")});
+  SetTime(9, 0);
+  EXPECT_TRUE(anna.HasPlanNow());
+  anna.CallScriptEvent("on_idle");
+  EXPECT_EQ(anna.mCurrentPlan.mAction, "lunch");
+  EXPECT_FALSE(anna.HasPlanNow());
+}
+
 TEST_F(PlanChoiceTest, IdlePlansRunFromNow) {
   Character& anna = Person(3, "anna", 5.5f, 5.5f);
   SetTime(23, 30);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/cursor.h"
+#include "app/shell/vocabulary.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/prototype_table.h"
@@ -15,6 +16,7 @@
 #include "gamedata/story.h"
 #include "menu_env.h"
 #include "person_fixture.h"
+#include "platform/random.h"
 #include "platform/text/text.h"
 #include "scene/game_clock.h"
 
@@ -416,20 +418,107 @@ TEST_F(ScriptValuesTest, ARoomWithoutDayAndNightIsAnInternRoom) {
 
 // ---- exercises ------------------------------------------------------------------------------------
 
-TEST_F(ScriptValuesTest, ExercisesLeaveTheMantleAndSetTheirFlags) {
-  GetStory().SetFlag("hero_in_mantia");
-  mHero->SetCostum("mantia");
+// A flag plan of the hero's table: no time of its own, `minutes` long from
+// the moment its flag activates it.
+PlanRecord ExercisePlan(const std::string& action, const std::string& flag, int minutes) {
+  PlanRecord p;
+  p.mPriority = 9;
+  p.mDays.fill(1);
+  p.mAction = action;
+  p.mCondition = flag;
+  p.mOnce = "*";
+  p.mLocation = "this";
+  p.mDuration = minutes;
+  return p;
+}
+
+TEST_F(ScriptValuesTest, ExercisesCompleteThePlanLeaveTheMantleAndStartTheirOwnPlan) {
+  struct Case {
+    const char* what;
+    bool weights;  // DoWeight, else DoHulaHoop
+    const char* costume;
+    std::string wornAfter;
+    bool mantleFlagAfter;
+    const char* dayFlag;   // set by the exercise
+    const char* planFlag;  // the flag whose plan runs afterwards
+    std::string action;
+    int stateAfter;
+  } cases[] = {
+      {"weights in the mantle", true, "mantia", "normal", false, "hero_weight_day", "hero_weight_time",
+       "weights", 2},
+      {"weights in a bikini", true, "bikini", "bikini", true, "hero_weight_day", "hero_weight_time",
+       "weights", 2},
+      {"hula hoop", false, "mantia", "normal", false, "hero_hulahoop_time", "hero_hulahoop_time",
+       "hulahoop", 0},
+  };
+  const std::u16string saved60 = GuiText(60), saved132 = GuiText(132);
+  std::u16string(u"Lift weights").copy(gGuiText[60], 12);
+  gGuiText[60][12] = 0;
+  std::u16string(u"Hula hoop").copy(gGuiText[132], 9);
+  gGuiText[132][9] = 0;
+  for (const Case& c : cases) {
+    GetStory().ClearFlags();
+    GetStory().SetFlag("hero_in_mantia");
+    GetGameClock().SetDate(9, 3, 1, 23, 40);
+    mHero->mPlans = {ExercisePlan("weights", "hero_weight_time", 30), ExercisePlan("hulahoop", "hero_hulahoop_time", 45)};
+    // A once plan of the moment with its flag set: the exercise completes it.
+    PlanRecord reading = ExercisePlan("read", "hero_read_time", 60);
+    reading.mStartHour = 23;
+    reading.mEndHour = 24;
+    mHero->mPlans.push_back(reading);
+    GetStory().SetFlag("hero_read_time");
+    mHero->mCurrentPlan = reading;
+    mHero->SetCostum(c.costume);
+    mHero->mStateType = 2;
+    if (c.weights)
+      mHero->DoWeight();
+    else
+      mHero->DoHulaHoop();
+    EXPECT_EQ(mHero->GetCostum(), c.wornAfter) << c.what;
+    EXPECT_EQ(GetStory().FlagPresent("hero_in_mantia"), c.mantleFlagAfter) << c.what;
+    EXPECT_TRUE(GetStory().FlagPresent(c.dayFlag)) << c.what;
+    EXPECT_TRUE(GetStory().FlagPresent(c.planFlag)) << c.what;
+    EXPECT_FALSE(GetStory().FlagPresent("hero_read_time")) << c.what << ": the running plan was completed";
+    EXPECT_EQ(mHero->mPlans[2].mDone, 1) << c.what;
+    // The exercise plan runs from now, without wrapping at midnight.
+    EXPECT_EQ(mHero->mCurrentPlan.mAction, c.action) << c.what;
+    EXPECT_EQ(mHero->mCurrentPlan.mStartHour * 60 + mHero->mCurrentPlan.mStartMinute, 23 * 60 + 40) << c.what;
+    const PlanRecord& planned = mHero->mPlans[c.action == "weights" ? 0 : 1];
+    EXPECT_EQ(planned.mEndHour * 60 + planned.mEndMinute, 23 * 60 + 40 + planned.mDuration) << c.what;
+    EXPECT_EQ(GetGameData().mIdlePlanText, c.action == "weights" ? u"Lift weights" : u"Hula hoop") << c.what;
+    EXPECT_EQ(mHero->mStateType, c.stateAfter) << c.what;
+  }
+  saved60.copy(gGuiText[60], saved60.size());
+  gGuiText[60][saved60.size()] = 0;
+  saved132.copy(gGuiText[132], saved132.size());
+  gGuiText[132][saved132.size()] = 0;
+  // Weights set the day's flag, not the plan's: without its plan no "hero_weight_time".
+  GetStory().ClearFlags();
+  mHero->mPlans.clear();
+  mHero->SetCostum("normal");
   mHero->DoWeight();
-  EXPECT_EQ(mHero->GetCostum(), "normal");
-  EXPECT_FALSE(GetStory().FlagPresent("hero_in_mantia"));
   EXPECT_TRUE(GetStory().FlagPresent("hero_weight_day"));
   EXPECT_FALSE(GetStory().FlagPresent("hero_weight_time"));
-  mHero->SetCostum("bikini");
-  mHero->mStateType = 2;
-  mHero->DoHulaHoop();
-  EXPECT_EQ(mHero->GetCostum(), "bikini");
-  EXPECT_TRUE(GetStory().FlagPresent("hero_hulahoop_time"));
-  EXPECT_EQ(mHero->mStateType, 0);
+}
+
+TEST_F(ScriptValuesTest, TheIdleProcessTurnsOneStepThenWaitsOnce) {
+  // From 0 the turn goes to 15 or 1, from 15 to 14 or 0: never more than a step.
+  for (int from : {0, 7, 15}) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+      plat::SeedRandom(seed);
+      mAnna->ClearPlan();
+      mAnna->SetDirection(from);
+      mAnna->ClearPlan();
+      mAnna->SetIdleProcess();
+      const cActionList& queue = mAnna->GetActions();
+      ASSERT_EQ(queue.GetCount(), 2) << from;
+      EXPECT_EQ(queue.Get(0).mType, kActionTurn);
+      const int to = queue.Get(0).mArg;
+      EXPECT_TRUE(to == (from + 1) % 16 || to == (from + 15) % 16) << from << " -> " << to;
+      EXPECT_EQ(queue.Get(1).mType, 0);
+      EXPECT_EQ(queue.Get(1).mRepeat, 1);
+    }
+  }
 }
 
 // ---- detector places -----------------------------------------------------------------------------------

@@ -48,6 +48,51 @@ TEST(WorldPlans, EveryPersonReadsItsPlansAndTheTimetableGivesTheScenes) {
   }
 }
 
+// tests/character/person_day_e2e.sh watches the screen where Boris and the
+// passer-by start.
+TEST(WorldDay, ANewGameShowsBorisAndThePasserByWhereTheScreenTestLooks) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
+  game.Step(1);
+  struct Case {
+    int uid;
+    std::pair<int, int> cell, screen;
+  } cases[] = {{kBoris, {32, 27}, {720, 480}}, {kWalker, {32, 28}, {680, 500}}};
+  for (const Case& c : cases) {
+    const Character& person = team.Get(c.uid);
+    ASSERT_EQ(person.mScene, 101) << c.uid;
+    EXPECT_EQ(std::make_pair(int(person.GetX()), int(person.GetY())), c.cell) << c.uid;
+    EXPECT_EQ(game.CellToScreen(c.cell.first, c.cell.second), c.screen) << c.uid;
+    EXPECT_EQ(std::make_pair(person.GetDrawX(), person.GetDrawY()), c.screen) << c.uid;
+  }
+  // Boris keeps his place until his lecture at half past eight.
+  EXPECT_EQ(team.Get(kBoris).mPlans.back().mLocation, "102_lectern");
+}
+
+TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
+  game.Clock().SetDate(9, 3, 1, 8, 10);
+  Character& anna = team.Get(kAnna);
+  game.Step(2);
+  ASSERT_EQ(anna.mScene, 101);
+  // Her task is taken away with nothing queued: no action can end and raise
+  // "on_idle" for her, only the tick's plan-now check.
+  anna.ClearPlan();
+  anna.SetIdle();
+  ASSERT_EQ(anna.GetActions().GetCount(), 0);
+  ASSERT_FALSE(anna.IsWalking());
+  ASSERT_TRUE(anna.HasPlanNow());
+  ASSERT_TRUE(game.StepUntil([&] { return anna.mCurrentPlan.mAction == "wait"; }, 3600)) << anna.mCurrentPlan.mAction;
+  EXPECT_FALSE(anna.HasPlanNow());
+  // She goes to the courtyard for it.
+  EXPECT_TRUE(game.StepUntil([&] { return anna.IsAtNamedPlace("101_courtyard"); }, 20000));
+}
+
 // What the day showed for one person.
 struct Observed {
   std::set<int> scenes;

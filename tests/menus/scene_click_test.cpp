@@ -130,6 +130,32 @@ TEST_F(SceneClickTest, OnlyTheWalkCodesOfAnAllowedClickGiveAnOrder) {
   }
 }
 
+TEST_F(SceneClickTest, AUseClickWalksToTheObjectsPlaceTurnsToItAndThenUsesIt) {
+  Character& hero = Hero();
+  cGameData& game = GetGameData();
+  VipPlaceRecord desk;
+  desk.mEnabled = 1;
+  desk.mScene = 101;
+  desk.mName = "101_desk";
+  desk.mKind = "z";
+  desk.mDirection = 12;
+  desk.mPointX = 8.5f, desk.mPointY = 4.5f;
+  desk.mLeft = 8, desk.mTop = 3, desk.mRight = 10, desk.mBottom = 4;
+  game.mVipPlaces = {desk};
+  // A click anywhere on the desk's cells: the hero walks to its point.
+  Click(117, 10.5f, 3.5f);
+  EXPECT_TRUE(mSet.HandleClick());
+  EXPECT_TRUE(hero.IsWalking());
+  EXPECT_FLOAT_EQ(hero.GetSavedX(), 8.5f);
+  EXPECT_FLOAT_EQ(hero.GetSavedY(), 4.5f);
+  const cActionList& queue = hero.GetActions();
+  ASSERT_EQ(queue.GetCount(), 2);
+  EXPECT_EQ(queue.Get(0).mType, kActionTurn);
+  EXPECT_EQ(queue.Get(0).mArg, 12);
+  EXPECT_EQ(queue.Get(1).mType, kActionUseFlags);
+  game.mVipPlaces.clear();
+}
+
 TEST_F(SceneClickTest, AWalkClickEndsTheTalkAndPlaysTheWaitAnimationWhereThePlayerClicked) {
   Character& hero = Hero();
   Character& anna = Person(3, "anna", 6.5f, 6.5f);

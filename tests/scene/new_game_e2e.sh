@@ -40,13 +40,8 @@ echo "New game entered scene 101"
 # The mouse stays off the edges, so the view stays; the lawn shows at the top,
 # right of the menus drawn over the scene.
 xdotool mousemove --window "$WID" 512 600 2>/dev/null
-scene_shown() {
-  shoot "$workdir/scene.png" || return 1
-  rgb=$(mean_rgb "$workdir/scene.png" 120 60 600 10)
-  lawn "$rgb"
-}
-wait_until -p "$VPID" scene_shown || fail "the screenshot does not show the courtyard's lawn (mean colour ${rgb:-none})"
-echo "screenshot shows scene 101 (mean colour of the lawn $rgb)"
+wait_until -p "$VPID" lawn_shown || fail "the screenshot does not show the courtyard's lawn (mean colour ${RGB:-none})"
+echo "screenshot shows scene 101 (mean colour of the lawn $RGB)"
 log_has "cStateGame: scene 101 could not be loaded" && fail "the scene failed to load"
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
 keep_shot "$workdir/menu.png" "$SHOTS" new_game_menu.png

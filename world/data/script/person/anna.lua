@@ -54,9 +54,20 @@ function DoIdle()
   Me:MoveToRandom("walk", 3)
 end
 
+-- The plan she has come to, logged once each time it changes.
+local noted_plan = ""
+local function note_plan()
+  local plan = Me:Action() .. " at " .. Me:TargetPlace()
+  if plan ~= noted_plan then
+    noted_plan = plan
+    Map:Log(Me:ModelName() .. ": " .. plan)
+  end
+end
+
 -- At the place of her plan: a stroll takes a few steps about, a chat or the
 -- lecture keeps her where she is for a moment.
 function DoPlan()
+  note_plan()
   daily_message()
   local action = Me:Action()
   if action == "walk" then

@@ -17,8 +17,19 @@ function DoIdle()
   Me:Wait(2)
 end
 
+-- The plan he has come to, logged once each time it changes.
+local noted_plan = ""
+local function note_plan()
+  local plan = Me:Action() .. " at " .. Me:TargetPlace()
+  if plan ~= noted_plan then
+    noted_plan = plan
+    Map:Log(Me:ModelName() .. ": " .. plan)
+  end
+end
+
 -- At the lectern or in the courtyard he waits; at a lecture he faces the room.
 function DoPlan()
+  note_plan()
   if Me:Action() == "study" then
     Me:SetDirection(2)
   end

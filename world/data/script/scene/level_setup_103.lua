@@ -1,7 +1,13 @@
 -- Scene 103, the cafe and bookshop: the counter opens the shop, which sells
 -- the book for the lecture (item 1), a coffee (6), a sandwich (7) and the
 -- gold ring (266) that switches the phone's GPS to the region map. A jigsaw
--- lies on the table by the window (puzzle 7, pieces of 64 pixels).
+-- lies on the table by the window (puzzle 7, pieces of 64 pixels). At the
+-- travel desk (the counter by the middle shelf) the hero pays the student
+-- fare for the flight from the airport (158) abroad (202); Doc then hands
+-- over the ticket.
+
+local TICKET_ABROAD = 2   -- destination of the flight 158 -> 202
+local STUDENT_FARE = 6
 
 local function set_up()
   Map:SetExit(103)
@@ -24,9 +30,26 @@ function on_init()
   end
   Map:SetOnUseFlag("counter", 24, 20)
   Map:SetOnUseFlag("jigsaw", 26, 11)
+  Map:SetOnUseFlag("travel_desk", 29, 19)
 end
 
--- A saved game brings the level flags (counter, jigsaw) back itself.
+-- The fare is paid once; the ticket itself comes from Doc.
+local function buy_ticket()
+  if Map:ProtagonistHasTicket(TICKET_ABROAD) or Story:FlagPresent("ticket_202_paid") then
+    Map:SetNews("ticket_bought")
+    return
+  end
+  local money = Map:ProtagonistGetMoney()
+  if money < STUDENT_FARE then
+    Map:SetNews("ticket_no_money")
+    return
+  end
+  Map:ProtagonistSetMoney(money - STUDENT_FARE)
+  Story:SetFlag("ticket_202_paid")
+  Map:Log("travel desk: the flight abroad (202) is paid")
+end
+
+-- A saved game brings the level flags (counter, jigsaw, travel desk) back itself.
 function on_after_load()
   set_up()
 end
@@ -54,6 +77,8 @@ function on_level_flag()
     Map:SetNumberPuzzle(7)
     Map:SetPuzzleGrosse(64)
     Map:StartMenuPuzzle()
+  elseif Map:FlagName() == "travel_desk" then
+    buy_ticket()
   end
 end
 
