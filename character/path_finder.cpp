@@ -37,12 +37,6 @@ struct cPathFinder::Workspace {
   int32_t heapPos[kCells + 1];  // where each item sits in the heap
   int32_t cellItem[kCells];     // the item of an open cell
   int32_t heapCount = 0;
-
-  void Swap(int a, int b) {
-    std::swap(heap[a], heap[b]);
-    heapPos[heap[a].item] = a;
-    heapPos[heap[b].item] = b;
-  }
 };
 
 cPathFinder::cPathFinder() : mWork(std::make_unique<Workspace>()) {
@@ -54,32 +48,42 @@ cPathFinder::~cPathFinder() = default;
 
 void cPathFinder::FillGrid(uint8_t value) { std::memset(mWork->grid, value, sizeof(mWork->grid)); }
 
+// Both moves below carry the moving entry in hand and shift the others into
+// the hole it leaves, writing each entry and its heap position once per level.
 void cPathFinder::SinkFrom(int u) {
   Workspace& w = *mWork;
+  const Workspace::Entry moving = w.heap[u];
   while (true) {
     int v = u;
+    int32_t smallest = moving.f;
     const int left = 2 * u, right = 2 * u + 1;
-    if (right <= w.heapCount) {
-      if (w.heap[u].f >= w.heap[left].f) v = left;
-      if (w.heap[v].f >= w.heap[right].f) v = right;
-    } else if (left <= w.heapCount) {
-      if (w.heap[u].f >= w.heap[left].f) v = left;
+    if (left <= w.heapCount && smallest >= w.heap[left].f) {
+      v = left;
+      smallest = w.heap[left].f;
     }
-    if (v == u) return;
-    w.Swap(u, v);
+    if (right <= w.heapCount && smallest >= w.heap[right].f) v = right;
+    if (v == u) break;
+    w.heap[u] = w.heap[v];
+    w.heapPos[w.heap[u].item] = u;
     u = v;
   }
+  w.heap[u] = moving;
+  w.heapPos[moving.item] = u;
 }
 
 // A new item rises past parents of equal F; a re-parented one only past larger.
 void cPathFinder::RiseFrom(int m, bool ties) {
   Workspace& w = *mWork;
+  const Workspace::Entry moving = w.heap[m];
   while (m != 1) {
-    const int32_t mine = w.heap[m].f, parent = w.heap[m / 2].f;
-    if (ties ? mine > parent : mine >= parent) return;
-    w.Swap(m, m / 2);
+    const int32_t parent = w.heap[m / 2].f;
+    if (ties ? moving.f > parent : moving.f >= parent) break;
+    w.heap[m] = w.heap[m / 2];
+    w.heapPos[w.heap[m].item] = m;
     m /= 2;
   }
+  w.heap[m] = moving;
+  w.heapPos[moving.item] = m;
 }
 
 bool cPathFinder::FindPath(float startX, float startY, float targetX, float targetY, std::vector<float>& pathX,

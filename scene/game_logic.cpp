@@ -196,13 +196,16 @@ void cGameLogic::DrawLayer(int x, int y, const TileInfo& info, uint32_t image) {
                                  info.mRight - info.mLeft + 1, info.mBottom - info.mTop + 1);
 }
 
-void cGameLogic::DrawFloorLayer(int x, int y, const TileInfo& floor, MapTile& tile) {
+void cGameLogic::DrawFloorLayer(int cx, int cy, int x, int y, const TileInfo& floor, MapTile& tile) {
   uint32_t image = floor.mImageId;
   tile.mLightPoint = 0;
   if (!GetGameData().mNightFlag && IsNightHour(mHour) && tile.mNightFloorImage != 0 &&
       GetStory().FlagPresent("night")) {
     gRenderer2D->SetColor(ArgbColor(0xFFFFFFFFu));
     image = uint32_t(tile.mNightFloorImage);
+    // Persons standing here are lit by a nearby light point.
+    const int light = GetGameData().FindLightPointNear(cx, cy);
+    if (light > 0) tile.mLightPoint = uint8_t(light);
   }
   DrawLayer(x, y, floor, image);
 }
@@ -230,10 +233,10 @@ void cGameLogic::DrawFloorPass() {
   if (!mLevel || !mView || !gRenderer2D) return;
   gRenderer2D->SetBlendMode(BlendMode::AlphaBlendModulate);
   SetPassOrigin();
-  WalkCells(mRows, [&](int, int, int x, int y, MapTile& t, bool) {
+  WalkCells(mRows, [&](int cx, int cy, int x, int y, MapTile& t, bool) {
     if (const TileInfo* floor = mLevel->GetTileInfo(t.mFloor)) {
       gRenderer2D->SetColor(mAmbient);
-      DrawFloorLayer(x, y, *floor, t);
+      DrawFloorLayer(cx, cy, x, y, *floor, t);
     }
     const TileInfo* object = mLevel->GetTileInfo(t.mObject);
     if (object && (t.mFlags & 0x40)) {

@@ -111,7 +111,7 @@ class cGameLogic {
   void WalkCells(int rows, Draw draw);
   void SetPassOrigin();
   void DrawLayer(int x, int y, const TileInfo& info, uint32_t image);
-  void DrawFloorLayer(int x, int y, const TileInfo& floor, MapTile& tile);
+  void DrawFloorLayer(int cx, int cy, int x, int y, const TileInfo& floor, MapTile& tile);
   void DrawObjectLayer(int x, int y, const TileInfo& object, MapTile& tile);
   void DrawOccupants(int x, int y, int cx, int cy, const MapTile& tile);
   void FadeInStep();

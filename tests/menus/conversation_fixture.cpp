@@ -98,9 +98,9 @@ Character& ConversationTest::MakeAnna() {
 }
 
 DialogRecord ConversationTest::Row(const std::u16string& person, const std::u16string& id,
-                                   const std::u16string& link, const std::u16string& flag, int spec,
+                                   const std::u16string& link, const std::u16string& flag, int endMark,
                                    const std::u16string& text) {
-  return DialogRecord{person, id, link, spec, 0, flag, u"", text};
+  return DialogRecord{person, id, link, endMark, 0, flag, u"", text};
 }
 
 void ConversationTest::StartTalk(const std::u16string& link) {

@@ -39,7 +39,7 @@ class ConversationTest : public hud_test::HudTest {
 
   Character& MakeAnna();
   static DialogRecord Row(const std::u16string& person, const std::u16string& id, const std::u16string& link,
-                          const std::u16string& flag, int spec, const std::u16string& text);
+                          const std::u16string& flag, int endMark, const std::u16string& text);
   // A starter's work: the first link and the start flags.
   void StartTalk(const std::u16string& link);
   // The continue button of a box of n text lines.

@@ -174,16 +174,16 @@ TEST_F(ConversationTest, LeavingALineSetsItsFlagUnlessTheLinkLeadsToAShop) {
   }
 }
 
-TEST_F(ConversationTest, TheEndOfALineWithSpecAboveZeroClosesTheChoiceAndReleasesThePartner) {
+TEST_F(ConversationTest, TheEndOfALineWithAnEndMarkAboveZeroClosesTheChoiceAndReleasesThePartner) {
   struct Case {
-    int spec;
+    int endMark;
     bool choiceStays;
   };
   cGameData& g = GetGameData();
   MakeAnna();
   for (const Case c : {Case{0, true}, Case{1, false}}) {
-    SCOPED_TRACE(c.spec);
-    g.mDialogs = {Row(u"anna", u"last", u"END", u"-", c.spec, u"Bye")};
+    SCOPED_TRACE(c.endMark);
+    g.mDialogs = {Row(u"anna", u"last", u"END", u"-", c.endMark, u"Bye")};
     g.mSpeechOpen = 1;
     g.mSpeechPartnerUid = 3;
     StartTalk(u"anna/last");

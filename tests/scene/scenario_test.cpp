@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
@@ -111,6 +112,42 @@ TEST(Scene101, TheClockRunsIntoTheNightAndTheNightPicturesAreDrawn) {
   EXPECT_GT(nightDraws, 0);
   // The ambient colour darkened with the light level.
   EXPECT_NE(game.Level().mAmbientColor.value, 0xFFFFFFFFu);
+}
+
+// At night the cells drawn with a night floor picture around a light point of
+// the scene (light_point.csv: 101;25;25) carry its light for the persons on
+// them: 80 one cell off on an axis, 50 on the point and two cells off; by day
+// and away from the points nothing.
+TEST(Scene101, CellsAroundALightPointAreLitAtNight) {
+  harness::Options options;
+  options.frameSeconds = 0.5;
+  harness::Game game(options);
+  ASSERT_TRUE(game.NewGame());
+  struct Case {
+    int x, y;
+    int night;
+  } cases[] = {{25, 25, 50}, {26, 25, 80}, {25, 24, 80}, {26, 27, 80}, {27, 27, 50}, {23, 23, 50}, {22, 25, 0}};
+  auto lightOf = [&](const Case& c) {
+    const Scene::MapTile* t = game.Level().GetCell(c.x, c.y);
+    return t ? int(t->mLightPoint) : -1;
+  };
+  game.Clock().SetDate(9, 3, 1, 12, 0);
+  game.Step(1);
+  for (const Case& c : cases) EXPECT_EQ(lightOf(c), 0) << c.x << "," << c.y << " by day";
+
+  game.Clock().SetDate(9, 3, 1, 22, 58);
+  ASSERT_TRUE(game.StepUntil([&] { return game.Clock().GetHour() == 23; }, 20));
+  game.Step(1);
+  ASSERT_TRUE(game.Flag("night"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const Scene::MapTile* t = game.Level().GetCell(c.x, c.y);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->mNightFloorImage, 0) << "the cell has no night picture";
+    const auto [sx, sy] = game.CellToScreen(c.x, c.y);
+    ASSERT_TRUE(sx > 0 && sy > 0 && sx < game.Width() && sy < game.Height()) << "the cell is not on screen";
+    EXPECT_EQ(lightOf(c), c.night);
+  }
 }
 
 }  // namespace
