@@ -171,6 +171,18 @@ bool Game::NewGame(int scene) {
   return InScene();
 }
 
+bool Game::ConfirmWelcome() {
+  if (Flag("Q1") && !Flag("tutorial")) {
+    MoveMouse(Width() / 2 - 1, Height() / 2);
+    Step(2);
+    Click();
+    Step(2);
+    // Story events reach the scripts one a frame: let the welcome's run out.
+    StepUntil([] { return !GetStory().HasFlagEvents(); }, 600);
+  }
+  return Flag("tutorial");
+}
+
 void Game::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     fake::Mouse& mouse = mEngine.mMouse;

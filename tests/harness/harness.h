@@ -65,6 +65,11 @@ class Game {
   // scene is loaded and the game state runs. `scene` 0 keeps the configured
   // start scene.
   bool NewGame(int scene = 0);
+  // With the menus: clicks the button of the welcome window that holds a new
+  // game (in the middle of the screen) as a player would, and steps until the
+  // story events it raised have reached the scripts. True when the game is no
+  // longer held ("tutorial" is set).
+  bool ConfirmWelcome();
 
   // ---- frames ----
   // K application frames; before each the fake clock moves by one frame time.

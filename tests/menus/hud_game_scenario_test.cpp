@@ -73,11 +73,6 @@ class HudGameScenario : public ::testing::Test {
     }
     Rest(1);
   }
-  // The welcome window's button, in the middle of the screen.
-  void ConfirmWelcome() {
-    ClickAt(1024 / 2 - 1, 768 / 2);
-    ASSERT_TRUE(mGame.Flag("tutorial"));
-  }
   // The pointer away from the menus and the view's scrolling edges.
   void Rest(int frames) {
     mGame.MoveMouse(600, 600);
@@ -307,7 +302,7 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
 // bin still holds its sandwich.
 TEST_F(HudGameScenario, AGameSavedWhileTheBinIsOpenKeepsTheBinsItems) {
   cGameData& g = G();
-  ConfirmWelcome();
+  ASSERT_TRUE(mGame.ConfirmWelcome());
   UseAt(31, 29);  // the bin
   ASSERT_TRUE(Until([&] { return g.mBoxOpen == 1; }));
   EXPECT_EQ(mGame.LogCount("the bin opens"), 1);

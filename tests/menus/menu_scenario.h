@@ -31,10 +31,7 @@ class MenuScenario : public ::testing::Test {
     ASSERT_TRUE(mGame.NewGame());
     ASSERT_TRUE(mGame.Flag("menu_render"));
     // A new game's welcome window holds the game until its button is clicked.
-    if (mGame.Flag("Q1") && !mGame.Flag("tutorial")) {
-      Frame(1024 / 2 - 1, 768 / 2, true);
-      ASSERT_TRUE(mGame.Flag("tutorial"));
-    }
+    ASSERT_TRUE(mGame.ConfirmWelcome());
     mHero = mGame.Data().mHero;
     ASSERT_NE(mHero, nullptr);
     ASSERT_EQ(mHero->GetUid(), 130);

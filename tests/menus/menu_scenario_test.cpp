@@ -54,13 +54,6 @@ Character& GiveHero(harness::Game& game) {
   return *hero;
 }
 
-// The welcome window of the first quest holds a new game until its button
-// (in the middle of the screen) is clicked.
-void ConfirmWelcome(harness::Game& game) {
-  MenuClick(game, 1024 / 2 - 1, 768 / 2);
-  ASSERT_TRUE(game.Flag("tutorial"));
-}
-
 harness::Options WithMenus() {
   harness::Options options;
   options.menus = true;
@@ -90,7 +83,7 @@ TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
 TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
   harness::Game game(WithMenus());
   ASSERT_TRUE(game.NewGame());
-  ConfirmWelcome(game);
+  ASSERT_TRUE(game.ConfirmWelcome());
   cGameData& data = game.Data();
   const int startLevel = data.mStartLevel;
   const int quitFrom = game.CurrentScene();
@@ -181,7 +174,7 @@ TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
 TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
   harness::Game game(WithMenus());
   ASSERT_TRUE(game.NewGame());
-  ConfirmWelcome(game);
+  ASSERT_TRUE(game.ConfirmWelcome());
   cGameData& data = game.Data();
   GiveHero(game);
   data.mSaveName = u"cut_short";

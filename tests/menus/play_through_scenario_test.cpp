@@ -180,6 +180,11 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   EXPECT_EQ(mGame.Clock().GetWeekday(), 3);
   EXPECT_EQ(mGame.Clock().GetHour(), 8);
 
+  // The welcome window holds the new game until its button is clicked.
+  EXPECT_TRUE(g.IsPaused());
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  EXPECT_FALSE(g.IsPaused());
+
   // The tutorial points at the suitcase: its icon, first in the bar, opens it.
   ASSERT_TRUE(mGame.Flag("tutor_inv_1"));
   ClickAt(40, 135);
@@ -306,15 +311,12 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   EXPECT_EQ(lua, std::string::npos) << "a Lua error: " << log.substr(lua == std::string::npos ? 0 : (lua > 400 ? lua - 400 : 0), 500);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) {
   cGameData& g = mGame.Data();
   ASSERT_TRUE(mGame.NewGame());
   ASSERT_EQ(mGame.CurrentScene(), 101);
   mGame.Step(30);
+  ASSERT_TRUE(mGame.ConfirmWelcome());
   Key('M');
   ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone";
   // The GPS map of the home region; the airport's point (always known).
@@ -325,14 +327,11 @@ TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) 
   EXPECT_EQ(g.mSmsOpen, 0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(PlayThrough, JShowsTheQuestLogAndJHidesItAgain) {
   cGameData& g = mGame.Data();
   ASSERT_TRUE(mGame.NewGame());
   mGame.Step(30);
+  ASSERT_TRUE(mGame.ConfirmWelcome());
   Key('J');
   ASSERT_TRUE(Until([&] { return g.mLogOpen && Opaque(S::kLog); })) << "J opened no quest log";
   Key('J');

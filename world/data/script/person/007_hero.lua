@@ -71,7 +71,3 @@ end
 -- Every story flag set in the game reaches every person once.
 function on_story_flag()
 end
-
--- The hero has taken an item: bought in a shop, or taken from a box.
-function on_take()
-end
