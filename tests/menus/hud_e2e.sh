@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The hero's menus in the real program on a virtual X server with the sample
 # world, a screenshot kept at every step: a new game shows the welcome
-# window, whose button lets the game go on; the box icon opens the suitcase;
-# the bin by the courtyard's path opens when the hero steps beside it, and a
-# talk with Anna begun while it is open closes it with its sandwich still
-# inside (opened again, the bin looks as before); a click on the hero opens
+# window, whose button lets the game go on; the bin by the courtyard's path
+# opens when the hero steps beside it, and a talk with Anna begun while it is
+# open closes it with its sandwich still inside (opened again, the bin looks
+# as before); the box icon opens the suitcase; a click on the hero opens
 # the action menu; the path to the cafe, whose counter opens the shop, which
 # sells the book (the hero's script logs the item taken). Every step waits
 # for what it checks (tests/wait.sh), never a fixed time.
@@ -79,7 +79,13 @@ at_rest() {
 # scroll_to_end <x> <y>: the pointer at an edge (off the icon bar, which takes
 # the mouse from the scene) until the view rests.
 scroll_to_end() {
+  settled before_scroll 400 300 300 200
   move_to "$1" "$2"
+  # Four agreeing shots taken before the game has seen the pointer at the edge
+  # would pass for the end: the view has to start moving first (a view that
+  # already stands at its end does not).
+  wait_until -t 30 -p "$VPID" changed "$workdir/before_scroll.png" 400 300 300 200 ||
+    echo "the view stood at its end already"
   wait_until -p "$VPID" at_rest 400 300 300 200 || fail "the view did not come to rest at its end"
   move_to $AWAY_X $AWAY_Y
 }
@@ -110,18 +116,9 @@ gone "$workdir/welcome.png" $WELCOME || fail "the welcome window stayed on the s
 settled courtyard $SUITCASE || fail "the courtyard did not come to rest"
 echo "the welcome window showed; its button let the game go on"
 
-# ---- 2. the box icon opens the suitcase -----------------------------------
-click_at 45 140
-gone "$workdir/courtyard.png" $SUITCASE || fail "the box icon did not open the suitcase"
-away
-log_has "leaving the courtyard" && fail "the click on the box icon reached the scene"
-settled suitcase $SUITCASE || fail "the suitcase did not come to rest"
-keep_shot "$workdir/suitcase.png" "$SHOTS" hud_2_suitcase.png
-escape_closes "$workdir/suitcase.png" $SUITCASE || fail "Escape did not close the suitcase"
-wait_until -p "$VPID" like "$workdir/courtyard.png" $SUITCASE || fail "the suitcase stayed on the screen"
-echo "the box icon opened the suitcase"
-
-# ---- 3. the bin, and a talk with Anna while it is open --------------------
+# ---- 2. the bin, and a talk with Anna while it is open --------------------
+# First after the welcome: Anna waits in the courtyard only until nine, and
+# the game's clock runs on however slowly the machine lets this script go.
 scroll_to_end 1023 384
 settled before_bin $BIN
 click_at $BIN_X $BIN_Y
@@ -129,7 +126,7 @@ wait_until -t 120 -p "$VPID" log_has "the bin opens" || fail "a use click on the
 away
 gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show"
 settled bin $BIN || fail "the bin did not come to rest"
-keep_shot "$workdir/bin.png" "$SHOTS" hud_3_bin.png
+keep_shot "$workdir/bin.png" "$SHOTS" hud_2_bin.png
 echo "the bin opened"
 settled before_talk $MIDDLE
 click_at $ANNA_X $ANNA_Y
@@ -137,7 +134,7 @@ gone "$workdir/before_talk.png" $MIDDLE || fail "a click on Anna did not start a
 away
 gone "$workdir/bin.png" $BIN || fail "the talk left the bin open"
 settled talk $MIDDLE || fail "the talk did not come to rest"
-keep_shot "$workdir/talk.png" "$SHOTS" hud_4_talk.png
+keep_shot "$workdir/talk.png" "$SHOTS" hud_3_talk.png
 # Her greeting's lines (one line each: the continue button at (657, 331))
 # until the answer choice, whose last row (goodbye) ends the talk.
 next_line() {
@@ -164,9 +161,21 @@ gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show again"
 settled reopened $BIN || fail "the bin did not come to rest again"
 d=$(region_rmse "$workdir/reopened.png" "$workdir/bin.png" $BIN $((WX + 600)) $((WY + 150)))
 below "$d" 0.02 || fail "the bin opened again does not look as before the talk (difference $d)"
-keep_shot "$workdir/reopened.png" "$SHOTS" hud_5_bin_again.png
+keep_shot "$workdir/reopened.png" "$SHOTS" hud_4_bin_again.png
 escape_closes "$workdir/reopened.png" $BIN || fail "Escape did not close the bin"
 echo "the bin kept its sandwich (difference $d)"
+
+# ---- 3. the box icon opens the suitcase -----------------------------------
+settled courtyard $SUITCASE
+click_at 45 140
+gone "$workdir/courtyard.png" $SUITCASE || fail "the box icon did not open the suitcase"
+away
+log_has "leaving the courtyard" && fail "the click on the box icon reached the scene"
+settled suitcase $SUITCASE || fail "the suitcase did not come to rest"
+keep_shot "$workdir/suitcase.png" "$SHOTS" hud_5_suitcase.png
+escape_closes "$workdir/suitcase.png" $SUITCASE || fail "Escape did not close the suitcase"
+wait_until -p "$VPID" like "$workdir/courtyard.png" $SUITCASE || fail "the suitcase stayed on the screen"
+echo "the box icon opened the suitcase"
 
 # ---- 4. a click on the hero opens the action menu -------------------------
 settled before_actions $MIDDLE
