@@ -162,7 +162,11 @@ bool cStateGame::EnterScene() {
   } else {
     mLevel.Init();
   }
-  mLoader.InitPersons(scene);
+  // The persons of a saved game were placed and posed by the loader: a load
+  // is no arrival, so no person gets "on_init" from it (one whose saved last
+  // scene differs from its scene gets it from the person update, as without
+  // the load).
+  if (!loading) mLoader.InitPersons(scene);
   game.MuteAudio(false);
   screen->ReleaseImages();
   // The journey's music ends with its screen.
