@@ -173,4 +173,29 @@ TEST(LoadPersons, AnArrivalPendingAtTheSaveIsRaisedByThePersonUpdateAndABenchSea
   EXPECT_EQ(sitter->GetClipName(), seatedClip);
 }
 
+// The worn costume is not saved: the hero whose robe flag is set at the entry
+// wears the robe again; without the flag it wears its normal clothes.
+TEST(LoadPersons, TheHeroWearsTheRobeAgainAfterALoadWhileItsFlagIsSet) {
+  const struct {
+    const char* name;
+    bool robe;
+    const char* costume;
+  } cases[] = {{"in the robe", true, "mantia"}, {"in normal clothes", false, "normal"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Game game;
+    ASSERT_TRUE(game.NewGame(101));
+    Character* hero = game.Data().mHero;
+    ASSERT_NE(hero, nullptr);
+    hero->WearCostume(c.robe ? "mantia" : "normal");
+    ASSERT_EQ(game.Flag(hero->GetModelNameNarrow() + "_in_mantia"), c.robe);
+    ASSERT_TRUE(SaveAs(game, u"robe"));
+    const int entered = game.LogCount("scene 101 entered");
+    ASSERT_TRUE(RequestSavedGame(u"robe"));
+    ASSERT_TRUE(Entered(game, 101, entered)) << game.LogText();
+    ASSERT_NE(game.Data().mHero, nullptr);
+    EXPECT_EQ(game.Data().mHero->GetCostum(), c.costume);
+  }
+}
+
 }  // namespace

@@ -131,6 +131,31 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   EXPECT_EQ(game.LogCount("leaving the lecture hall"), 1);
 }
 
+// Every entry starts the transit time of the persons outside the scene
+// entered again (300 s of the clock ran before it).
+TEST(SceneFlow, PersonsElsewhereTimeTheirTransitFromTheSceneEntry) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  game.AdvanceClock(300);
+  game.Step(1);  // the frame clock takes the 300 s
+  for (int uid : {3, 5, 6})
+    if (const Character* c = GetCharacterRegistry().GetCharacter(uid))
+      ASSERT_GE(c->mTimers[Character::kTransitTimer].TimeSinceStart(), 300.0) << uid;
+  game.Data().SetRequestedScene(102);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
+  int elsewhere = 0;
+  for (int uid = 1; uid <= GetCharacterRegistry().GetHighestUid(); ++uid) {
+    const Character* c = GetCharacterRegistry().GetCharacter(uid);
+    if (!c) continue;
+    SCOPED_TRACE(uid);
+    const double since = c->mTimers[Character::kTransitTimer].TimeSinceStart();
+    if (c->GetScene() == 102) continue;
+    ++elsewhere;
+    EXPECT_LT(since, 60.0);
+  }
+  EXPECT_GE(elsewhere, 3) << "the persons of 101 and 103";
+}
+
 TEST(SceneFlow, TheFlightLeavesOnTheTimerWithTheJourneyScreenMusicAnd24Hours) {
   harness::Options options;
   options.frameSeconds = 0.5;  // a game minute every fourth frame
