@@ -166,6 +166,41 @@ lawn_shown() {
   lawn "$RGB"
 }
 
+# window_rmse <shot> <other> <w> <h> <x> <y>: the difference of the same
+# w x h part at (x, y) of the window in two screenshots.
+window_rmse() {
+  region_rmse "$1" "$2" "$3" "$4" "$5" "$6" $((WX + $5)) $((WY + $6))
+}
+
+# appears <name> <other shot> <w> <h> <x> <y>: waits until the w x h part at
+# (x, y) of the window clearly differs from the other shot and holds still
+# over two screenshots in a row, which a screenshot caught in the middle of a
+# frame or of a fade does not; the last one stays as $workdir/<name>.png and
+# D holds its difference. Fails (status 1 or 2) as wait_until does.
+appears() {
+  rm -f "$workdir/still.png"
+  wait_until -p "$VPID" shown_still "$@"
+}
+shown_still() {
+  shoot "$workdir/$1.png" || return 1
+  D=$(window_rmse "$workdir/$1.png" "$2" "$3" "$4" "$5" "$6")
+  local still=1
+  [ -f "$workdir/still.png" ] && below "$(window_rmse "$workdir/$1.png" "$workdir/still.png" "$3" "$4" "$5" "$6")" 0.01 &&
+    still=0
+  cp "$workdir/$1.png" "$workdir/still.png"
+  below 0.1 "$D" && [ "$still" -eq 0 ]
+}
+
+# point_at <x> <y>: moves the game's pointer there (move_to) and waits until
+# the game draws it (or the hover of what lies there) in place, so what the
+# next click reaches is on the screen; the screen then stays in
+# $workdir/pointer.png. Fails the test otherwise.
+point_at() {
+  shoot "$workdir/before_move.png"
+  move_to "$1" "$2"
+  appears pointer "$workdir/before_move.png" 24 24 "$1" "$2" || fail "the game's pointer did not come to ($1, $2)"
+}
+
 # changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png) differs
 # from the earlier one in the w x h part at (x, y) of the window.
 changed() {
