@@ -2,6 +2,8 @@
 -- functions by name in the hero's own context, where the hero is "Me".
 
 function on_init()
+  -- Each arrival is logged: a person enters the scene shown once.
+  Map:Log(Me:ModelName() .. ": on_init in " .. Me:Scene())
   -- Not yet placed in the scene shown: onto the scene's start place.
   if Me:Scene() == Map:LevelNumber() then
     Me:InitPlace()
@@ -26,6 +28,13 @@ function on_init()
     Story:SetFlag("own_phone_book")
     Me:GiveItem(223)
   end
+  -- Arrived in the scene shown: no further "on_init" until the next arrival.
+  Me:SetLastScene(Me:Scene())
+end
+
+-- An item came into the suitcase from a shop or a box.
+function on_take()
+  Map:Log("hero took item " .. Map:TakedItem())
 end
 
 -- The hero has arrived where the player clicked.
@@ -38,11 +47,22 @@ function DoIdle()
 end
 
 -- In auto mode the hero follows his own plan table; at its place he waits.
+-- The plans the action menu starts (dance, read, ...) run where he stands:
+-- the log names each once.
+local logged_plan = nil
+
 function DoPlan()
+  local action = Me:Action()
+  if action ~= logged_plan then
+    logged_plan = action
+    Map:Log("hero starts to " .. action)
+  end
+  Me:Wait(2)
 end
 
 -- A plan of the hero's table has ended.
 function on_end_plan()
+  logged_plan = nil
 end
 
 function OnSit()

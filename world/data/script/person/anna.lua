@@ -1,6 +1,8 @@
 -- Anna, a student of the courtyard.
 
 function on_init()
+  -- Each arrival is logged: a person enters the scene shown once.
+  Map:Log(Me:ModelName() .. ": on_init in " .. Me:Scene())
   -- Not yet placed in the scene shown: onto the scene's start place.
   if Me:Scene() == Map:LevelNumber() then
     Me:InitPlace()
@@ -16,6 +18,7 @@ end
 -- The topics the hero may bring up with her: the exam and the book always,
 -- the journey once she told about the exam.
 function on_set_speech_option()
+  Map:Log("anna offers her topics")
   Map:SpeechActive("exam")
   Map:SpeechActive("book")
   if Story:FlagPresent("anna_exam_told") then
