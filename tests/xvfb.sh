@@ -77,8 +77,14 @@ start_xvfb() {
   XPID=$!
   wait_until -p "$XPID" test -s "$workdir/display" || { cat "$workdir/xvfb.log"; fail "Xvfb gave no display number"; }
   export DISPLAY=":$(head -n1 "$workdir/display")"
+  # On a busy machine a program started as soon as the number came once found
+  # no display ("the window cannot be made: x11 not available") and ended: a
+  # client that can ask the screen's size comes first.
+  wait_until -p "$XPID" display_takes_clients || { cat "$workdir/xvfb.log"; fail "Xvfb on $DISPLAY takes no client"; }
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 }
+
+display_takes_clients() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # start_velmora <program> [arguments]: starts the program in the background,
 # its standard output and error in $workdir/velmora.log.
