@@ -5,6 +5,7 @@
 // when they meet and one travel from 101 to 102 through the exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -97,10 +98,12 @@ TEST(WorldDay, ANewGameBegunInScene103ShowsThePersonsPlannedThere) {
     ASSERT_EQ(game.Clock().GetHour(), c.hour);
     std::set<int> shown = c.shown;
     shown.insert(130);
-    int personDraws = 0;
-    for (const fake::Draw& d : game.Renderer().mDraws)
-      personDraws += d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0;
-    EXPECT_EQ(personDraws, int(shown.size()));
+    // Person frames are the pool's textures, made by the renderer.
+    const auto personDraw = [](const fake::Draw& d) {
+      return d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0;
+    };
+    const auto& draws = game.Renderer().mDraws;
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), personDraw), long(shown.size()));
     for (int uid : {kAnna, kBoris, kDoc, kWalker, 130}) {
       const Character& person = team.Get(uid);
       SCOPED_TRACE(uid);
@@ -115,11 +118,9 @@ TEST(WorldDay, ANewGameBegunInScene103ShowsThePersonsPlannedThere) {
       EXPECT_LE(int(person.GetX()), 22);
       EXPECT_GE(int(person.GetY()), 18);
       EXPECT_LE(int(person.GetY()), 22);
-      bool drawn = false;
-      for (const fake::Draw& d : game.Renderer().mDraws)
-        drawn = drawn || (d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0 &&
-                          d.dest.left == person.mDrawOffsetX && d.dest.top == person.mDrawOffsetY);
-      EXPECT_TRUE(drawn);
+      EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const fake::Draw& d) {
+        return personDraw(d) && d.dest.left == person.mDrawOffsetX && d.dest.top == person.mDrawOffsetY;
+      }));
     }
   }
 }
