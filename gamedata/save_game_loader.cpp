@@ -569,7 +569,10 @@ void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller
     p.mAskedQuestions = s.askedQuestions;
     p.mKnowledge = s.knowledge;
     for (const auto& [index, speech] : s.speeches) p.mSpeeches[index].push_back(speech);
-    p.ClearPlan();
+    // Seated again on a bench, standing elsewhere, with no plan or path of
+    // before the load; the script is run to define its functions (a load is
+    // no arrival: no "on_init").
+    p.RestoreSeatAfterLoad();
     p.LoadPlans();
     if (game.mScriptSlotOfPerson[size_t(s.uid)] == -1) p.LoadScript(0);
   }

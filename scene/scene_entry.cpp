@@ -8,6 +8,7 @@
 #include "app/screens/loading_screen.h"
 #include "app/shell/game_app.h"
 #include "character/character.h"
+#include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/quest_log.h"
 #include "gamedata/story.h"
@@ -162,7 +163,11 @@ bool cStateGame::EnterScene() {
   } else {
     mLevel.Init();
   }
-  mLoader.InitPersons(scene);
+  // The persons of a saved game were placed and posed by the loader: a load
+  // is no arrival, so no person gets "on_init" from it (one whose saved last
+  // scene differs from its scene gets it from the person update, as without
+  // the load).
+  if (!loading) mLoader.InitPersons(scene);
   game.MuteAudio(false);
   screen->ReleaseImages();
   // The journey's music ends with its screen.
@@ -187,6 +192,16 @@ bool cStateGame::EnterScene() {
   }
   game.MuteAudio(false);
   mTypewriter = std::make_unique<cTypewriterText>(scene, 0, gFont13, 400, 100, 1000);
+  // Persons elsewhere time their transits from this entry; a hero candidate
+  // whose robe flag is set wears the robe again (the worn costume is not saved).
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  for (int uid = 1; uid <= registry.GetHighestUid(); ++uid) {
+    Character* c = registry.GetCharacter(uid);
+    if (!c) continue;
+    if (c->GetScene() != scene) c->RestartTransitTimer();
+    if ((uid == 129 || uid == 130) && GetStory().FlagPresent(c->GetModelNameNarrow() + "_in_mantia"))
+      c->SetCostum("mantia");
+  }
   game.mDayFlag = 0;
   game.mNightFlag = 0;
   game.mSceneEntered = 1;

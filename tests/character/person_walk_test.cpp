@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -422,16 +423,23 @@ TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
     p->CallScriptEvent("on_idle");
     p->CallScriptEvent("on_end_path");
   }
-  // Persons without a plan table say so when asked for a plan; the hero's
-  // script says where it arrived; nothing else is logged.
+  // Persons without a plan table say so when asked for a plan; each script
+  // logs its "on_init" with its scene; the hero's script says where it
+  // arrived; nothing else is logged.
   int arrivals = 0;
+  std::map<std::string, int> inits;
   for (const auto& e : log.Entries()) {
     const std::string text = txt::Utf16ToUtf8(e.text);
+    const size_t init = text.find(": on_init in 101");
     if (text.find("hero arrived at 101_002_002") != std::string::npos) ++arrivals;
+    else if (init != std::string::npos) ++inits[text.substr(0, init)];
     else if (text.find("not found plan") == std::string::npos && text.find("config.cfg") == std::string::npos)
       ADD_FAILURE() << text;
   }
   EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(inits, (std::map<std::string, int>{{"anna", 1}, {"boris", 1}, {"doc", 1}, {"hero", 1}, {"walker", 1}}));
+  // Each script marks its arrival, so the person update raises no further "on_init".
+  for (Character* p : {&hero, &anna, &walker, &boris, &doc}) EXPECT_EQ(p->GetLastScene(), p->GetScene());
   // The idle ones found something to do.
   EXPECT_GT(anna.GetActions().GetCount(), 0);
   EXPECT_GT(walker.GetActions().GetCount(), 0);

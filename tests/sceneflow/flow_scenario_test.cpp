@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "app/shell/cursor.h"
 #include "app/shell/game_app.h"
@@ -15,6 +17,7 @@
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "harness/harness.h"
+#include "platform/text/text.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
@@ -42,6 +45,41 @@ bool ClickInto(harness::Game& game, int x, int y, int scene) {
   return game.StepUntil([&] { return game.InScene() && game.CurrentScene() == scene; }, kFramesToLeave);
 }
 
+// How often a person's "on_init" ran: each person script of the world logs
+// "<model>: on_init in <scene>" from it.
+int OnInitCount(harness::Game& game, int uid) {
+  const Character* c = GetCharacterRegistry().GetCharacter(uid);
+  return c ? game.LogCount(txt::Utf16ToUtf8(c->mModelName) + ": on_init in ") : -1;
+}
+
+// The persons that arrive with the hero get "on_init" once, after the level's
+// own "on_init"; the persons of other scenes get none, and nobody gets another
+// one while the scene runs.
+void ExpectArrivals(harness::Game& game, const std::map<int, int>& before, int scene) {
+  const std::string log = game.LogText();
+  const size_t levelInit = log.rfind(scene == 102 ? "entering the lecture hall" : "entering the courtyard");
+  for (const auto& [uid, count] : before) {
+    SCOPED_TRACE(uid);
+    const Character* c = GetCharacterRegistry().GetCharacter(uid);
+    ASSERT_NE(c, nullptr);
+    const int arrivals = c->GetScene() == scene ? 1 : 0;
+    EXPECT_EQ(OnInitCount(game, uid), count + arrivals);
+    const size_t own = log.rfind(txt::Utf16ToUtf8(c->mModelName) + ": on_init in " + std::to_string(scene));
+    if (arrivals) EXPECT_TRUE(own != std::string::npos && own > levelInit) << "after the level's on_init";
+  }
+  game.Step(30);
+  for (const auto& [uid, count] : before)
+    if (const Character* c = GetCharacterRegistry().GetCharacter(uid); c && c->GetScene() == scene)
+      EXPECT_EQ(OnInitCount(game, uid), count + 1) << "uid " << uid << " got on_init again";
+}
+
+std::map<int, int> OnInitCounts(harness::Game& game) {
+  std::map<int, int> counts;
+  for (int uid = 1; uid <= GetCharacterRegistry().GetHighestUid(); ++uid)
+    if (GetCharacterRegistry().GetCharacter(uid)) counts[uid] = OnInitCount(game, uid);
+  return counts;
+}
+
 TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(101));
@@ -62,8 +100,10 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   EXPECT_EQ(GetCursor().GetActionCode(), 120);
   EXPECT_EQ(game.Data().mHoverPlace, 102);
   const std::string before = game.LogText();
+  const std::map<int, int> initsIn101 = OnInitCounts(game);
   game.Click();
   ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, kFramesToLeave));
+  ExpectArrivals(game, initsIn101, 102);
   EXPECT_EQ(game.Data().GetLastScene(), 101);
   // The hero and the world's persons live on through the change.
   EXPECT_EQ(game.Data().mHero, hero);
@@ -79,11 +119,41 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   EXPECT_TRUE(game.Level().IsInExitArea(22, 31));
   EXPECT_FALSE(game.Level().IsInExitArea(27, 17));
 
+  const std::map<int, int> initsIn102 = OnInitCounts(game);
+  const size_t back = game.LogText().size();
   ASSERT_TRUE(ClickInto(game, 22, 31, 101));
+  const std::string logBack = game.LogText().substr(back);
+  EXPECT_LT(logBack.find("leaving the lecture hall"), logBack.find("entering the courtyard"));
   EXPECT_EQ(game.Data().GetLastScene(), 102);
   EXPECT_EQ(ViewPoint(game.View()), left101);
+  ExpectArrivals(game, initsIn102, 101);
   EXPECT_EQ(game.LogCount("entering the courtyard"), 2);
   EXPECT_EQ(game.LogCount("leaving the lecture hall"), 1);
+}
+
+// Every entry starts the transit time of the persons outside the scene
+// entered again (300 s of the clock ran before it).
+TEST(SceneFlow, PersonsElsewhereTimeTheirTransitFromTheSceneEntry) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  game.AdvanceClock(300);
+  game.Step(1);  // the frame clock takes the 300 s
+  for (int uid : {3, 5, 6})
+    if (const Character* c = GetCharacterRegistry().GetCharacter(uid))
+      ASSERT_GE(c->mTimers[Character::kTransitTimer].TimeSinceStart(), 300.0) << uid;
+  game.Data().SetRequestedScene(102);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
+  int elsewhere = 0;
+  for (int uid = 1; uid <= GetCharacterRegistry().GetHighestUid(); ++uid) {
+    const Character* c = GetCharacterRegistry().GetCharacter(uid);
+    if (!c) continue;
+    SCOPED_TRACE(uid);
+    const double since = c->mTimers[Character::kTransitTimer].TimeSinceStart();
+    if (c->GetScene() == 102) continue;
+    ++elsewhere;
+    EXPECT_LT(since, 60.0);
+  }
+  EXPECT_GE(elsewhere, 3) << "the persons of 101 and 103";
 }
 
 TEST(SceneFlow, TheFlightLeavesOnTheTimerWithTheJourneyScreenMusicAnd24Hours) {

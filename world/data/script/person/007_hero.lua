@@ -2,6 +2,8 @@
 -- functions by name in the hero's own context, where the hero is "Me".
 
 function on_init()
+  -- Each arrival is logged: a person enters the scene shown once.
+  Map:Log(Me:ModelName() .. ": on_init in " .. Me:Scene())
   -- Not yet placed in the scene shown: onto the scene's start place.
   if Me:Scene() == Map:LevelNumber() then
     Me:InitPlace()
@@ -26,6 +28,8 @@ function on_init()
     Story:SetFlag("own_phone_book")
     Me:GiveItem(223)
   end
+  -- Arrived in the scene shown: no further "on_init" until the next arrival.
+  Me:SetLastScene(Me:Scene())
 end
 
 -- The hero has arrived where the player clicked.

@@ -1,6 +1,8 @@
 -- Anna, a student of the courtyard.
 
 function on_init()
+  -- Each arrival is logged: a person enters the scene shown once.
+  Map:Log(Me:ModelName() .. ": on_init in " .. Me:Scene())
   -- Not yet placed in the scene shown: onto the scene's start place.
   if Me:Scene() == Map:LevelNumber() then
     Me:InitPlace()
