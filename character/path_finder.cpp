@@ -5,38 +5,94 @@
 #include <cstring>
 
 namespace {
-enum : uint8_t { kNoList = 0, kOpenList = 1, kClosedList = 2 };
-}
+constexpr uint8_t kNoList = 0, kOpenList = 1, kClosedList = 2;
 
-// Cells fit in a byte per axis; open items are numbered from 1, at most one per
-// cell in one search. The heap keeps each item's F beside its id, so the
+// The eight neighbours in the order a search visits them: row above, own
+// row, row below, each from left to right.
+constexpr int kNeighbourX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kNeighbourY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+}  // namespace
+
+// Open items are numbered from 1 in the order their cells are opened, at most
+// one per cell in one search. Everything a search reads about one cell sits in
+// one 16-byte record, and the heap keeps each item's F beside its id, so the
 // comparisons that order it read one array.
 struct cPathFinder::Workspace {
-  uint8_t grid[kCells];
-  // A cell's list state and the search it belongs to, in one word: untouched
-  // cells are on no list, so no search has to clear the whole table first.
-  uint32_t mark[kCells];
-  uint32_t search = 0;
-
-  uint8_t ListOf(int cell) const {
-    const uint32_t m = mark[cell];
-    return (m >> 2) == search ? static_cast<uint8_t>(m & 3u) : kNoList;
-  }
-  void SetList(int cell, uint8_t state) { mark[cell] = search << 2 | state; }
-  uint8_t parentX[kCells];
-  uint8_t parentY[kCells];
-  int32_t g[kCells];
+  struct Cell {
+    // The list state and the search it belongs to, in one word: untouched
+    // cells are on no list, so no search has to clear the table first.
+    uint32_t mark;
+    int32_t g;
+    int32_t item;  // the open item of the cell
+    uint8_t parentX, parentY;
+  };
   struct Entry {
     int32_t f;
     int32_t item;
   };
+  struct Item {
+    int32_t cell;
+    int32_t heapPos;  // where the item sits in the heap
+  };
+
+  uint8_t grid[kCells];
+  Cell cells[kCells];
   Entry heap[kCells + 1];  // 1-based binary min-heap
-  uint8_t itemX[kCells + 1];
-  uint8_t itemY[kCells + 1];
-  int32_t itemH[kCells + 1];
-  int32_t heapPos[kCells + 1];  // where each item sits in the heap
-  int32_t cellItem[kCells];     // the item of an open cell
+  Item items[kCells + 1];
   int32_t heapCount = 0;
+  uint32_t search = 0;
+  int targetX = 0, targetY = 0;
+
+  uint8_t ListOf(int cell) const {
+    const uint32_t m = cells[cell].mark;
+    return (m >> 2) == search ? static_cast<uint8_t>(m & 3u) : kNoList;
+  }
+  void SetList(int cell, uint8_t state) { cells[cell].mark = search << 2 | state; }
+  int32_t H(int x, int y) const { return kStraightCost * (std::abs(x - targetX) + std::abs(y - targetY)); }
+
+  // Puts the entry at position m and lets it rise: past parents of larger F,
+  // and past parents of equal F too when `ties` is set. The entry is carried
+  // in hand and each parent it passes moves down into the hole once.
+  void Rise(int m, Entry moving, bool ties) {
+    while (m != 1) {
+      const Entry parent = heap[m >> 1];
+      if (ties ? moving.f > parent.f : moving.f >= parent.f) break;
+      heap[m] = parent;
+      items[parent.item].heapPos = m;
+      m >>= 1;
+    }
+    heap[m] = moving;
+    items[moving.item].heapPos = m;
+  }
+
+  // Takes the top item off and sinks the last entry from the top: at each
+  // level the left child is taken when its F is not larger than the entry's,
+  // then the right child when its F is not larger than the one taken so far.
+  int32_t PopTop() {
+    const int32_t top = heap[1].item;
+    const Entry moving = heap[heapCount];
+    --heapCount;
+    int u = 1;
+    while (true) {
+      const int left = 2 * u, right = left + 1;
+      int v = u;
+      int32_t smallest = moving.f;
+      if (left <= heapCount && smallest >= heap[left].f) {
+        v = left;
+        smallest = heap[left].f;
+      }
+      if (right <= heapCount && smallest >= heap[right].f) v = right;
+      if (v == u) break;
+      heap[u] = heap[v];
+      items[heap[u].item].heapPos = u;
+      u = v;
+    }
+    if (heapCount > 0) {
+      heap[u] = moving;
+      items[moving.item].heapPos = u;
+    }
+    return top;
+  }
 };
 
 cPathFinder::cPathFinder() : mWork(std::make_unique<Workspace>()) {
@@ -47,44 +103,6 @@ cPathFinder::cPathFinder() : mWork(std::make_unique<Workspace>()) {
 cPathFinder::~cPathFinder() = default;
 
 void cPathFinder::FillGrid(uint8_t value) { std::memset(mWork->grid, value, sizeof(mWork->grid)); }
-
-// Both moves below carry the moving entry in hand and shift the others into
-// the hole it leaves, writing each entry and its heap position once per level.
-void cPathFinder::SinkFrom(int u) {
-  Workspace& w = *mWork;
-  const Workspace::Entry moving = w.heap[u];
-  while (true) {
-    int v = u;
-    int32_t smallest = moving.f;
-    const int left = 2 * u, right = 2 * u + 1;
-    if (left <= w.heapCount && smallest >= w.heap[left].f) {
-      v = left;
-      smallest = w.heap[left].f;
-    }
-    if (right <= w.heapCount && smallest >= w.heap[right].f) v = right;
-    if (v == u) break;
-    w.heap[u] = w.heap[v];
-    w.heapPos[w.heap[u].item] = u;
-    u = v;
-  }
-  w.heap[u] = moving;
-  w.heapPos[moving.item] = u;
-}
-
-// A new item rises past parents of equal F; a re-parented one only past larger.
-void cPathFinder::RiseFrom(int m, bool ties) {
-  Workspace& w = *mWork;
-  const Workspace::Entry moving = w.heap[m];
-  while (m != 1) {
-    const int32_t parent = w.heap[m / 2].f;
-    if (ties ? moving.f > parent : moving.f >= parent) break;
-    w.heap[m] = w.heap[m / 2];
-    w.heapPos[w.heap[m].item] = m;
-    m /= 2;
-  }
-  w.heap[m] = moving;
-  w.heapPos[moving.item] = m;
-}
 
 bool cPathFinder::FindPath(float startX, float startY, float targetX, float targetY, std::vector<float>& pathX,
                            std::vector<float>& pathY) {
@@ -101,82 +119,68 @@ bool cPathFinder::FindPath(float startX, float startY, float targetX, float targ
   mSearching = true;
   Workspace& w = *mWork;
   if (++w.search >= (1u << 30)) {  // the counter ran out: start the marks afresh
-    std::memset(w.mark, 0, sizeof(w.mark));
+    for (Workspace::Cell& cell : w.cells) cell.mark = 0;
     w.search = 1;
   }
-  w.g[Index(sx, sy)] = 0;
-  int lastItem = 1;
+  w.targetX = tx;
+  w.targetY = ty;
+  const int startCell = Index(sx, sy), targetCell = Index(tx, ty);
+  w.cells[startCell].g = 0;
+  w.cells[startCell].item = 1;
+  w.items[1] = {startCell, 1};
+  w.heap[1] = {w.H(sx, sy), 1};
   w.heapCount = 1;
-  w.heapPos[1] = 1;
-  w.cellItem[Index(sx, sy)] = 1;
-  w.itemX[1] = static_cast<uint8_t>(sx);
-  w.itemY[1] = static_cast<uint8_t>(sy);
-  w.itemH[1] = kStraightCost * (std::abs(sx - tx) + std::abs(sy - ty));
-  w.heap[1] = {w.itemH[1], 1};
-  w.SetList(Index(sx, sy), kOpenList);
+  int lastItem = 1;
+  w.SetList(startCell, kOpenList);
 
   bool found = false;
-  while (w.heapCount > 0) {
-    const int top = w.heap[1].item;
-    const int px = w.itemX[top], py = w.itemY[top];
-    w.SetList(Index(px, py), kClosedList);
-    w.heap[1] = w.heap[w.heapCount];
-    w.heapPos[w.heap[1].item] = 1;
-    --w.heapCount;
-    SinkFrom(1);
-
-    const int32_t gHere = w.g[Index(px, py)];
+  while (w.heapCount > 0 && !found) {
+    const int here = w.items[w.PopTop()].cell;
+    const int px = here & (kSize - 1), py = here >> 8;
+    w.SetList(here, kClosedList);
+    const int32_t gHere = w.cells[here].g;
     // Away from the grid's border no neighbour can lie outside it.
     const bool inner = px > 0 && py > 0 && px < kSize - 1 && py < kSize - 1;
-    for (int b = py - 1; b <= py + 1; ++b) {
-      for (int a = px - 1; a <= px + 1; ++a) {
-        if (!inner && !InBounds(a, b)) continue;
-        const int cell = Index(a, b);
-        if (w.grid[cell] == 1) continue;
-        const uint8_t state = w.ListOf(cell);
-        if (state == kClosedList) continue;
-        const bool diagonal = a != px && b != py;
-        if (diagonal && (w.grid[Index(a, py)] == 1 || w.grid[Index(px, b)] == 1)) continue;
-        const int32_t cost = diagonal ? kDiagonalCost : kStraightCost;
-        if (state != kOpenList) {
-          const int item = ++lastItem;
-          ++w.heapCount;
-          w.heapPos[item] = w.heapCount;
-          w.cellItem[cell] = item;
-          w.itemX[item] = static_cast<uint8_t>(a);
-          w.itemY[item] = static_cast<uint8_t>(b);
-          w.g[cell] = gHere + cost;
-          w.itemH[item] = kStraightCost * (std::abs(a - tx) + std::abs(b - ty));
-          w.heap[w.heapCount] = {w.g[cell] + w.itemH[item], item};
-          w.parentX[cell] = static_cast<uint8_t>(px);
-          w.parentY[cell] = static_cast<uint8_t>(py);
-          RiseFrom(w.heapCount, true);
-          w.SetList(cell, kOpenList);
-        } else if (gHere + cost < w.g[cell]) {
-          w.parentX[cell] = static_cast<uint8_t>(px);
-          w.parentY[cell] = static_cast<uint8_t>(py);
-          w.g[cell] = gHere + cost;
-          // Each open cell has one item, so its heap position is known.
-          const int item = w.cellItem[cell];
-          const int at = w.heapPos[item];
-          w.heap[at].f = w.g[cell] + w.itemH[item];
-          RiseFrom(at, false);
-        }
+    for (int k = 0; k < 8; ++k) {
+      const int a = px + kNeighbourX[k], b = py + kNeighbourY[k];
+      if (!inner && !InBounds(a, b)) continue;
+      const int cell = Index(a, b);
+      if (w.grid[cell] == 1) continue;
+      const uint8_t state = w.ListOf(cell);
+      if (state == kClosedList) continue;
+      const bool diagonal = a != px && b != py;
+      if (diagonal && (w.grid[Index(a, py)] == 1 || w.grid[Index(px, b)] == 1)) continue;
+      const int32_t g = gHere + (diagonal ? kDiagonalCost : kStraightCost);
+      Workspace::Cell& c = w.cells[cell];
+      if (state != kOpenList) {
+        const int item = ++lastItem;
+        c.mark = w.search << 2 | kOpenList;
+        c.g = g;
+        c.item = item;
+        c.parentX = static_cast<uint8_t>(px);
+        c.parentY = static_cast<uint8_t>(py);
+        w.items[item].cell = cell;
+        w.Rise(++w.heapCount, {g + w.H(a, b), item}, true);
+        // The target is never expanded: once open, the way to it is known.
+        if (cell == targetCell) found = true;
+      } else if (g < c.g) {
+        c.parentX = static_cast<uint8_t>(px);
+        c.parentY = static_cast<uint8_t>(py);
+        c.g = g;
+        // Each open cell has one item, so its heap position is known.
+        w.Rise(w.items[c.item].heapPos, {g + w.H(a, b), c.item}, false);
       }
-    }
-    if (w.ListOf(Index(tx, ty)) == kOpenList) {
-      found = true;
-      break;
     }
   }
 
   if (found) {
-    mLastCost = w.g[Index(tx, ty)];
+    mLastCost = w.cells[targetCell].g;
     // From the target's parent back to the start's child; inside a straight
     // run only the cells where the way turns are kept.
-    int x = w.parentX[Index(tx, ty)], y = w.parentY[Index(tx, ty)];
+    int x = w.cells[targetCell].parentX, y = w.cells[targetCell].parentY;
     for (int steps = 0; !(x == sx && y == sy) && steps < kCells; ++steps) {
-      const int qx = w.parentX[Index(x, y)], qy = w.parentY[Index(x, y)];
+      const Workspace::Cell& c = w.cells[Index(x, y)];
+      const int qx = c.parentX, qy = c.parentY;
       const float lx = pathX.empty() ? -1.0f : pathX.back();
       const float ly = pathY.empty() ? -1.0f : pathY.back();
       const bool leaveOut = (static_cast<float>(x) == lx && qx != x) || (static_cast<float>(y) == ly && qy != y);

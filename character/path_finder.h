@@ -52,8 +52,6 @@ class cPathFinder {
 
  private:
   static int Index(int x, int y) { return (y << 8) | x; }
-  void SinkFrom(int position);
-  void RiseFrom(int position, bool ties);
 
   struct Workspace;
   std::unique_ptr<Workspace> mWork;

@@ -197,6 +197,14 @@ void WritePerson(RowWriter& w, const Character& p, const cGameData& game) {
   w.Closing();
 }
 
+// Every stored item of every box: while a box is open its items live in the
+// open list only, and a save taken then keeps them with the others.
+std::vector<BoxItemRecord> StoredBoxItems(const cGameData& game) {
+  std::vector<BoxItemRecord> boxes = game.mBoxItems;
+  boxes.insert(boxes.end(), game.mSceneBoxItems.begin(), game.mSceneBoxItems.end());
+  return boxes;
+}
+
 }  // namespace
 
 std::u16string cSaveGameWriter::Build() const {
@@ -270,8 +278,9 @@ std::u16string cSaveGameWriter::Build() const {
   w.End();
   w.Word(u"Shop").Int(static_cast<long long>(game.mShopItems.size())).End();
   for (const ShopItemRecord& s : game.mShopItems) w.Int(s.mItem).Int(s.mScene).Int(s.mShop).Int(s.mNumber).End();
-  w.Word(u"Boxes").Int(static_cast<long long>(game.mBoxItems.size())).End();
-  for (const BoxItemRecord& b : game.mBoxItems) w.Int(b.mBoxKind).Int(b.mItem).Int(b.mScene).End();
+  const std::vector<BoxItemRecord> boxes = StoredBoxItems(game);
+  w.Word(u"Boxes").Int(static_cast<long long>(boxes.size())).End();
+  for (const BoxItemRecord& b : boxes) w.Int(b.mBoxKind).Int(b.mItem).Int(b.mScene).End();
   w.Word(u"Laboratory").Int(static_cast<long long>(game.mLaboratoryItems.size())).End();
   if (!game.mLaboratoryItems.empty()) {
     for (int item : game.mLaboratoryItems) w.Int(item);
@@ -318,8 +327,8 @@ std::u16string cSaveGameWriter::Build() const {
   w.Closing();
 
   // 13. Items in boxes.
-  w.Word(u"ItemsInBoxes").Int(static_cast<long long>(game.mBoxItems.size())).End();
-  for (const BoxItemRecord& b : game.mBoxItems) w.Int(b.mScene).Int(b.mBoxKind).Int(b.mItem).End();
+  w.Word(u"ItemsInBoxes").Int(static_cast<long long>(boxes.size())).End();
+  for (const BoxItemRecord& b : boxes) w.Int(b.mScene).Int(b.mBoxKind).Int(b.mItem).End();
   w.Closing();
 
   // The SMS list's delivery state and the news queue (optional sections).

@@ -88,6 +88,14 @@ bool MenuPrototype::HitTest() {
   return true;
 }
 
+void MenuPrototype::UpdateCentred(int32_t dy) {
+  const cConfig& config = GetConfig();
+  mX = (config.mScreenWidth - mWidth) / 2;
+  mY = (config.mScreenHeight - mHeight) / 2 + dy;
+  UpdateFade();
+  HitTest();
+}
+
 void MenuPrototype::SetTooltip(const std::u16string& text, uint8_t alignRight) {
   mTooltipIdle = 0;
   if (mTooltipTimer.TimeSinceStart() > kTooltipDelay) {
@@ -150,6 +158,12 @@ bool MenuPrototype::LoadSheet(CPageManager& page, const char16_t* folder) {
   gRenderer2D->SetColor(0);
   const bool loaded = page.Load(folder);
   gRenderer2D->SetColor(0xFFFFFFFFu);
+  return loaded;
+}
+
+bool MenuPrototype::LoadSheetSized(const char16_t* folder, const char16_t* sizeImage) {
+  const bool loaded = LoadSheet(mPage, folder);
+  mPage.GetImageSize(sizeImage, mWidth, mHeight);
   return loaded;
 }
 

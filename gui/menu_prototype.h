@@ -43,6 +43,9 @@ class MenuPrototype {
   // The mouse is over the visible menu and menus take input; marks the mouse
   // as over a menu and empties the scene's hover text.
   bool HitTest();
+  // The start of a centred menu's frame: the menu centred on the configured
+  // screen (then moved down by dy), one fade step and the hit test.
+  void UpdateCentred(int32_t dy = 0);
 
   // Asks for a tooltip this frame; it is stored after more than 1.2 s of
   // pointing without a frame in between that asked for none.
@@ -60,6 +63,8 @@ class MenuPrototype {
   // Loads a sheet with the renderer's colour 0 (no colour key), then sets the
   // colour back to opaque white; false when the sheet cannot be read.
   static bool LoadSheet(CPageManager& page, const char16_t* folder);
+  // LoadSheet into mPage; the menu takes the size of one of its images.
+  bool LoadSheetSized(const char16_t* folder, const char16_t* sizeImage);
   // An image of mPage at (x, y) at its size, white at the menu's alpha.
   void DrawImage(const char16_t* name, int32_t x, int32_t y);
   // Sets the renderer's colour to (r, g, b) at the menu's alpha.

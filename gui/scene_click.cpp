@@ -103,7 +103,7 @@ bool cMenuSet::HandleClick() {
       hero->RunNextAction();
       break;
     case kUse:
-      // To the object's own place, turned to it; its use flags follow there.
+      // To the object's place, turned to it, then its use flags.
       hero->HeroClickWalkToObject();
       hero->RunNextAction();
       break;

@@ -76,6 +76,9 @@ void cStateGame::LeaveByExit(const LevelExit& exit) {
 
 void cStateGame::HandleSceneClick() {
   cGameData& game = GetGameData();
+  // A click on a menu drawn over the scene (the icon bar over an exit) is the
+  // menu's, not an order for the hero.
+  if (game.mMouseOverMenu) return;
   // With a hero the menu set turns the click into the hero's order.
   if (GetMenuSet().HandleClick()) return;
   if (!game.mLeftClick && !game.mDoubleClick) return;

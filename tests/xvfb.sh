@@ -197,6 +197,23 @@ move_to() {  # window x y
   xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
   GX=$1 GY=$2
 }
+# click_at <x> <y>: the pointer there, and a click a second later, when the
+# game has seen the pointer's new place (a click in the frame of the move
+# would land where the pointer was).
+click_at() {
+  move_to "$1" "$2"
+  mark_click_time
+  click_once
+}
+
+# confirm_welcome: a new game's first quest shows the welcome window, which
+# holds the game until its button (at the window's centre) is clicked; the
+# level script logs the confirmation. Leaves the game's pointer at the centre.
+confirm_welcome() {
+  move_to 511 384
+  click_once
+  wait_until -p "$VPID" log_has "welcome confirmed" || fail "the welcome window's button was not taken"
+}
 
 # start_menu_on_screen: a screenshot ($workdir/menu.png) shows the title
 # picture and the start menu's panel; TITLE and PANEL hold their differences.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/clips/clip_cache.h"
@@ -165,4 +166,12 @@ BENCHMARK(BM_RegisterPersonsWithClips)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratio("path across the open grid, game / textbook (goal <= 1.0)", "BM_GamePathOpen", "BM_TextbookPathOpen");
+  reporter.Ratio("path through the maze, game / textbook (goal <= 1.0)", "BM_GamePathMaze", "BM_TextbookPathMaze");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -24,11 +24,29 @@ bool Mantle(const Character& hero) { return hero.mCostume == "mantia"; }
 
 bool Holds(const Character& hero, int32_t item) { return hero.GetInventory().CountItem(item) > 0; }
 
-// What the hero starts: the activity text and the story flag its plan is
-// bound to.
-void StartActivity(int32_t text, const std::string& flag) {
-  GetGameData().mHeroActivityText = gGuiText[text];
+// The hero's plan bound to a story flag takes over: the running plan is
+// completed, the flag set, the bound plan retimed from now, the queue told to
+// stop, and the bound plan chosen (a hero without such a plan stops and idles).
+void RunPlanForFlag(Character& hero, const std::string& flag) {
+  hero.CompleteCurrentPlan();
   GetStory().SetFlag(flag);
+  hero.ActivatePlanForFlag(flag);
+  hero.StopPlan();
+  hero.FindPlanForFlag(flag);
+}
+
+// What the hero starts: the activity text and the plan of the flag.
+void StartActivity(Character* hero, int32_t text, const std::string& flag) {
+  GetGameData().mHeroActivityText = gGuiText[text];
+  if (hero)
+    RunPlanForFlag(*hero, flag);
+  else
+    GetStory().SetFlag(flag);
+}
+
+// Reading, weights and the hula hoop take the mantle off first, with its flag.
+void TakeMantleOff(Character* hero) {
+  if (hero && Mantle(*hero)) items::WearCostume(*hero, "normal");
 }
 
 void LeaveLyingPose(Character& hero) {
@@ -166,44 +184,53 @@ void MenuContext::StopPlayMusic() {
   if (hero && hero->mCurrentAction.mName == "play") snd::StopAndRelease(g.mScriptMusic);
 }
 
-void MenuContext::StartPlay() { StartActivity(57, "hero_play"); }
+void MenuContext::StartPlay() { StartActivity(items::Hero(), 57, "hero_play"); }
 
 void MenuContext::StartDance() {
   StopPlayMusic();
   Character* hero = items::Hero();
   if (hero) hero->QuickClearSlot();
-  StartActivity(58, "hero_dance");
+  StartActivity(hero, 58, "hero_dance");
   if (hero) LeaveLyingPose(*hero);
 }
 
 void MenuContext::StartHulaHoop() {
   StopPlayMusic();
   Character* hero = items::Hero();
-  if (hero && Mantle(*hero)) items::WearCostume(*hero, "normal");
-  StartActivity(132, "hero_hulahoop");
+  TakeMantleOff(hero);
+  StartActivity(hero, 132, "hero_hulahoop");
   if (hero) LeaveLyingPose(*hero);
 }
 
 void MenuContext::StartReading() {
   StopPlayMusic();
   Character* hero = items::Hero();
-  if (hero && Mantle(*hero)) items::WearCostume(*hero, "normal");
-  StartActivity(130, "hero_read");
+  TakeMantleOff(hero);
+  StartActivity(hero, 130, "hero_read");
 }
 
 void MenuContext::StartWeights() {
   StopPlayMusic();
   Character* hero = items::Hero();
-  if (hero && Mantle(*hero)) items::WearCostume(*hero, "normal");
-  StartActivity(60, "hero_weight");
+  TakeMantleOff(hero);
+  StartActivity(hero, 60, "hero_weight");
 }
 
+// The book's plan: the running plan item is cancelled (not completed), the
+// use-book plan activated and stopped, and the reading plan chosen.
 void MenuContext::StartUseBook() {
   StopPlayMusic();
+  cGameData& g = GetGameData();
   Character* hero = items::Hero();
   // The mantle comes off; its story flag stays.
   if (hero && Mantle(*hero)) hero->SetCostum("normal");
-  StartActivity(112, "hero_usebook");
+  g.mHeroActivityText = gGuiText[112];
+  if (hero) hero->CancelCurrentPlanItem();
+  GetStory().SetFlag("hero_usebook");
+  if (!hero) return;
+  hero->ActivatePlanForFlag("hero_usebook");
+  hero->StopPlan();
+  hero->FindPlanForFlag("hero_read");
 }
 
 void MenuContext::StartAntivirus() {

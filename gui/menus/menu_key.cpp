@@ -1,6 +1,5 @@
 #include "gui/menus/menu_key.h"
 
-#include "app/shell/config.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
@@ -17,19 +16,12 @@ constexpr uint32_t kLabelColor = 0xFFEAB8C4u;  // (234, 184, 196)
 }  // namespace
 
 void MenuKey::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_key");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"main.tga", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_key", u"main.tga");
   GetGameData().mKeyDigits.fill(0);
 }
 
 void MenuKey::Update() {
-  const cConfig& config = GetConfig();
-  mX = (config.mScreenWidth - mWidth) / 2;
-  mY = (config.mScreenHeight - mHeight) / 2;
-  UpdateFade();
-  HitTest();
+  UpdateCentred();
   const int32_t alpha = GetAlpha();
   mPage.Draw(u"main.tga", mX, mY, 0, 0, 255, 255, 255, alpha);
   for (int32_t i = 0; i < 5; ++i) UpdateWheel(i, alpha);

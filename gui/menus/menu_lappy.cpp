@@ -68,10 +68,7 @@ MenuLappy::MenuLappy() : MenuPrototype(0, 0, 0, 0) {
 }
 
 void MenuLappy::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_lappy");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"lappy.tga", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_lappy", u"lappy.tga");
   mButtonWidth = 29;
   mButtonHeight = 30;
   mPrepared = 0;
@@ -200,11 +197,7 @@ void MenuLappy::HandleEscape() {
 void MenuLappy::Update() {
   cGameData& g = GetGameData();
   if (!g.mLappyOpen) return;
-  const cConfig& config = GetConfig();
-  mX = (config.mScreenWidth - mWidth) / 2;
-  mY = (config.mScreenHeight - mHeight) / 2;
-  UpdateFade();
-  HitTest();
+  UpdateCentred();
   const int32_t alpha = GetAlpha();
   mPage.Draw(u"lappy.tga", mX, mY, 0, 0, 255, 255, 255, alpha);
   for (int32_t i = 0; i < kButtons; ++i) {

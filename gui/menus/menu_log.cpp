@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/files/log.h"
-#include "app/shell/config.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
@@ -48,10 +47,7 @@ bool NoHelp(const std::u16string& help) { return help.empty() || help == u"xxx";
 }  // namespace
 
 void MenuLog::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_log");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"menu_pda_01.png", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_log", u"menu_pda_01.png");
   mPrepared = 0;
   mQuestPage = 0;
   for (int32_t i = 0; i < 3; ++i) mButtonCaptions[i] = txt::FormatW(u"%s", gGuiText[78 + i]);
@@ -82,11 +78,7 @@ void MenuLog::DrawTitle(int32_t guiText, uint32_t shadowRgb) {
 void MenuLog::Update() {
   cGameData& g = GetGameData();
   if (!g.mLogOpen) return;
-  const cConfig& config = GetConfig();
-  mY = (config.mScreenHeight - mHeight) / 2 - 10;
-  mX = (config.mScreenWidth - mWidth) / 2;
-  UpdateFade();
-  HitTest();
+  UpdateCentred(-10);
   if (!g.mQuestNoticeKind.empty()) mQuestPage = g.mQuestNoticeKind == "update" ? 0 : 1;
   mPage.Draw(u"menu_pda_01.png", mX, mY, 0, 0, 255, 255, 255, GetAlpha());
 

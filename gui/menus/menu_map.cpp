@@ -23,19 +23,12 @@ bool IsKnown(int32_t scene) { return GetStory().FlagPresent("second time on leve
 }  // namespace
 
 void MenuMap::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_map");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"map.png", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_map", u"map.png");
 }
 
 void MenuMap::Update() {
   cGameData& g = GetGameData();
-  const cConfig& config = GetConfig();
-  mX = (config.mScreenWidth - mWidth) >> 1;
-  mY = (config.mScreenHeight - mHeight) >> 1;
-  UpdateFade();
-  HitTest();
+  UpdateCentred();
   const int32_t alpha = GetAlpha();
   mPage.Draw(u"map.png", mX, mY, 0, 0, 255, 255, 255, alpha);
   int32_t hovered = -1;

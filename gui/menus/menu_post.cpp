@@ -47,10 +47,7 @@ std::u16string DayMonthYear(int32_t day, int32_t month, int32_t year) {
 }  // namespace
 
 void MenuPost::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_post");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"menu_letterbag.tga", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_post", u"menu_letterbag.tga");
   static const char16_t* const kOver[kPages] = {u"check_over.tga", u"mail_over.tga", u"close_over.tga"};
   static const int32_t kBox[kPages][4] = {{57, 37, 111, 65}, {169, 12, 166, 84}, {440, 20, 127, 82}};
   for (int32_t i = 0; i < kPages; ++i) {
@@ -88,11 +85,7 @@ void MenuPost::DrawText(const std::u16string& text, int32_t x, int32_t y, uint32
 void MenuPost::Update() {
   cGameData& g = GetGameData();
   if (!g.mPostOpen) return;
-  const cConfig& config = GetConfig();
-  mX = (config.mScreenWidth - mWidth) / 2;
-  mY = (config.mScreenHeight - mHeight) / 2;
-  UpdateFade();
-  HitTest();
+  UpdateCentred();
   const int32_t alpha = GetAlpha();
 
   if (mDocumentOpen) {

@@ -114,10 +114,7 @@ MenuSMS::MenuSMS() : MenuPrototype(0, 0, 0, 0) {
 MenuSMS::~MenuSMS() = default;
 
 void MenuSMS::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(kSheet);
-  gRenderer2D->SetColor(kWhite);
-  mPage.GetImageSize(u"menu_communicator_01.png", mWidth, mHeight);
+  LoadSheetSized(kSheet, u"menu_communicator_01.png");
   mPage.GetImageSize(kButtons[0], mButtonWidth, mButtonHeight);
 }
 

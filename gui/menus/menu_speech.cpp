@@ -84,6 +84,9 @@ void MenuSpeech::Update() {
   const int32_t a = mTextAlpha;
   const int32_t n = int32_t(mAnswers.size());
   const int32_t x = (GetConfig().mScreenWidth - kListWidth) / 2, y = GetConfig().mScreenHeight / 3;
+  // The list's corner, where the rows' places (SpeechAnswer::mX, mY) count from.
+  mX = x;
+  mY = y;
   if (IsMouseInRect(x, y, x + kListWidth, y + kPitch * n + 40)) g.mMouseOverMenu = 1;
   int32_t widest = 0;
   for (int32_t i = 0; i < n; ++i) {

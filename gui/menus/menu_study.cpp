@@ -1,6 +1,5 @@
 #include "gui/menus/menu_study.h"
 
-#include "app/shell/config.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
@@ -27,19 +26,12 @@ std::u16string SceneName(const cGameData& g, int32_t scene) {
 }  // namespace
 
 void MenuStudy::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_job");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"pinnwand.png", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_job", u"pinnwand.png");
 }
 
 void MenuStudy::Update() {
   cGameData& g = GetGameData();
-  const cConfig& config = GetConfig();
-  UpdateFade();
-  mX = (config.mScreenWidth - mWidth) / 2;
-  mY = (config.mScreenHeight - mHeight) / 2;
-  HitTest();
+  UpdateCentred();
   mPage.Draw(u"pinnwand.png", mX, mY, 0, 0, 255, 255, 255, GetAlpha());
   DrawSchedule();
   if (BoardButton(gFont16Bold, u"tafel_button.png", u"tafel_button.png", gGuiText[64], mX + kButtonX,

@@ -48,10 +48,7 @@ bool OpenTable(cCsvTableW& table) {
 }  // namespace
 
 void MenuTest::Init() {
-  gRenderer2D->SetColor(0);
-  mPage.Load(u"data/gui/interface/menu/menu_test");
-  gRenderer2D->SetColor(0xFFFFFFFFu);
-  mPage.GetImageSize(u"menu_test.png", mWidth, mHeight);
+  LoadSheetSized(u"data/gui/interface/menu/menu_test", u"menu_test.png");
   mPage.GetImageSize(u"menu_quiz_off.png", mBoxW, mBoxH);
   mQuestionX = 80;
   mQuestionY = 90;

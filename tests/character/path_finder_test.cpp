@@ -2,12 +2,16 @@
 // its ways against a textbook A*.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "character/path_finder.h"
 #include "grid_fixture.h"
+#include "rule_astar.h"
 #include "textbook_astar.h"
 
 namespace {
@@ -204,5 +208,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathFinderCompareTest,
                                                          ".....S.....",
                                                      }}),
                          [](const testing::TestParamInfo<CompareCase>& info) { return std::string(info.param.name); });
+
+// Which of several equally cheap ways the search hands out, and which way at
+// all where the distance estimate misleads it, follows from the order of its
+// open list on equal F. The game's search must hand out, cell for cell, what
+// the rule-by-rule search hands out, on whole 256 x 256 grids.
+struct SameWayCase {
+  const char* name;
+  int blockedPercent;  // random walls; 0 = none
+  bool maze;           // walls across every fourth row with a gap at alternate ends
+  unsigned seed;
+};
+
+class PathFinderSameWayTest : public testing::TestWithParam<SameWayCase> {};
+
+TEST_P(PathFinderSameWayTest, HandsOutTheWayOfTheRuleByRuleSearch) {
+  const SameWayCase& c = GetParam();
+  constexpr int kSize = cPathFinder::kSize;
+  std::mt19937 random(c.seed);
+  std::vector<char> blocked(size_t(kSize * kSize), 0);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      bool wall = static_cast<int>(random() % 100) < c.blockedPercent;
+      if (c.maze && y % 4 == 3) wall = (y / 4) % 2 == 0 ? x < kSize - 3 : x >= 3;
+      blocked[size_t(y * kSize + x)] = wall;
+    }
+  }
+  cPathFinder& finder = GetPathFinder();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) finder.SetBlocked(x, y, blocked[size_t(y * kSize + x)] != 0);
+  const auto isBlocked = [&](int x, int y) { return blocked[size_t(y * kSize + x)] != 0; };
+
+  // Far and near pairs of points, both ways round; a blocked target is freed
+  // so that most searches have a way to find.
+  int longWays = 0;
+  for (int round = 0; round < 12; ++round) {
+    const float sx = float(random() % kSize) + 0.5f, sy = float(random() % kSize) + 0.5f;
+    float tx = float(random() % kSize) + 0.25f, ty = float(random() % kSize) + 0.75f;
+    if (round % 3 == 0) {
+      tx = std::min(sx + float(random() % 24), 255.25f);
+      ty = std::min(sy + float(random() % 24), 255.75f);
+    }
+    blocked[size_t(int(ty) * kSize + int(tx))] = 0;
+    finder.SetBlocked(int(tx), int(ty), false);
+    const character_test::RulePath expected = character_test::RuleAStar(isBlocked, sx, sy, tx, ty);
+    std::vector<float> px{tx}, py{ty};
+    const bool found = finder.FindPath(sx, sy, tx, ty, px, py);
+    SCOPED_TRACE("from " + std::to_string(sx) + "," + std::to_string(sy) + " to " + std::to_string(tx) + "," +
+                 std::to_string(ty));
+    ASSERT_EQ(found, expected.found);
+    if (!found) continue;
+    EXPECT_EQ(finder.GetLastCost(), expected.cost);
+    EXPECT_EQ(std::vector<float>(px.begin() + 1, px.end()), expected.x);
+    EXPECT_EQ(std::vector<float>(py.begin() + 1, py.end()), expected.y);
+    if (expected.x.size() > 8) ++longWays;
+  }
+  EXPECT_GT(longWays, 2) << "the grid left too few long ways to compare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathFinderSameWayTest,
+                         testing::Values(SameWayCase{"Open", 0, false, 1}, SameWayCase{"SparseWalls", 10, false, 2},
+                                         SameWayCase{"DenseWalls", 30, false, 3}, SameWayCase{"Maze", 0, true, 4},
+                                         SameWayCase{"MazeWithRubble", 4, true, 5}),
+                         [](const testing::TestParamInfo<SameWayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

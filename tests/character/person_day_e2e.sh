@@ -16,6 +16,7 @@ source "$(dirname "$0")/../xvfb.sh"
 
 start_game
 enter_new_game
+confirm_welcome
 
 # The pointer rests off the edges (the view stays) and off the persons' start
 # cells.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "character/character.h"
+#include "app/shell/config.h"
 #include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
@@ -69,6 +70,58 @@ TEST(WorldDay, ANewGameShowsBorisAndThePasserByWhereTheScreenTestLooks) {
   }
   // Boris keeps his place until his lecture at half past eight.
   EXPECT_EQ(team.Get(kBoris).mPlans.back().mLocation, "102_lectern");
+}
+
+// A new game begun in scene 103 (the configured start scene) shows the
+// persons whose plan of the starting hour lies there, drawn at their cells,
+// and none of the others.
+TEST(WorldDay, ANewGameBegunInScene103ShowsThePersonsPlannedThere) {
+  struct Case {
+    int hour;
+    std::set<int> shown;  // besides the hero
+  } cases[] = {{8, {kDoc}}, {13, {kAnna, kDoc}} /* Anna eats in 103 at noon */};
+  cConfig& config = GetConfig();
+  const int configuredHour = config.mHour;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hour);
+    harness::Game game;
+    game.Renderer().mMakeTextures = true;  // person frames go through pool textures
+    config.mHour = c.hour;
+    const bool started = game.NewGame(103);
+    config.mHour = configuredHour;
+    ASSERT_TRUE(started);
+    person_day::Team team(game);
+    ASSERT_TRUE(team.Ok());
+    game.Step(3);
+    ASSERT_EQ(game.CurrentScene(), 103);
+    ASSERT_EQ(game.Clock().GetHour(), c.hour);
+    std::set<int> shown = c.shown;
+    shown.insert(130);
+    int personDraws = 0;
+    for (const fake::Draw& d : game.Renderer().mDraws)
+      personDraws += d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0;
+    EXPECT_EQ(personDraws, int(shown.size()));
+    for (int uid : {kAnna, kBoris, kDoc, kWalker, 130}) {
+      const Character& person = team.Get(uid);
+      SCOPED_TRACE(uid);
+      if (!shown.count(uid)) {
+        EXPECT_NE(person.mScene, 103);
+        continue;
+      }
+      EXPECT_EQ(person.mScene, 103);
+      EXPECT_TRUE(person.IsInShownScene());
+      // Where the scene lets persons in (cells 18..22 of both axes).
+      EXPECT_GE(int(person.GetX()), 18);
+      EXPECT_LE(int(person.GetX()), 22);
+      EXPECT_GE(int(person.GetY()), 18);
+      EXPECT_LE(int(person.GetY()), 22);
+      bool drawn = false;
+      for (const fake::Draw& d : game.Renderer().mDraws)
+        drawn = drawn || (d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0 &&
+                          d.dest.left == person.mDrawOffsetX && d.dest.top == person.mDrawOffsetY);
+      EXPECT_TRUE(drawn);
+    }
+  }
 }
 
 TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {

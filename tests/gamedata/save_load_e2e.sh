@@ -15,6 +15,7 @@ EXIT_X=880 EXIT_Y=160  # the path up to the lecture hall, scene 101's cell (27, 
 start_game
 SAVES="$USER_FOLDER/save"
 enter_new_game
+confirm_welcome
 
 # F6: the quick save, then its thumbnail (407 x 257) a few frames later.
 move_to 512 600

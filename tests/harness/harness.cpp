@@ -161,8 +161,26 @@ bool Game::NewGame(int scene) {
   // The road the start menu takes when the intro has ended.
   if (!mApp->StartNewGame()) return false;
   Step(1);
-  if (!mOptions.menus) GetStory().RemoveFlag("menu_render");
+  if (!mOptions.menus) {
+    GetStory().RemoveFlag("menu_render");
+    // Without the menus nobody can press the welcome window's button ("Q1"
+    // without "tutorial" holds the game): it is confirmed as the player's
+    // first click would.
+    if (Flag("Q1") && !Flag("tutorial")) GetStory().SetFlag("tutorial");
+  }
   return InScene();
+}
+
+bool Game::ConfirmWelcome() {
+  if (Flag("Q1") && !Flag("tutorial")) {
+    MoveMouse(Width() / 2 - 1, Height() / 2);
+    Step(2);
+    Click();
+    Step(2);
+    // Story events reach the scripts one a frame: let the welcome's run out.
+    StepUntil([] { return !GetStory().HasFlagEvents(); }, 600);
+  }
+  return Flag("tutorial");
 }
 
 void Game::Step(int frames) {

@@ -46,7 +46,9 @@ struct Options {
   bool realEngine = false;
   // Keep the menus of a new game ("menu_render", which every new game of the
   // sample world starts with). Off, NewGame takes the flag away again, so that
-  // scenarios of the scene see the scene without the menus laid over it.
+  // scenarios of the scene see the scene without the menus laid over it, and
+  // confirms the welcome window of the first quest (sets "tutorial"), whose
+  // button is not drawn then.
   bool menus = false;
 };
 
@@ -63,6 +65,11 @@ class Game {
   // scene is loaded and the game state runs. `scene` 0 keeps the configured
   // start scene.
   bool NewGame(int scene = 0);
+  // With the menus: clicks the button of the welcome window that holds a new
+  // game (in the middle of the screen) as a player would, and steps until the
+  // story events it raised have reached the scripts. True when the game is no
+  // longer held ("tutorial" is set).
+  bool ConfirmWelcome();
 
   // ---- frames ----
   // K application frames; before each the fake clock moves by one frame time.

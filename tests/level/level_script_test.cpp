@@ -127,14 +127,13 @@ TEST_F(Scene101, EventsOfTheCourtyardScript) {
   // The first visit starts quest q1 with the flag "Q1" (the welcome window
   // then sets "tutorial") and stocks the bin.
   EXPECT_TRUE(GetStory().FlagPresent("Q1"));
-  EXPECT_TRUE(GetStory().FlagPresent("tutorial"));
+  EXPECT_FALSE(GetStory().FlagPresent("tutorial")) << "the welcome window's button sets it";
   EXPECT_NE(GetQuestLog().FindOpen("q1"), nullptr);
   ASSERT_EQ(data.mBoxItems.size(), 1u);
   EXPECT_EQ(data.mBoxItems[0].mItem, 7);
 
   // Three flags set within one frame arrive one per frame, in order.
   GetStory().PopFlagEvent();  // "Q1" of on_init
-  GetStory().PopFlagEvent();  // "tutorial" of on_init
   mMap.StepStoryFlags();
   // The caretaker was met: the fountain calls no help mini-dialog (there are
   // no menus here; tests/menus plays that one).

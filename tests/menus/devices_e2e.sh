@@ -7,9 +7,6 @@
 # (compared with the page of its sprite sheet), and a screenshot of each is
 # kept. Every step waits for what it checks (tests/wait.sh), never a fixed time.
 # usage: devices_e2e.sh <velmora> <folder for screenshots>
-# Not registered with ctest yet: it needs the game state to draw the menus
-# over the scene and a new game to make the hero (with its script's letter
-# and laptop); register it as devices_under_xvfb once both are on main.
 set -u
 VELMORA=$1
 SHOTS=$2
@@ -43,6 +40,7 @@ shows() {
 
 start_game
 enter_new_game
+confirm_welcome
 
 # The pointer rests in the middle of the lower screen (the view stays).
 move_to 600 700
@@ -58,18 +56,25 @@ log_shown() {
   shoot "$workdir/log.png" || return 1
   shows "$workdir/log.png" menu_log menu_pda_01.png 202 149 400 18 110 6
 }
-xdotool key j
-wait_until -p "$VPID" log_shown || fail "J did not show the quest log"
+# A key pressed and let go within one frame of the game is not seen: J is
+# pressed again until the log shows.
+press_j() {
+  xdotool key j
+  wait_until -t 20 log_shown
+}
+wait_until -p "$VPID" press_j || fail "J did not show the quest log"
 keep_shot "$workdir/log.png" "$SHOTS" devices_quest_log.png
 echo "J shows the quest log (screenshot devices_quest_log.png)"
-xdotool key j
 log_gone() { shoot "$workdir/now.png" && ! shows "$workdir/now.png" menu_log menu_pda_01.png 202 149 400 18 110 6; }
-wait_until -p "$VPID" log_gone || fail "J did not close the quest log"
+release_j() {
+  xdotool key j
+  wait_until -t 20 log_gone
+}
+wait_until -p "$VPID" release_j || fail "J did not close the quest log"
 
 # The mail icon, second in the bar at (5, 180), opens the letter bag (620 x
 # 460, centred): the strip below its list.
-move_to 45 220
-click_once
+click_at 45 220
 bag_shown() {
   shoot "$workdir/bag.png" || return 1
   shows "$workdir/bag.png" menu_post menu_letterbag.tga 202 154 380 30 120 390
@@ -81,8 +86,7 @@ echo "the mail icon opens the letter bag (screenshot devices_letter_bag.png)"
 
 # Its first row opens the welcome letter (361 x 490, centred): the sheet's
 # lower lines.
-move_to $((202 + 75 + 20)) $((154 + 180 + 40))
-click_once
+click_at $((202 + 75 + 20)) $((154 + 180 + 40))
 letter_shown() {
   shoot "$workdir/letter.png" || return 1
   shows "$workdir/letter.png" menu_post blatt_info 331 139 280 40 40 400
@@ -94,8 +98,7 @@ echo "the first row opens the welcome letter (screenshot devices_letter.png)"
 
 # The laptop icon, third in the bar at (5, 260), closes the bag and opens the
 # laptop (600 x 440, centred) on its shop: its keyboard.
-move_to 45 300
-click_once
+click_at 45 300
 laptop_shown() {
   shoot "$workdir/laptop.png" || return 1
   shows "$workdir/laptop.png" menu_lappy lappy.tga 212 164 500 20 40 382
@@ -103,10 +106,8 @@ laptop_shown() {
 wait_until -p "$VPID" laptop_shown || fail "the laptop icon did not open the laptop"
 mark_click_time
 # The ink's row, then the buy button.
-move_to $((212 + 130 + 20)) $((164 + 90 + 60))
-click_once
-move_to $((212 + 250)) $((164 + 278))
-click_once
+click_at $((212 + 130 + 20)) $((164 + 90 + 60))
+click_at $((212 + 250)) $((164 + 278))
 shoot "$workdir/laptop.png"
 keep_shot "$workdir/laptop.png" "$SHOTS" devices_laptop.png
 echo "the laptop icon opens the laptop's shop (screenshot devices_laptop.png)"

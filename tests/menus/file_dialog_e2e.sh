@@ -64,6 +64,7 @@ restart_to_start_menu() {
 start_game
 SAVES="$USER_FOLDER/save"
 enter_new_game
+confirm_welcome
 hold_key F6 log_has "save_quicksave.game" || fail "F6 wrote no quick save"
 echo "F6 wrote the quick save"
 

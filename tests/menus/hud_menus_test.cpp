@@ -4,10 +4,13 @@
 // double.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "app/shell/vocabulary.h"
 #include "app/shell/config.h"
+#include "character/action_list.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "gamedata/quest_log.h"
@@ -593,6 +596,125 @@ TEST_F(ActionMenuTest, EscapeClosesTheMenuAndRestoresTheAudio) {
   Frame();
   EXPECT_EQ(GetGameData().mContextOpen, 0);
   EXPECT_FALSE(GetGameData().IsPaused());
+}
+
+}  // namespace
+
+namespace {
+
+// A plan of the hero's table bound to a story flag, without times of its own:
+// the action menu starts it for its minutes where the hero stands.
+PlanRecord BoundPlan(const std::string& action, const std::string& flag, int minutes) {
+  PlanRecord p;
+  p.mPriority = 9;
+  p.mDays = {0, 1, 1, 1, 1, 1, 1, 1};
+  p.mDuration = minutes;
+  p.mLocation = "this";
+  p.mAction = action;
+  p.mCondition = flag;
+  p.mOnce = "*";
+  return p;
+}
+
+class ActionPlanTest : public ActionMenuTest {
+ protected:
+  void SetUp() override {
+    ActionMenuTest::SetUp();
+    GetGameClock().SetDate(9, 3, 1, 10, 15);
+    Character& hero = MakeHero();
+    hero.mPlans = {BoundPlan("eat", "hero_eat", 60), BoundPlan("play", "hero_play", 30),
+                   BoundPlan("dance", "hero_dance", 30), BoundPlan("weight", "hero_weight", 45),
+                   BoundPlan("read", "hero_read", 60), BoundPlan("hulahoop", "hero_hulahoop", 20),
+                   BoundPlan("usebook", "hero_usebook", 40)};
+    // The hero is busy with another bound plan when the menu starts one.
+    hero.ActivatePlanForFlag("hero_eat");
+    ASSERT_TRUE(hero.FindPlanForFlag("hero_eat"));
+    ASSERT_EQ(hero.GetActionFromPlan(), "eat");
+  }
+  const PlanRecord& Row(const std::string& flag) const {
+    for (const PlanRecord& p : mHero->mPlans)
+      if (p.mCondition == flag) return p;
+    throw std::runtime_error("no row for " + flag);
+  }
+};
+
+// Each activity hands the hero over to the plan bound to its flag: the running
+// plan is completed (its once-flag removed), the flag is set, the bound row is
+// retimed from now for its minutes and becomes the running plan.
+TEST_F(ActionPlanTest, EachActivityRunsTheHerosPlanBoundToItsFlag) {
+  using Start = void (Scene::MenuContext::*)();
+  struct Case {
+    const char* name;
+    Start start;
+    const char* flag;
+    const char* action;
+    int text;
+    int minutes;
+  };
+  const std::vector<Case> cases = {
+      {"play", &Scene::MenuContext::StartPlay, "hero_play", "play", 57, 30},
+      {"dance", &Scene::MenuContext::StartDance, "hero_dance", "dance", 58, 30},
+      {"weights", &Scene::MenuContext::StartWeights, "hero_weight", "weight", 60, 45},
+      {"reading", &Scene::MenuContext::StartReading, "hero_read", "read", 130, 60},
+      {"hula hoop", &Scene::MenuContext::StartHulaHoop, "hero_hulahoop", "hulahoop", 132, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mHero->ActivatePlanForFlag("hero_eat");
+    ASSERT_TRUE(mHero->FindPlanForFlag("hero_eat"));
+    (Actions().*c.start)();
+    EXPECT_EQ(mHero->GetActionFromPlan(), c.action);
+    EXPECT_TRUE(GetStory().FlagPresent(c.flag));
+    EXPECT_FALSE(GetStory().FlagPresent("hero_eat")) << "the running plan was completed";
+    EXPECT_EQ(GetGameData().mHeroActivityText, gGuiText[c.text]);
+    const PlanRecord& row = Row(c.flag);
+    EXPECT_EQ(row.mStartHour * 60 + row.mStartMinute, 10 * 60 + 15);
+    EXPECT_EQ(row.mEndHour * 60 + row.mEndMinute, 10 * 60 + 15 + c.minutes);
+    EXPECT_EQ(mHero->mCurrentPlan.mScene, 101) << "where the hero stands";
+    EXPECT_FALSE(mHero->RunNextAction()) << "the bound plan took over from the order to stop";
+  }
+}
+
+// The clicked entry itself starts the plan: the dance of a free hero.
+TEST_F(ActionPlanTest, TheDanceEntryStartsTheDancePlan) {
+  GetStory().SetFlag("matrikulation");
+  GetGameData().mContextOpen = 1;
+  Settle();
+  ASSERT_EQ(Codes(), (std::vector<int>{3, 28}));
+  ClickAt(237 + 30, 256 + 20 + 5);
+  EXPECT_EQ(GetGameData().mContextOpen, 0);
+  EXPECT_EQ(mHero->GetActionFromPlan(), "dance");
+}
+
+// A hero with no plan bound to the flag stops what it does: the flag is set
+// and the queue holds the order to stop, which ends the running plan.
+TEST_F(ActionPlanTest, WithoutABoundPlanTheHeroStops) {
+  mHero->mPlans.erase(std::remove_if(mHero->mPlans.begin(), mHero->mPlans.end(),
+                                     [](const PlanRecord& p) { return p.mCondition == "hero_dance"; }),
+                      mHero->mPlans.end());
+  Actions().StartDance();
+  EXPECT_TRUE(GetStory().FlagPresent("hero_dance"));
+  EXPECT_FALSE(GetStory().FlagPresent("hero_eat"));
+  ASSERT_TRUE(mHero->RunNextAction());
+  EXPECT_EQ(mHero->mCurrentAction.mType, kActionStopPlan);
+}
+
+// The book: the running plan item is cancelled (its flag removed, not the
+// plan completed), "hero_usebook" set and its row retimed from now, and the
+// reading plan chosen when it may run now.
+TEST_F(ActionPlanTest, TheBookCancelsThePlanAndChoosesTheReadingPlan) {
+  Actions().StartUseBook();
+  EXPECT_TRUE(GetStory().FlagPresent("hero_usebook"));
+  EXPECT_FALSE(GetStory().FlagPresent("hero_eat"));
+  EXPECT_EQ(GetGameData().mHeroActivityText, gGuiText[112]);
+  const PlanRecord& book = Row("hero_usebook");
+  EXPECT_EQ(book.mStartHour * 60 + book.mStartMinute, 10 * 60 + 15);
+  EXPECT_EQ(mHero->GetActionFromPlan(), "eat") << "the reading row has no time now";
+  // With the reading row running now (started earlier by its flag), the book
+  // hands over to it.
+  mHero->ActivatePlanForFlag("hero_read");
+  Actions().StartUseBook();
+  EXPECT_EQ(mHero->GetActionFromPlan(), "read");
 }
 
 }  // namespace

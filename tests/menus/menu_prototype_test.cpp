@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "app/shell/config.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -131,6 +132,34 @@ TEST_F(MenuBaseTest, HitTestCoversTheRectangleWithItsEdges) {
     EXPECT_EQ(mMenu.HitTest(), c.hit);
     EXPECT_EQ(GetGameData().mMouseOverMenu, c.hit ? 1 : 0);
     EXPECT_EQ(GetGameData().mHoverText.empty(), c.hit);
+  }
+}
+
+TEST_F(MenuBaseTest, UpdateCentredPlacesTheMenuOnTheScreenFadesAndTestsTheMouse) {
+  const int w = GetConfig().mScreenWidth, h = GetConfig().mScreenHeight;
+  ASSERT_GT(w, 200);
+  ASSERT_GT(h, 100);
+  struct Case {
+    int dy;
+    int mouseX, mouseY;
+    bool over;
+  } cases[] = {{0, w / 2, h / 2, true},
+               {-10, w / 2, (h - 100) / 2 - 10, true},  // the top edge, moved up
+               {-10, w / 2, (h + 100) / 2 - 9, false},  // just below the moved bottom edge
+               {20, (w - 200) / 2 - 1, h / 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dy);
+    mMenu.Show(false);
+    mMenu.SetAlpha(0);
+    mMenu.Show(true);
+    GetGameData().mMouseOverMenu = 0;
+    mEngine.mMouse.SetPosition(c.mouseX, c.mouseY);
+    mTime.Advance(0.016);
+    mMenu.UpdateCentred(c.dy);
+    EXPECT_EQ(mMenu.mX, (w - 200) / 2);
+    EXPECT_EQ(mMenu.mY, (h - 100) / 2 + c.dy);
+    EXPECT_EQ(mMenu.GetAlpha(), 33) << "one fade step";
+    EXPECT_EQ(GetGameData().mMouseOverMenu, c.over ? 1 : 0);
   }
 }
 

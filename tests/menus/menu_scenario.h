@@ -30,6 +30,8 @@ class MenuScenario : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame());
     ASSERT_TRUE(mGame.Flag("menu_render"));
+    // A new game's welcome window holds the game until its button is clicked.
+    ASSERT_TRUE(mGame.ConfirmWelcome());
     mHero = mGame.Data().mHero;
     ASSERT_NE(mHero, nullptr);
     ASSERT_EQ(mHero->GetUid(), 130);

@@ -83,6 +83,7 @@ TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
 TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
   harness::Game game(WithMenus());
   ASSERT_TRUE(game.NewGame());
+  ASSERT_TRUE(game.ConfirmWelcome());
   cGameData& data = game.Data();
   const int startLevel = data.mStartLevel;
   const int quitFrom = game.CurrentScene();
@@ -173,6 +174,7 @@ TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
 TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
   harness::Game game(WithMenus());
   ASSERT_TRUE(game.NewGame());
+  ASSERT_TRUE(game.ConfirmWelcome());
   cGameData& data = game.Data();
   GiveHero(game);
   data.mSaveName = u"cut_short";

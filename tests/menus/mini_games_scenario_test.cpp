@@ -39,6 +39,34 @@ class MiniGameScenario : public menu_scenario::MenuScenario {
   }
   // The hero uses the place it stands on: the level script's use flags fire.
   void Use() { ASSERT_TRUE(mHero->RaiseLevelUseFlags()); }
+  // Where each mini-game is played: the place whose use opens it, the open
+  // flag it sets, its menu and whether the game pauses while it is open.
+  struct Place {
+    const char* name;
+    int scene;
+    float x, y;
+    uint8_t cGameData::*open;
+    S slot;
+    bool pauses;
+  };
+  static constexpr Place kQuiz{"the exam desk", 102, 18.5f, 21.5f, &cGameData::mTestOpen, S::kTest, true};
+  static constexpr Place kBoard{"the notice board", 101, 32.5f, 25.5f, &cGameData::mStudyOpen, S::kStudy, false};
+  static constexpr Place kPadlock{"the shed's padlock", 101, 23.5f, 31.5f, &cGameData::mKeyOpen, S::kKey, false};
+  static constexpr Place kJigsaw{"the cafe's jigsaw", 103, 26.5f, 11.5f, &cGameData::mPuzzleOpen, S::kPuzzle, true};
+  static constexpr Place kWindow{"the airport's window", 158, 20.5f, 12.5f, &cGameData::mPlanetOpen, S::kPlanet, false};
+  // The hero uses the place; its mini-game opens, fades in over the scene
+  // and is returned.
+  Scene::MenuPrototype* Open(const Place& place) {
+    Start(place.scene, place.x, place.y);
+    Use();
+    cGameData& g = mGame.Data();
+    EXPECT_EQ(g.*place.open, 1) << place.name;
+    EXPECT_EQ(g.IsPaused(), place.pauses) << place.name;
+    Frames(12);
+    Scene::MenuPrototype* menu = Menu(place.slot);
+    EXPECT_EQ(menu->GetAlpha(), 255) << place.name;
+    return menu;
+  }
   void Frame() { MenuScenario::Frame(600, 700); }
   void Click(int x, int y) { MenuScenario::Frame(x, y, true); }
   Scene::MenuPrototype* Menu(S slot) { return GetMenuSet().Get(slot); }
@@ -49,21 +77,30 @@ class MiniGameScenario : public menu_scenario::MenuScenario {
   }
 };
 
+TEST_F(MiniGameScenario, AClickOnEachMiniGamesPlaceWalksTheHeroOntoItsUseCell) {
+  // The place a use click finds under the pointer sends the hero to the cell
+  // whose use flag opens the mini-game.
+  for (const Place& place : {kBoard, kPadlock, kQuiz, kJigsaw, kWindow}) {
+    SCOPED_TRACE(place.name);
+    Start(place.scene, 10.5f, 10.5f);
+    cGameData& g = mGame.Data();
+    g.mWalkTarget = {0.0f, 0.0f};
+    ASSERT_TRUE(mGame.Level().FindVipPlaceAt(int(place.x), int(place.y)));
+    EXPECT_EQ(g.mWalkTarget[0], place.x);
+    EXPECT_EQ(g.mWalkTarget[1], place.y);
+  }
+}
+
 TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
-  Start(102, 20.5f, 18.5f);  // a front desk of the lecture hall
-  // Friday ten o'clock: the exam begins; sitting at the desk now opens its quiz.
-  mGame.Clock().SetDate(-1, 5, 3, 10, 0);
-  mGame.Level().CallScriptFunction("on_timer");
+  // Friday twenty past ten, during the exam: sitting at the exam desk of the
+  // lecture hall opens its quiz.
+  Start(102, 18.5f, 21.5f);
   mGame.Clock().SetDate(-1, 5, 3, 10, 20);
-  Use();
   cGameData& g = mGame.Data();
+  auto& quiz = *static_cast<Scene::MenuTest*>(Open(kQuiz));
   ASSERT_EQ(g.mTestOpen, 1);
-  EXPECT_TRUE(g.IsPaused());
   EXPECT_EQ(g.mTestNumberText, u"1");  // the exam of the hall's script, on its first page
   EXPECT_EQ(g.mTestPageText, u"1");
-  Frames(12);
-  auto& quiz = *static_cast<Scene::MenuTest*>(Menu(S::kTest));
-  ASSERT_EQ(quiz.GetAlpha(), 255);
   EXPECT_EQ(quiz.GetSubjectQuestionCount(), 3);
   EXPECT_EQ(quiz.GetQuestion(), u"What is 7 x 8?");
   EXPECT_TRUE(Shown(u"What is 7 x 8?"));
@@ -101,10 +138,8 @@ TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
 }
 
 TEST_F(MiniGameScenario, TheNoticeBoardShowsTheLecturesWithoutCertificate) {
-  Start(101, 32.5f, 25.5f);
-  Use();
+  Scene::MenuPrototype* board = Open(kBoard);
   ASSERT_EQ(mGame.Data().mStudyOpen, 1);
-  Frames(12);
   // The timetable's lectures; the cafe's shift (its first row) is not listed.
   for (const char16_t* subject : {u"Mathematics", u"History", u"Japanese"}) EXPECT_TRUE(Shown(subject));
   EXPECT_TRUE(Shown(u"09:00 - 10:30"));
@@ -114,21 +149,16 @@ TEST_F(MiniGameScenario, TheNoticeBoardShowsTheLecturesWithoutCertificate) {
   Frame();
   EXPECT_FALSE(Shown(u"Mathematics"));
   EXPECT_TRUE(Shown(u"History"));
-  Scene::MenuPrototype* board = Menu(S::kStudy);
   Click(board->mX + Scene::MenuStudy::kButtonX + 20, board->mY + Scene::MenuStudy::kButtonY + 10);
   EXPECT_EQ(mGame.Data().mStudyOpen, 0);
   EXPECT_EQ(mGame.LogCount("###error###"), 0);
 }
 
 TEST_F(MiniGameScenario, TheShedsPadlockOpensOnItsCode) {
-  Start(101, 23.5f, 31.5f);
-  Use();
+  Scene::MenuPrototype* lock = Open(kPadlock);
   cGameData& g = mGame.Data();
   ASSERT_EQ(g.mKeyOpen, 1);
   EXPECT_EQ(g.mKeyCode, "12345");
-  Frames(12);
-  Scene::MenuPrototype* lock = Menu(S::kKey);
-  ASSERT_EQ(lock->GetAlpha(), 255);
   // A wrong try first, then wheel i turned i + 1 times.
   const int buttonY = lock->mY + Scene::MenuKey::kButtonY + 10;
   Click(lock->mX + Scene::MenuKey::kOpenX + 10, buttonY);
@@ -150,13 +180,9 @@ TEST_F(MiniGameScenario, TheShedsPadlockOpensOnItsCode) {
 }
 
 TEST_F(MiniGameScenario, TheCafesJigsawIsPuzzleSevenAndSolvedSetsItsFlags) {
-  Start(103, 26.5f, 11.5f);
-  Use();
+  auto& puzzle = *static_cast<Scene::MenuPuzzle*>(Open(kJigsaw));
   cGameData& g = mGame.Data();
   ASSERT_EQ(g.mPuzzleOpen, 1);
-  EXPECT_TRUE(g.IsPaused());
-  Frames(12);
-  auto& puzzle = *static_cast<Scene::MenuPuzzle*>(Menu(S::kPuzzle));
   // The world's picture 7 from data/gui/puzzle.pkg, in 64-pixel pieces.
   ASSERT_TRUE(puzzle.HasPicture());
   EXPECT_EQ(puzzle.GetColumns(), 8);
@@ -177,13 +203,9 @@ TEST_F(MiniGameScenario, TheCafesJigsawIsPuzzleSevenAndSolvedSetsItsFlags) {
 }
 
 TEST_F(MiniGameScenario, TheAirportWindowShowsTheNightSky) {
-  Start(158, 20.5f, 12.5f);
-  Use();
+  auto& sky = *static_cast<Scene::MenuPlanet*>(Open(kWindow));
   cGameData& g = mGame.Data();
   ASSERT_EQ(g.mPlanetOpen, 1);
-  Frames(12);
-  auto& sky = *static_cast<Scene::MenuPlanet*>(Menu(S::kPlanet));
-  EXPECT_EQ(sky.GetAlpha(), 255);
   EXPECT_TRUE(sky.mPage.HasImage(u"galaxy3.tga"));
   Click(500, 400);
   EXPECT_EQ(sky.GetPicture(), 2);

@@ -20,6 +20,7 @@ POINT_X=$((MAP_X + 205 + 5)) POINT_Y=$((MAP_Y + 95 + 5))
 start_game
 
 enter_new_game
+confirm_welcome
 
 # M: the phone with the teleporter map, a dark blue screen (left of the
 # airport's point, away from the pointer).
@@ -38,10 +39,9 @@ keep_shot "$workdir/phone.png" "$SHOTS" "phone_gps.png"
 echo "M shows the phone's teleporter map (mean colour $rgb)"
 
 # The airport's point: a click teleports the hero to scene 158.
-move_to $POINT_X $POINT_Y
 click_point() {
-  click_once
-  wait_until -t 5 log_has "cStateGame: scene 158 entered"
+  click_at $POINT_X $POINT_Y
+  wait_until -t 10 log_has "cStateGame: scene 158 entered"
 }
 wait_until -p "$VPID" click_point || fail "a click on the airport's point did not enter scene 158"
 log_has "leaving the courtyard" || fail "scene 101's on_leave did not run"

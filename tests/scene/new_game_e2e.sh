@@ -36,6 +36,11 @@ wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 10
 log_has "scene  [101] -----------------------------" || fail "the level loader did not log scene 101"
 log_has "scene  [0]" && fail "a scene 0 was loaded"
 echo "New game entered scene 101"
+# The welcome window's button lets the game go on; the pointer goes back to
+# New game's place, where the steps below start from.
+GX=512 GY=469
+confirm_welcome
+move_to 512 469
 
 # The mouse stays off the edges, so the view stays; the lawn shows at the top,
 # right of the menus drawn over the scene.

@@ -22,6 +22,13 @@ class PersonClick : public ::testing::Test {
     mGame = std::make_unique<harness::Game>(options);
     ASSERT_TRUE(mGame->NewGame());
     ASSERT_EQ(mGame->CurrentScene(), 101);
+    // The first quest's welcome window holds the game until its button (in
+    // the middle of the screen) is clicked.
+    mGame->MoveMouse(1024 / 2 - 1, 768 / 2);
+    mGame->Step(1);
+    mGame->Click();
+    mGame->Step(2);
+    ASSERT_TRUE(mGame->Flag("tutorial"));
     mHero = mGame->Data().mHero;
     mAnna = GetCharacterRegistry().GetCharacter(3);
     ASSERT_NE(mHero, nullptr);

@@ -232,6 +232,8 @@ TEST_F(PersonSceneTest, ThePersonsOfTheShownSceneAreDrawnFromThePool) {
 TEST_F(PersonSceneTest, AClickOnTheSceneWalksTheHeroThereAndTheDrawnFrameChanges) {
   Character* hero = GetGameData().mHero;
   ASSERT_NE(hero, nullptr);
+  // The first quest's welcome window was confirmed (no menus run here).
+  GetStory().SetFlag("tutorial");
   Frame();
   const fake::Draw* standing = DrawOf(*hero);
   ASSERT_NE(standing, nullptr);

@@ -30,6 +30,7 @@ share_of() {  # shot x y colour
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 enter_new_game
+confirm_welcome
 
 move_to $LAWN_X $LAWN_Y
 lawn_shown() {

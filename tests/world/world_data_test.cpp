@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -1057,3 +1058,30 @@ TEST_F(World, EverySeatAndCounterPlaceStandsAtItsPicture) {
           EXPECT_TRUE(served[scene].count({x, y})) << "scene " << scene << ": the " << *s.At(x, y).begin() << " at "
                                                    << x << ", " << y << " belongs to no seat or counter";
 }
+
+namespace {
+
+// A script that defines one of its event functions twice runs only the last
+// definition: the first is lost without a word (a merge that keeps both sides
+// of a script does exactly this).
+TEST_F(World, EveryScriptDefinesEachFunctionOnce) {
+  int scripts = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(At("data/script"))) {
+    if (entry.path().extension() != ".lua") continue;
+    ++scripts;
+    std::ifstream in(entry.path());
+    std::map<std::string, int> firstLine;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      // Top-level definitions only: "function name(" at the start of a line.
+      if (line.rfind("function ", 0) != 0) continue;
+      const std::string name = line.substr(9, line.find('(') - 9);
+      const auto [it, fresh] = firstLine.emplace(name, number);
+      EXPECT_TRUE(fresh) << entry.path().string() << ":" << number << " defines " << name << " again (first at line "
+                         << it->second << ")";
+    }
+  }
+  EXPECT_GE(scripts, 10) << "the persons' and the scenes' scripts";
+}
+
+}  // namespace

@@ -32,6 +32,11 @@ function on_init()
   Me:SetLastScene(Me:Scene())
 end
 
+-- An item came into the suitcase from a shop or a box.
+function on_take()
+  Map:Log("hero took item " .. Map:TakedItem())
+end
+
 -- The hero has arrived where the player clicked.
 function on_end_path()
   Map:Log("hero arrived at " .. Me:GetPlaceFlag())
@@ -42,11 +47,22 @@ function DoIdle()
 end
 
 -- In auto mode the hero follows his own plan table; at its place he waits.
+-- The plans the action menu starts (dance, read, ...) run where he stands:
+-- the log names each once.
+local logged_plan = nil
+
 function DoPlan()
+  local action = Me:Action()
+  if action ~= logged_plan then
+    logged_plan = action
+    Map:Log("hero starts to " .. action)
+  end
+  Me:Wait(2)
 end
 
 -- A plan of the hero's table has ended.
 function on_end_plan()
+  logged_plan = nil
 end
 
 function OnSit()

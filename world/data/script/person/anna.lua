@@ -18,6 +18,7 @@ end
 -- The topics the hero may bring up with her: the exam and the book always,
 -- the journey once she told about the exam.
 function on_set_speech_option()
+  Map:Log("anna offers her topics")
   Map:SpeechActive("exam")
   Map:SpeechActive("book")
   if Story:FlagPresent("anna_exam_told") then

@@ -3,8 +3,8 @@
 -- the path to the left); the way to the cafe is closed at night. The music
 -- comes from music.csv. The first visit starts quest Q1: the story flag "Q1"
 -- shows the welcome window, whose button sets "tutorial"; then an arrow points
--- at the suitcase ("tutor_inv_1") until the player opens it. A bin beside the
--- fountain (box 1) holds a sandwich. The first look at the fountain starts
+-- at the suitcase ("tutor_inv_1") until the player opens it. A bin by the
+-- path east of the fountain (box 1) holds a sandwich. The first look at the fountain starts
 -- the caretaker's help mini-dialog. The notice board shows the job board
 -- (the timetable of the lectures); the caretaker's shed has a combination
 -- lock (12345) that opens its door like the student card does.
@@ -24,6 +24,7 @@ end
 function on_init()
   set_up()
   Map:SetOnUseFlag("fountain", 28, 28)
+  Map:SetOnUseFlag("bin", 30, 28)
   Map:SetOnUseFlag("bin", 31, 28)
   -- The campus map beside the notice board: standing there opens the world map.
   Map:SetOnUseFlag("campus_map", 34, 24)
@@ -33,9 +34,6 @@ function on_init()
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     Story:SetFlag("Q1")
-    -- Confirmed at once for now: the scene's hover waits for "tutorial", and
-    -- the welcome window needs the menus in the game's frame.
-    Story:SetFlag("tutorial")
     Story:StartUniqueQuest("q1")
     -- The new student starts with a pen.
     local hero = Map:UidProtagonist()
@@ -59,6 +57,7 @@ function on_story_flag()
   if flag == "day_night" then
     Map:CloseExit(103)
   elseif flag == "tutorial" then
+    Map:Log("welcome confirmed")
     Story:SetFlag("tutor_inv_1")
   elseif flag == "fountain_seen" then
     Map:Log("fountain seen")
@@ -87,6 +86,7 @@ function on_level_flag()
   if Map:FlagName() == "fountain" then
     Story:SetFlag("fountain_seen")
   elseif Map:FlagName() == "bin" then
+    Map:Log("the bin opens")
     Map:SetMenu("box", 1)
   elseif Map:FlagName() == "noticeboard" then
     Map:SetMenu("study", 0)

@@ -13,9 +13,8 @@ end
 -- A saved game brings the level flags back itself: only on_init sets them.
 function on_init()
   set_up()
-  -- The front desks.
-  Map:SetOnUseFlag("desk", 20, 18)
-  Map:SetOnUseFlag("desk", 22, 18)
+  -- The exam desk in front of the study desks (place 102_exam_desk).
+  Map:SetOnUseFlag("desk", 18, 21)
   Map:Log("entering the lecture hall")
   Story:UpdateUniqueQuest("q1", "q1_hall")
 end
@@ -28,10 +27,14 @@ function on_story_flag()
   local flag = Story:LastFlag()
   if flag == "q1_done" then
     Story:EndUniqueQuest("q1")
+    -- Seated in the lecture hall, the new student is enrolled: the action
+    -- menu offers the hero's own activities from now on.
+    Story:SetFlag("matrikulation")
   elseif flag == "certificat yes" then
     Story:RemoveFlag("certificat yes")
     if not Map:HasCertificat(Map:GetExamenNumber()) then
       Map:GetCertificat()
+      Map:Log("exam passed")
     end
   elseif flag == "certificat no" then
     Story:RemoveFlag("certificat no")
@@ -50,9 +53,10 @@ function on_level_flag()
   if Map:FlagName() == "desk" then
     Story:SetFlag("q1_done")
     -- Sitting the exam (Friday from ten to noon) opens its quiz.
+    -- A hero who comes in after ten still finds the exam set.
     local hour = Map:GetHour()
-    if Map:GetExamenNumber() == 1 and Map:GetDayWeek() == 5 and hour >= 10 and hour < 12
-        and not Map:HasCertificat(1) then
+    if Map:GetDayWeek() == 5 and hour >= 10 and hour < 12 and not Map:HasCertificat(1) then
+      Map:SetExamenNumber(1)
       Map:TestRun()
     end
   end

@@ -1,10 +1,10 @@
 -- Scene 103, the cafe and bookshop: the counter opens the shop, which sells
 -- the book for the lecture (item 1), a coffee (6), a sandwich (7) and the
--- gold ring (266) that switches the phone's GPS to the region map. A jigsaw
--- lies on the table by the window (puzzle 7, pieces of 64 pixels). At the
--- travel desk (the counter by the middle shelf) the hero pays the student
--- fare for the flight from the airport (158) abroad (202); Doc then hands
--- over the ticket.
+-- gold ring (266) that switches the phone's GPS to the region map, and a
+-- music player (222). A jigsaw lies on the table by the window (puzzle 7,
+-- pieces of 64 pixels). At the travel desk (the counter by the middle shelf)
+-- the hero pays the student fare for the flight from the airport (158)
+-- abroad (202); Doc then hands over the ticket.
 
 local TICKET_ABROAD = 2   -- destination of the flight 158 -> 202
 local STUDENT_FARE = 6
@@ -28,6 +28,13 @@ function on_init()
   if Map:NotInShop(1, 266) then
     Map:ItemToShop(1, 266, 60)
   end
+  -- And a music player (item 222): held, it puts the player's icon in the bar.
+  if Map:NotInShop(1, 222) then
+    Map:ItemToShop(1, 222, 2)
+  end
+  -- The counter by the book shelves (cell 22, 15): the hero stands in front.
+  Map:SetOnUseFlag("counter", 23, 16)
+  -- The same counter used from the room's side (cell 24, 20).
   Map:SetOnUseFlag("counter", 24, 20)
   Map:SetOnUseFlag("jigsaw", 26, 11)
   Map:SetOnUseFlag("travel_desk", 29, 19)
@@ -72,6 +79,7 @@ end
 
 function on_level_flag()
   if Map:FlagName() == "counter" then
+    Map:Log("the counter opens the shop")
     Map:StartMenuShop(1)
   elseif Map:FlagName() == "jigsaw" then
     Map:SetNumberPuzzle(7)

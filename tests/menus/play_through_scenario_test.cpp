@@ -1,0 +1,341 @@
+// The whole game from New game to the first exam's certificate, played on the
+// real game and the sample world through the scenario harness with the menus
+// the game state draws and updates itself: every step is a click or a key,
+// where a player would put it (the places on the screen are read from the
+// scene's view and the menus' own rectangles). The hero opens the suitcase
+// the tutorial points at, walks up to Anna and asks her about the exam, walks
+// to the cafe and buys the book at its counter, reads the welcome letter,
+// moves the clock on to the Friday of the exam, walks to the lecture hall and
+// sits the exam at the exam desk, answering its three questions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/shell/config.h"
+#include "character/character.h"
+#include "character/character_registry.h"
+#include "character/clips/clip_player.h"
+#include "gamedata/game_data.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_post.h"
+#include "gui/menus/menu_speech.h"
+#include "gui/menus/menu_test.h"
+#include "harness/harness.h"
+#include "app/shell/cursor.h"
+#include "platform/keys.h"
+#include "scene/game_clock.h"
+#include "scene/map.h"
+#include "scene/map_scroller.h"
+
+namespace {
+
+using S = cMenuSet::Slot;
+
+harness::Options WithMenus() {
+  harness::Options options;
+  options.menus = true;
+  return options;
+}
+
+class PlayThrough : public ::testing::Test {
+ protected:
+  // Frames enough for any walk across a scene (at 60 frames a second).
+  static constexpr int kWalkFrames = 60 * 120;
+  // Frames enough for a menu to open or a line to show.
+  static constexpr int kMenuFrames = 120;
+
+  // A click at a screen point: the pointer moves there, rests two frames (the
+  // game's hover logic sees it), the button goes down and up, and the next
+  // frame's menus and scene take the click the input step noted.
+  void ClickAt(int x, int y) {
+    mGame.MoveMouse(x, y);
+    mGame.Step(2);
+    mGame.Click();
+    mGame.Step(2);
+  }
+  void ClickCell(int x, int y) {
+    const auto [sx, sy] = mGame.CellToScreen(x, y);
+    ClickAt(sx, sy);
+  }
+  void Key(int key) {
+    mGame.TapKey(key);
+    mGame.Step();
+  }
+  bool Until(const std::function<bool()>& done, int frames = kMenuFrames) { return mGame.StepUntil(done, frames); }
+  Scene::MenuPrototype* Menu(S slot) { return GetMenuSet().Get(slot); }
+  bool Opaque(S slot) { return Menu(slot)->GetAlpha() == 255; }
+
+  // The place of a texture of the menu's sheet drawn in the last frame at
+  // left == x (the first such), or {-1, -1}.
+  std::pair<int, int> DrawnAtLeft(Scene::MenuPrototype* menu, int x) {
+    for (const fake::Draw& draw : mGame.Renderer().mDraws) {
+      if (draw.kind != fake::Draw::kTexture || int(draw.dest.left) != x) continue;
+      for (size_t page = 0; page < menu->mPage.GetPageTextureCount(); ++page)
+        if (menu->mPage.GetPageTexture(page).Get() == draw.texture) return {int(draw.dest.left), int(draw.dest.top)};
+    }
+    return {-1, -1};
+  }
+  // The conversation box's continue button: the line after `text`, once it shows.
+  void ContinueAfter(const std::u16string& text) {
+    auto& box = *static_cast<Scene::MenuDialog*>(Menu(S::kDialog));
+    ASSERT_TRUE(Until([&] { return box.mText == text && box.mTextAlpha >= 255; })) << "the box shows " << Narrow(box.mText) << " dialog " << int(mGame.Data().mDialogOpen) << " alpha " << box.mTextAlpha << " menu alpha " << box.GetAlpha() << " start " << int(mGame.Data().mSpeechStart) << " done " << int(mGame.Data().mSpeechDone) << " monch " << mGame.Flag("monch") << " paused " << mGame.Data().IsPaused();
+    const int x = (GetConfig().mScreenWidth - 550) / 2 + 410;
+    const auto [left, top] = DrawnAtLeft(&box, x);
+    ASSERT_GE(top, 0) << "no continue button drawn";
+    ClickAt(left + 30, top + 12);
+  }
+  std::vector<std::u16string> Answers() {
+    std::vector<std::u16string> out;
+    for (const Scene::SpeechAnswer& a : static_cast<Scene::MenuSpeech*>(Menu(S::kSpeech))->mAnswers)
+      out.push_back(a.mText);
+    return out;
+  }
+  void ChooseAnswer(const std::u16string& text) {
+    auto& choice = *static_cast<Scene::MenuSpeech*>(Menu(S::kSpeech));
+    ASSERT_TRUE(Until([&] {
+      return choice.GetAlpha() == 255 && std::any_of(choice.mAnswers.begin(), choice.mAnswers.end(),
+                                                     [&](const Scene::SpeechAnswer& a) { return a.mText == text; });
+    })) << "the answer choice does not offer " << Narrow(text);
+    for (const Scene::SpeechAnswer& a : choice.mAnswers)
+      if (a.mText == text) return ClickAt(choice.mX + a.mX + 10, choice.mY + a.mY + 10);
+  }
+  // A screen point clear of the portrait, the icon bar, the clock and the
+  // screen's edges.
+  static bool Clear(int x, int y) {
+    return x >= 130 && y >= 135 && x <= GetConfig().mScreenWidth - 60 && y <= GetConfig().mScreenHeight - 60;
+  }
+  // Brings a cell of the area into the clear part of the screen as a player
+  // does (the pointer at the screen's edge toward the area's middle scrolls
+  // the view) and gives the cell nearest the middle that is clear.
+  std::pair<int, int> ScrollToArea(int left, int top, int right, int bottom) {
+    const int mx = (left + right) / 2, my = (top + bottom) / 2;
+    for (int i = 0; i < 2000; ++i) {
+      std::pair<int, int> best{-1, -1};
+      int bestDistance = 1 << 30;
+      for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+          const auto [sx, sy] = mGame.CellToScreen(x, y);
+          const int d = (x - mx) * (x - mx) + (y - my) * (y - my);
+          if (Clear(sx, sy) && d < bestDistance) best = {x, y}, bestDistance = d;
+        }
+      if (best.first >= 0) return best;
+      const auto [sx, sy] = mGame.CellToScreen(mx, my);
+      const int w = GetConfig().mScreenWidth, h = GetConfig().mScreenHeight;
+      mGame.MoveMouse(sx < 130 ? 2 : sx > w - 60 ? w - 3 : w / 2, sy < 135 ? 2 : sy > h - 60 ? h - 3 : h / 2);
+      mGame.Step();
+    }
+    ADD_FAILURE() << "no cell of " << left << "," << top << " - " << right << "," << bottom << " came into view";
+    return {mx, my};
+  }
+  void ClickCellInView(int x, int y) {
+    const auto [cx, cy] = ScrollToArea(x, y, x, y);
+    ClickCell(cx, cy);
+  }
+  // The hero walks out of the scene by the exit to `target`: a click on a
+  // cell of its area, scrolled into view.
+  void LeaveFor(int target) {
+    const int from = mGame.CurrentScene();
+    Scene::cMap& level = mGame.Level();
+    const Scene::LevelExit* exit = nullptr;
+    for (int i = 1; i < level.mExitCount && i < Scene::cMap::kMaxExits && !exit; ++i) {
+      const Scene::LevelExit& e = level.mLevelExits[size_t(i)];
+      if (e.mEnabled && e.mTargetScene == target) exit = &e;
+    }
+    ASSERT_NE(exit, nullptr) << "no open exit " << from << " -> " << target;
+    const auto [x, y] = ScrollToArea(exit->mLeft, exit->mTop, exit->mRight, exit->mBottom);
+    ClickCell(x, y);
+    ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == target && mGame.InScene(); }, kWalkFrames))
+        << "the hero did not reach scene " << target << " from " << from;
+    mGame.Step(30);
+  }
+  static std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+  // The log's warnings and errors, one a line.
+  std::vector<std::string> Complaints() {
+    std::vector<std::string> out;
+    const std::string log = mGame.LogText();
+    static const std::regex entry("<(warning|error)>([^<]*)</(warning|error)>");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), entry); it != std::sregex_iterator(); ++it)
+      out.push_back((*it)[2].str());
+    return out;
+  }
+
+  harness::Game mGame{WithMenus()};
+};
+
+TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_EQ(mGame.CurrentScene(), 101);
+  Character* hero = g.mHero;
+  ASSERT_NE(hero, nullptr);
+  ASSERT_EQ(hero->GetUid(), 130);
+  ASSERT_TRUE(mGame.Flag("menu_render"));
+  mGame.Step(30);
+  EXPECT_EQ(mGame.Clock().GetWeekday(), 3);
+  EXPECT_EQ(mGame.Clock().GetHour(), 8);
+
+  // The welcome window holds the new game until its button is clicked.
+  EXPECT_TRUE(g.IsPaused());
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  EXPECT_FALSE(g.IsPaused());
+
+  // The tutorial points at the suitcase: its icon, first in the bar, opens it.
+  ASSERT_TRUE(mGame.Flag("tutor_inv_1"));
+  ClickAt(40, 135);
+  ASSERT_TRUE(Until([&] { return g.mInventoryOpen && Opaque(S::kInventory); })) << "the suitcase did not open";
+  EXPECT_GT(hero->GetInventory().CountItem(2), 0) << "the pen of the first visit";
+  Key(plat::vk::kEscape);
+  ASSERT_TRUE(Until([&] { return !g.mInventoryOpen && !Menu(S::kInventory)->IsVisible(); }));
+  EXPECT_FALSE(mGame.Flag("tutor_inv_1"));
+
+  // Anna waits in the courtyard: a click on her walks the hero up to her and
+  // she greets him.
+  Character* anna = GetCharacterRegistry().GetCharacter(3);
+  ASSERT_NE(anna, nullptr);
+  ASSERT_EQ(anna->mScene, 101);
+  {
+    const cClipPlayer& clip = anna->GetClipPlayer();
+    const int x = anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2;
+    const int y = anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2;
+    ClickAt(x, y);
+  }
+  ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Anna began";
+  auto& box = *static_cast<Scene::MenuDialog*>(Menu(S::kDialog));
+  ASSERT_TRUE(Until([&] { return !box.mText.empty(); }));
+  const std::u16string greeting = box.mText;
+  EXPECT_TRUE(greeting == u"Hi, you must be new here." || greeting == u"Oh, a new face on the campus!")
+      << Narrow(greeting);
+  ContinueAfter(greeting);
+  ContinueAfter(u"I am Anna. Ask me anything about the campus.");
+  ChooseAnswer(u"- The exam");
+  ContinueAfter(u"The first exam is on Friday morning, in the lecture hall.");
+  ContinueAfter(u"Read the book before it. It helps, really!");
+  ASSERT_TRUE(Until([&] { return mGame.Flag("anna_exam_told"); }));
+  // Her script offers the journey now.
+  ASSERT_TRUE(Until([&] { return Answers().size() == 4; }));
+  EXPECT_EQ(Answers(), (std::vector<std::u16string>{u"- The exam", u"- The book", u"- The journey", u"- Goodbye."}));
+  ChooseAnswer(u"- Goodbye.");
+  ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.mDialogOpen; }));
+  EXPECT_FALSE(g.IsPaused());
+
+  // To the cafe: its counter sells the book.
+  LeaveFor(103);
+  ClickCellInView(24, 20);
+  ASSERT_TRUE(Until([&] { return g.mShopOpen && Opaque(S::kShop); }, kWalkFrames)) << "the counter opened no shop";
+  const int money = hero->GetInventory().GetMoney();
+  ASSERT_FALSE(g.mShopShelf.empty());
+  ASSERT_EQ(g.mShopShelf[0].mItem, 1);
+  {
+    Scene::MenuPrototype* shop = Menu(S::kShop);
+    ClickAt(shop->mX + 50, shop->mY + 40);
+  }
+  EXPECT_EQ(hero->GetInventory().CountItem(1), 1) << "the book";
+  EXPECT_EQ(hero->GetInventory().GetMoney(), money - 8);
+  Key(plat::vk::kEscape);
+  ASSERT_TRUE(Until([&] { return !g.mShopOpen && !g.mInventoryOpen; }));
+
+  // The welcome letter: the mail icon opens the letter bag, its first row the
+  // letter, OK closes the letter and P the bag.
+  ClickAt(40, 215);
+  ASSERT_TRUE(Until([&] { return g.mPostOpen && Opaque(S::kPost); })) << "the mail icon opened no letter bag";
+  auto& bag = *static_cast<Scene::MenuPost*>(Menu(S::kPost));
+  ClickAt(bag.mX + 95, bag.mY + 220);
+  ASSERT_TRUE(Until([&] { return bag.DocumentOpen(); })) << "the first row opened no letter";
+  ASSERT_GE(bag.OpenDocument(), 0);
+  ASSERT_LT(size_t(bag.OpenDocument()), hero->mDocuments.size());
+  EXPECT_EQ(hero->mDocuments[size_t(bag.OpenDocument())].mKind, 5) << "a mail";
+  EXPECT_FALSE(hero->mNewMail);
+  mGame.Step(2);
+  ClickAt(bag.mX + 262 + 20, bag.mY + 410 + 10);
+  ASSERT_TRUE(Until([&] { return !bag.DocumentOpen(); })) << "OK did not close the letter";
+  Key('P');
+  ASSERT_TRUE(Until([&] { return !g.mPostOpen; }));
+
+  // The clock's panel: a day and a day, then three hours: Friday 11:00.
+  Scene::MenuPrototype* time = Menu(S::kTime);
+  ClickAt(time->mX + 300, time->mY + 70);
+  mGame.Step(30);
+  for (int jump : {3, 3, 0}) {
+    const int left = time->mX + (jump % 2 ? 190 : 70), top = time->mY + (jump < 2 ? 115 : 143);
+    ClickAt(left + 40, top + 12);
+  }
+  EXPECT_EQ(mGame.Clock().GetWeekday(), 5);
+  EXPECT_EQ(mGame.Clock().GetHour(), 11);
+
+  // Back through the courtyard to the lecture hall.
+  LeaveFor(101);
+  LeaveFor(102);
+
+  // The exam desk: the exam's quiz.
+  ClickCellInView(18, 21);
+  ASSERT_TRUE(Until([&] { return g.mTestOpen && Opaque(S::kTest); }, kWalkFrames)) << "the desk opened no quiz";
+  auto& quiz = *static_cast<Scene::MenuTest*>(Menu(S::kTest));
+  const std::pair<std::u16string, std::u16string> answers[] = {
+      {u"What is 7 x 8?", u"56"}, {u"Which of these numbers is a prime?", u"29"}, {u"What is half of a quarter?", u"One eighth"}};
+  for (size_t i = 0; i < std::size(answers); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(Until([&] { return quiz.GetQuestion() == answers[i].first; }));
+    const std::vector<std::u16string> offered = quiz.GetAnswers();
+    const auto k = std::find(offered.begin(), offered.end(), answers[i].second) - offered.begin();
+    ASSERT_LT(size_t(k), offered.size());
+    ClickAt(quiz.mX + Scene::MenuTest::kBoxX[k] + 30, quiz.mY + 100 + Scene::MenuTest::kBoxY[k] + 20);
+    if (i + 1 < std::size(answers)) ClickAt(quiz.mX + 210 + 20, quiz.mY + quiz.mHeight - 90 + 10);
+  }
+  EXPECT_EQ(hero->CountCorrectAnswers(1), 3);
+  // The finish button closes the quiz; the game runs again and the lecture
+  // hall's script hands out the certificate of the pass.
+  ClickAt(quiz.mX + 240 + 70 + 20, quiz.mY + quiz.mHeight - 90 + 10);
+  ASSERT_TRUE(Until([&] { return !g.mTestOpen && !quiz.IsVisible(); }));
+  EXPECT_FALSE(g.IsPaused());
+  ASSERT_TRUE(Until([&] { return hero->HasCertificat(1); })) << "no certificate after the pass";
+  EXPECT_TRUE(mGame.Flag("new_certificat_1"));
+  EXPECT_EQ(mGame.LogCount("exam passed"), 1);
+
+  // No Lua error and no warning or error but the listed ones.
+  const std::set<std::string> allowed = {
+      "Size in GFX Engine: ",  // the start-up's report of the texture memory, a warning by tradition
+  };
+  for (const std::string& line : Complaints()) {
+    bool listed = false;
+    for (const std::string& a : allowed) listed = listed || line.find(a) != std::string::npos;
+    EXPECT_TRUE(listed) << "not listed: " << line;
+  }
+  const std::string log = mGame.LogText();
+  const size_t lua = log.find("###error###");
+  EXPECT_EQ(lua, std::string::npos) << "a Lua error: " << log.substr(lua == std::string::npos ? 0 : (lua > 400 ? lua - 400 : 0), 500);
+}
+
+TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_EQ(mGame.CurrentScene(), 101);
+  mGame.Step(30);
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  Key('M');
+  ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone";
+  // The GPS map of the home region; the airport's point (always known).
+  Scene::MenuPrototype* phone = Menu(S::kSMS);
+  ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
+  ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
+      << "the hero is in scene " << mGame.CurrentScene();
+  EXPECT_EQ(g.mSmsOpen, 0);
+}
+
+TEST_F(PlayThrough, JShowsTheQuestLogAndJHidesItAgain) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  mGame.Step(30);
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  Key('J');
+  ASSERT_TRUE(Until([&] { return g.mLogOpen && Opaque(S::kLog); })) << "J opened no quest log";
+  Key('J');
+  ASSERT_TRUE(Until([&] { return !g.mLogOpen; })) << "J did not close the quest log";
+}
+
+}  // namespace
