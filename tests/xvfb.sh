@@ -313,26 +313,36 @@ take_mouse() {
   GX=512 GY=384
 }
 
-# skip_intro: Escape (which skips the intro's text), then up to a minute for
-# the new game to enter scene 101. Retried with wait_until until the scene
-# comes, as loading takes a while on a busy machine.
+# skip_intro: Escape skips the intro's text, then the new game enters scene
+# 101. The game reads its keys between frames: on a busy machine a tap's press
+# and release both come before one frame and the key is never seen, and the
+# text alone would scroll for many minutes. Escape is held until the text is
+# over (the screen goes black for the intro's pause, or the level loads) and
+# let go before the scene's first frame, where it would open the game menu.
+intro_text_over() {
+  log_has "scene  [101]" && return 0
+  shoot "$workdir/intro_end.png" || return 1
+  mean_rgb "$workdir/intro_end.png" 600 40 200 480 | awk '{ exit !($1 < 0.06 && $2 < 0.06 && $3 < 0.06) }'
+}
 skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
+  local over
+  xdotool keydown Escape 2>/dev/null
+  wait_until -t 300 -p "$VPID" intro_text_over
+  over=$?
+  xdotool keyup Escape 2>/dev/null
+  [ "$over" -eq 0 ] && wait_until -t 300 -p "$VPID" log_has "cStateGame: scene 101 entered"
 }
 
 # enter_new_game: from the started program to scene 101 of a new game: the
 # start menu shown (show_start_menu), the mouse taken (take_mouse), a click on
-# New game 85 pixels below the centre, and an intro before the scene skipped
-# with Escape once the scene has not come by itself.
+# New game 85 pixels below the centre, and the intro skipped (skip_intro).
 # Needs WID, WX, WY and LOG (start_game).
 enter_new_game() {
   show_start_menu
   take_mouse
   move_to 512 469
   click_once
-  wait_until -t 20 -p "$VPID" log_has "cStateGame: scene 101 entered" ||
-    wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
+  skip_intro || fail "New game did not enter scene 101"
   echo "New game entered scene 101"
 }
 
