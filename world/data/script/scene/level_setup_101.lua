@@ -34,7 +34,7 @@ function on_init()
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
     -- A new game opens the view on the fountain; the hero stands on the lawn
-    -- below it, off the persons' ways to the exits.
+    -- beyond it, off the persons' ways to the exits.
     MapScroller:JumpTo(27, 28)
     Story:SetFlag("Q1")
     Story:StartUniqueQuest("q1")
