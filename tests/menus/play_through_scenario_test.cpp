@@ -267,6 +267,10 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   }
   EXPECT_EQ(mGame.Clock().GetWeekday(), 5);
   EXPECT_EQ(mGame.Clock().GetHour(), 11);
+  // Each jump names the day and time it reached in the log.
+  EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 4 at 08:"), 1);
+  EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 5 at 08:"), 1);
+  EXPECT_EQ(mGame.LogCount("clock panel: 3 hours on, now day 5 at 11:"), 1);
 
   // Back through the courtyard to the lecture hall.
   LeaveFor(101);

@@ -46,6 +46,7 @@ function on_timer()
   -- The exam of the first week: Friday at ten.
   if Map:GetDayWeek() == 5 and Map:GetHour() == 10 and Map:GetMinute() == 0 then
     Map:SetExamenNumber(1)
+    Map:Log("the exam begins")
   end
 end
 
