@@ -35,9 +35,6 @@ TO_HALL="420 200"
 TO_CAFE="460 120"
 COUNTER="460 300"
 TO_COURTYARD="620 580"
-# The lecture hall (102) with the view at its right end: the exam desk
-# (cell 18, 21).
-DESK="${DESK:-300 420}"
 # The welcome window (328 x 155) and the conversation box (550 wide) in the
 # middle; the suitcase slides in at (80, 164); the shop's shelf (460 x 460)
 # at (564, 154); the letter bag (620 x 460) at (202, 154) and a letter
@@ -48,9 +45,9 @@ SUITCASE="200 200 150 300"
 SHELF="460 460 564 154"
 QUIZ="400 300 312 234"
 # The conversation: its continue button, the answer choice's rows (25 pixels
-# apart from 286).
+# apart from 288; the middle of their text).
 CONTINUE="657 331"
-row() { echo "377 $((286 + 25 * $1))"; }
+row() { echo "410 $((288 + 25 * $1))"; }
 # The clock panel (150, 4): its fast run (+60 minutes) and the jump panel's
 # button; the jumps +3 and +24 and the panel they lie on.
 FAST_RUN="185 28"
@@ -303,9 +300,30 @@ echo "Friday: the exam is on"
 # ---- 8. the exam desk, the quiz, the certificate -------------------------------
 step "the exam"
 settled hall $QUIZ
-click $DESK
+# Where the view stands: a click on the floor walks the hero to a cell the log
+# names; the desk's point follows from it (cell (x, y) has its middle 40 (x -
+# y) to the right and 20 (x + y) below the view's corner).
+ARRIVED=$(log_count "hero arrived at")
+click 600 560
 away
-wait_until -t 240 -p "$VPID" changed "$workdir/hall.png" $QUIZ || fail "the exam desk opened no quiz"
+wait_until -t 240 -p "$VPID" log_count_above "hero arrived at" "$ARRIVED" || fail "the hero did not walk in the lecture hall"
+read -r HX HY <<<"$(log_text | grep -F "hero arrived at 102_" | tail -n1 | sed -n 's/.*102_\([0-9]*\)_\([0-9]*\).*/\1 \2/p')"
+[ -n "${HY:-}" ] || fail "the hero's walk ended outside the lecture hall's cells"
+HX=$((10#$HX)) HY=$((10#$HY))
+VIEW_C=$((600 - 40 * (HX - HY))) VIEW_D=$((560 - 20 * (HX + HY)))
+echo "the hero stepped onto cell $HX, $HY"
+# The desk (cell 18, 21) and, should the view's corner be a cell off, the
+# cells beside it, until the desk is used.
+for beside in "0 0" "0 1" "1 0" "-1 0" "0 -1" "1 1"; do
+  read -r dx dy <<<"$beside"
+  ARRIVED=$(log_count "hero arrived at")
+  click $((VIEW_C + 40 * (18 + dx - 21 - dy))) $((VIEW_D + 20 * (18 + dx + 21 + dy)))
+  away
+  wait_until -t 240 -p "$VPID" eval 'log_has "the exam desk is used" || log_count_above "hero arrived at" "$ARRIVED"'
+  log_has "the exam desk is used" && break
+done
+log_has "the exam desk is used" || fail "no click reached the exam desk"
+wait_until -t 60 -p "$VPID" changed "$workdir/hall.png" $QUIZ || fail "the exam desk opened no quiz"
 settled quiz $QUIZ || fail "the quiz did not come to rest"
 keep_shot "$workdir/quiz.png" "$SHOTS" play_11_quiz.png
 # Its answer boxes (at 62 or 362, 295 or 375 of the quiz) and the right one of

@@ -217,6 +217,9 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   ContinueAfter(u"The first exam is on Friday morning, in the lecture hall.");
   ContinueAfter(u"Read the book before it. It helps, really!");
   ASSERT_TRUE(Until([&] { return mGame.Flag("anna_exam_told"); }));
+  // Her script names the greeting and the topic it answered.
+  EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("anna answers anna/exam"), 1);
   // Her script offers the journey now.
   ASSERT_TRUE(Until([&] { return Answers().size() == 4; }));
   EXPECT_EQ(Answers(), (std::vector<std::u16string>{u"- The exam", u"- The book", u"- The journey", u"- Goodbye."}));
@@ -300,6 +303,7 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   ASSERT_TRUE(Until([&] { return hero->HasCertificat(1); })) << "no certificate after the pass";
   EXPECT_TRUE(mGame.Flag("new_certificat_1"));
   EXPECT_EQ(mGame.LogCount("exam passed"), 1);
+  EXPECT_EQ(mGame.LogCount("the exam desk is used"), 1);
 
   // No Lua error and no warning or error but the listed ones.
   const std::set<std::string> allowed = {

@@ -52,6 +52,7 @@ end
 
 function on_level_flag()
   if Map:FlagName() == "desk" then
+    Map:Log("the exam desk is used")
     Story:SetFlag("q1_done")
     -- Sitting the exam (Friday from ten to noon) opens its quiz.
     -- A hero who comes in after ten still finds the exam set.
