@@ -24,17 +24,19 @@ SHOTS=$2
 FAIL_PREFIX=play FAIL_SHOTS="screen welcome courtyard suitcase talk shop letter hall panel quiz"
 source "$(dirname "$0")/../xvfb.sh"
 
-# Window points (of 1024 x 768). In the courtyard (101) with the view at its
-# right end, Anna's waiting place is at (340, 410) and the path up to the
-# lecture hall (exit cell 27, 19) at (420, 200); at its left end the path to
-# the cafe (cell 16, 26) at (460, 120). In the cafe (103) with the view at its
-# right end the counter (cell 22, 15) is at (460, 300) and the way back to
-# the courtyard (cell 31, 20) at (620, 580).
-ANNA="340 410"
+# Window points (of 1024 x 768). A point of the scene shows the cell one row
+# up (y - 1) of the one the view's corner gives: cell (x, y) is reached at the
+# corner plus (40 (x - y - 1), 20 (x + y + 1)). In the courtyard (101) with
+# the view at its right end the corner is at (100, -720): the path up to the
+# lecture hall (exit cell 27, 18) is at (420, 200); at its left end it is at
+# (860, -720): the path to the cafe (cell 15, 28) at (300, 160). In the cafe
+# (103) with the view at its right end the corner is at (180, -440): the
+# counter (cell 22, 15) is at (460, 300) and the way back to the courtyard
+# (cell 31, 20) at (580, 600).
 TO_HALL="420 200"
-TO_CAFE="460 120"
+TO_CAFE="300 160"
 COUNTER="460 300"
-TO_COURTYARD="620 580"
+TO_COURTYARD="580 600"
 # The welcome window (328 x 155) and the conversation box (550 wide) in the
 # middle; the suitcase slides in at (80, 164); the shop's shelf (460 x 460)
 # at (564, 154); the letter bag (620 x 460) at (202, 154) and a letter
@@ -74,8 +76,7 @@ enter_new_game
 # ---- 1. the welcome window holds the new game -------------------------------
 step "the welcome window"
 away
-# The scene fades in from black first.
-wait_until -p "$VPID" lawn_shown 800 || fail "the courtyard did not show (mean colour ${RGB:-?})"
+wait_until -p "$VPID" welcome_shown || fail "the welcome window did not show (mean colour ${WELCOME_RGB:-none})"
 settled welcome $WELCOME || fail "the screen did not come to rest after the new game"
 log_has "welcome confirmed" && fail "the welcome was confirmed before its button was clicked"
 keep_shot "$workdir/welcome.png" "$SHOTS" play_01_welcome.png
