@@ -76,7 +76,9 @@ wait_until -p "$VPID" laptop_shown || fail "the laptop icon did not open the lap
 mark_click_time
 # The ink's row, then the buy button: the hero's money (the coin at the top,
 # 60 x 40 at (514, 32)) goes down.
+settled shop 300 120 342 254
 click_at $((212 + 130 + 20)) $((164 + 90 + 60))
+wait_until -p "$VPID" changed "$workdir/shop.png" 300 120 342 254 || fail "the ink's row was not chosen"
 shoot "$workdir/chosen.png"
 click_at $((212 + 250)) $((164 + 278))
 wait_until -p "$VPID" changed "$workdir/chosen.png" 60 40 514 32 || fail "the buy button took no money"
