@@ -288,3 +288,40 @@ hold_key() {
   xdotool keyup "$key" 2>/dev/null
   return $status
 }
+
+# ---- the courtyard of a new game, before its view has scrolled --------------
+# A new game shows the courtyard (scene 101) with the middle of its fountain's
+# cell (28, 28) at (520, 420) of the window; one cell right (x + 1) is 40
+# pixels right and 20 down, one cell down (y + 1) 40 left and 20 down. The view
+# stays while the pointer keeps off the screen's edges.
+# cell_point <x> <y>: sets PX, PY to the window point of the middle of cell (x, y).
+cell_point() {
+  PX=$((520 + 40 * ($1 - 28) - 40 * ($2 - 28)))
+  PY=$((420 + 20 * ($1 - 28) + 20 * ($2 - 28)))
+}
+# person_cell <model> [plan]: the cell a person's script logged when the
+# person last came to a plan (Anna and Boris note each new plan with
+# their cell: "anna: wait at 101_courtyard, cell 32 26"), or to the plan given;
+# sets CELL_X, CELL_Y and PLAN_LINE. False until the log holds such a line.
+person_cell() {
+  local line
+  line=$(log_text | grep -o -- "$1: ${2:-[^,]*}, cell [0-9]* [0-9]*" | tail -n 1)
+  [ -n "$line" ] || return 1
+  PLAN_LINE=$line
+  line=${line##*, cell }
+  CELL_X=${line% *} CELL_Y=${line#* }
+}
+# anna_point: Anna waits in the courtyard from eight to nine, and the game
+# clock runs in real time (1.8 s a game minute) once the welcome window is
+# confirmed. Waits for her script's note of the cell she waits in and sets
+# PX, PY to the middle of her body in her latest cell (25 pixels above her
+# feet) in the first view of the courtyard. A run that talks to her does so
+# first, right after the welcome: whatever comes before takes as long as the
+# machine needs while the welcome window holds the clock.
+anna_point() {
+  wait_until -p "$VPID" person_cell anna "wait at 101_courtyard" ||
+    fail "Anna did not come to wait in the courtyard"
+  person_cell anna
+  cell_point "$CELL_X" "$CELL_Y"
+  PY=$((PY - 25))
+}

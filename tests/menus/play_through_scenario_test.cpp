@@ -368,6 +368,8 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   ContinueAfter(u"I am Anna. Ask me anything about the campus.");
   ChooseAnswer(u"- The book");
   ContinueAfter(u"The bookshop in the cafe sells the book you need.");
+  EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("anna answers anna/book"), 1);
   // Back at the choice: goodbye.
   ChooseAnswer(u"- Goodbye.");
   EXPECT_FALSE(mGame.Flag("anna_talk")) << "goodbye left her talk flag";
@@ -395,6 +397,8 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   ASSERT_TRUE(Until([&] { return !mGame.Flag("monch"); })) << "the mini-dialog did not end";
   EXPECT_TRUE(mGame.Flag("monch_met"));
   EXPECT_TRUE(mGame.Flag("monch_advice"));
+  EXPECT_EQ(mGame.LogCount("the caretaker met the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("the caretaker gave his advice"), 1);
   EXPECT_FALSE(g.IsPaused());
 
   // The game is given back: M opens the phone, the GPS map's airport point
