@@ -2,7 +2,8 @@
 # The real program on a virtual X server with the sample world: after New
 # game, F6 writes the quick save and its thumbnail; the hero then leaves the
 # courtyard for the lecture hall, and F7 brings the saved game back: scene
-# 101 again, with the view of the moment of the save. Every step waits for
+# 101 again, with the view of the moment of the save, and no person gets
+# "on_init" from the load. Every step waits for
 # what it checks (tests/wait.sh).
 # usage: save_load_e2e.sh <velmora> <folder for screenshots>
 set -u
@@ -46,7 +47,11 @@ wait_until -p "$VPID" hall_shown || fail "the lecture hall does not show (differ
 cp "$workdir/now.png" "$workdir/hall.png"
 echo "the hero left for scene 102 (difference from the saved screen $d)"
 
-# F7: the saved game comes back, in scene 101 with the saved view.
+# F7: the saved game comes back, in scene 101 with the saved view. A load
+# is no arrival: no person script logs another "on_init in 101".
+inits_in_101() { log_text | grep -c ': on_init in 101'; }
+inits=$(inits_in_101)
+[ "$inits" -ge 2 ] || fail "New game logged $inits on_init in 101 (the hero and the persons of 101)"
 hold_key F7 log_has "Saved game quicksave loaded" || fail "F7 did not load the quick save"
 entered_twice() { [ "$(log_text | grep -c 'cStateGame: scene 101 entered')" -ge 2 ]; }
 wait_until -p "$VPID" entered_twice || fail "F7 did not enter scene 101 again"
@@ -56,4 +61,5 @@ wait_until -p "$VPID" same_as_saved || fail "the screen after F7 is not the scre
 cp "$workdir/now.png" "$workdir/loaded.png"
 keep_shot "$workdir/loaded.png" "$SHOTS" "save_load_after_f7.png"
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
-echo "F7 brought back scene 101 as it was saved (difference $d)"
+[ "$(inits_in_101)" = "$inits" ] || fail "the load raised on_init: $(inits_in_101) lines against $inits"
+echo "F7 brought back scene 101 as it was saved (difference $d), with no person's on_init"

@@ -37,12 +37,6 @@ namespace {
 
 using S = cMenuSet::Slot;
 
-harness::Options WithMenus() {
-  harness::Options options;
-  options.menus = true;
-  return options;
-}
-
 class PlayThrough : public ::testing::Test {
  protected:
   // Frames enough for any walk across a scene (at 60 frames a second).
@@ -50,15 +44,7 @@ class PlayThrough : public ::testing::Test {
   // Frames enough for a menu to open or a line to show.
   static constexpr int kMenuFrames = 120;
 
-  // A click at a screen point: the pointer moves there, rests two frames (the
-  // game's hover logic sees it), the button goes down and up, and the next
-  // frame's menus and scene take the click the input step noted.
-  void ClickAt(int x, int y) {
-    mGame.MoveMouse(x, y);
-    mGame.Step(2);
-    mGame.Click();
-    mGame.Step(2);
-  }
+  void ClickAt(int x, int y) { mGame.ClickAt(x, y); }
   void ClickCell(int x, int y) {
     const auto [sx, sy] = mGame.CellToScreen(x, y);
     ClickAt(sx, sy);
@@ -166,7 +152,7 @@ class PlayThrough : public ::testing::Test {
     return out;
   }
 
-  harness::Game mGame{WithMenus()};
+  harness::Game mGame{harness::WithMenus()};
 };
 
 TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {

@@ -32,7 +32,7 @@ click_once
 # New game runs the intro: Escape skips its text, and the game begins after
 # its pause and closing line (skip_intro).
 # Loading the scene takes a while on a busy machine.
-wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
+skip_intro || fail "New game did not enter scene 101"
 log_has "scene  [101] -----------------------------" || fail "the level loader did not log scene 101"
 log_has "scene  [0]" && fail "a scene 0 was loaded"
 echo "New game entered scene 101"
