@@ -383,8 +383,6 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   ASSERT_TRUE(Until([&] { return !mGame.Flag("monch"); })) << "the mini-dialog did not end";
   EXPECT_TRUE(mGame.Flag("monch_met"));
   EXPECT_TRUE(mGame.Flag("monch_advice"));
-  EXPECT_EQ(mGame.LogCount("the caretaker met the hero"), 1);
-  EXPECT_EQ(mGame.LogCount("the caretaker gave his advice"), 1);
   EXPECT_FALSE(g.IsPaused());
 
   // The game is given back: M opens the phone, the GPS map's airport point
@@ -395,6 +393,9 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
   ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
       << "the hero is in scene " << mGame.CurrentScene();
+  // The level script heard the flags of the caretaker's lines.
+  EXPECT_EQ(mGame.LogCount("the caretaker met the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("the caretaker gave his advice"), 1);
 }
 
 }  // namespace
