@@ -23,9 +23,7 @@ end
 
 function on_init()
   set_up()
-  -- A use click on the fountain walks the hero to the free cell beside it
-  -- (the point of its vip place 101_fountain); the flag lies there.
-  Map:SetOnUseFlag("fountain", 28, 29)
+  Map:SetOnUseFlag("fountain", 28, 28)
   Map:SetOnUseFlag("bin", 30, 28)
   Map:SetOnUseFlag("bin", 31, 28)
   -- The campus map beside the notice board: standing there opens the world map.
