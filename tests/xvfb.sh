@@ -320,9 +320,9 @@ take_mouse() {
 # over (the screen goes black for the intro's pause, or the level loads) and
 # let go before the scene's first frame, where it would open the game menu.
 intro_text_over() {
-  log_has "scene  [101]" && return 0
-  shoot "$workdir/intro_end.png" || return 1
-  mean_rgb "$workdir/intro_end.png" 600 40 200 480 | awk '{ exit !($1 < 0.06 && $2 < 0.06 && $3 < 0.06) }'
+  import -window root -crop "600x40+$((WX + 200))+$((WY + 480))" +repage -scale '1x1!' \
+    -format '%[fx:r] %[fx:g] %[fx:b]' info: 2>/dev/null | awk '{ exit !(NF == 3 && $1 < 0.06 && $2 < 0.06 && $3 < 0.06) }' ||
+    log_has "scene  [101]"
 }
 skip_intro() {
   local over
