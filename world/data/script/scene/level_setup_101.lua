@@ -33,6 +33,9 @@ function on_init()
   Map:SetOnUseFlag("shed_lock", 23, 31)
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
+    -- A new game opens the view on the fountain; the hero stands on the lawn
+    -- below it, off the persons' ways to the exits.
+    MapScroller:JumpTo(27, 28)
     Story:SetFlag("Q1")
     Story:StartUniqueQuest("q1")
     -- The new student starts with a pen.
