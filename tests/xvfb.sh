@@ -313,26 +313,36 @@ take_mouse() {
   GX=512 GY=384
 }
 
-# skip_intro: Escape (which skips the intro's text), then up to a minute for
-# the new game to enter scene 101. Retried with wait_until until the scene
-# comes, as loading takes a while on a busy machine.
+# skip_intro: Escape skips the intro's text, then the new game enters scene
+# 101. The game reads its keys between frames: on a busy machine a tap's press
+# and release both come before one frame and the key is never seen, and the
+# text alone would scroll for many minutes. Escape is held until the text is
+# over (the screen goes black for the intro's pause, or the level loads) and
+# let go before the scene's first frame, where it would open the game menu.
+intro_text_over() {
+  import -window root -crop "600x40+$((WX + 200))+$((WY + 480))" +repage -scale '1x1!' \
+    -format '%[fx:r] %[fx:g] %[fx:b]' info: 2>/dev/null | awk '{ exit !(NF == 3 && $1 < 0.06 && $2 < 0.06 && $3 < 0.06) }' ||
+    log_has "scene  [101]"
+}
 skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
+  local over
+  xdotool keydown Escape 2>/dev/null
+  wait_until -t 300 -p "$VPID" intro_text_over
+  over=$?
+  xdotool keyup Escape 2>/dev/null
+  [ "$over" -eq 0 ] && wait_until -t 300 -p "$VPID" log_has "cStateGame: scene 101 entered"
 }
 
 # enter_new_game: from the started program to scene 101 of a new game: the
 # start menu shown (show_start_menu), the mouse taken (take_mouse), a click on
-# New game 85 pixels below the centre, and an intro before the scene skipped
-# with Escape once the scene has not come by itself.
+# New game 85 pixels below the centre, and the intro skipped (skip_intro).
 # Needs WID, WX, WY and LOG (start_game).
 enter_new_game() {
   show_start_menu
   take_mouse
   move_to 512 469
   click_once
-  wait_until -t 20 -p "$VPID" log_has "cStateGame: scene 101 entered" ||
-    wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
+  skip_intro || fail "New game did not enter scene 101"
   echo "New game entered scene 101"
 }
 
@@ -432,4 +442,41 @@ shows() {
   [ -n "$page" ] || return 1
   d=$(region_rmse "$1" "$(dirname "$VELMORA")/data/gui/interface/menu/$2/page$page.png" "$6" "$7" $(($4 + $8)) $(($5 + $9)) $((px + $8)) $((py + $9)))
   below "$d" 0.05
+}
+
+# ---- the courtyard of a new game, before its view has scrolled --------------
+# A new game shows the courtyard (scene 101) with the middle of its fountain's
+# cell (28, 28) at (520, 420) of the window; one cell right (x + 1) is 40
+# pixels right and 20 down, one cell down (y + 1) 40 left and 20 down. The view
+# stays while the pointer keeps off the screen's edges.
+# cell_point <x> <y>: sets PX, PY to the window point of the middle of cell (x, y).
+cell_point() {
+  PX=$((520 + 40 * ($1 - 28) - 40 * ($2 - 28)))
+  PY=$((420 + 20 * ($1 - 28) + 20 * ($2 - 28)))
+}
+# person_cell <model> [plan]: the cell a person's script logged when the
+# person last came to a plan (Anna and Boris note each new plan with
+# their cell: "anna: wait at 101_courtyard, cell 32 26"), or to the plan given;
+# sets CELL_X, CELL_Y and PLAN_LINE. False until the log holds such a line.
+person_cell() {
+  local line
+  line=$(log_text | grep -o -- "$1: ${2:-[^,]*}, cell [0-9]* [0-9]*" | tail -n 1)
+  [ -n "$line" ] || return 1
+  PLAN_LINE=$line
+  line=${line##*, cell }
+  CELL_X=${line% *} CELL_Y=${line#* }
+}
+# anna_point: Anna waits in the courtyard from eight to nine, and the game
+# clock runs in real time (1.8 s a game minute) once the welcome window is
+# confirmed. Waits for her script's note of the cell she waits in and sets
+# PX, PY to the middle of her body in her latest cell (25 pixels above her
+# feet) in the first view of the courtyard. A run that talks to her does so
+# first, right after the welcome: whatever comes before takes as long as the
+# machine needs while the welcome window holds the clock.
+anna_point() {
+  wait_until -p "$VPID" person_cell anna "wait at 101_courtyard" ||
+    fail "Anna did not come to wait in the courtyard"
+  person_cell anna
+  cell_point "$CELL_X" "$CELL_Y"
+  PY=$((PY - 25))
 }

@@ -153,17 +153,15 @@ jump_to() {
 # hero). If she left first (a very slow machine), the clock jumps to the early
 # morning of the next day and she is met then.
 step "a talk with Anna"
-WAITING="anna: wait at 101_courtyard on 101_"
-# anna_point <dx> <dy>: the window point of the body of a person standing on
+WAITING="anna: wait at 101_courtyard, cell "
+# beside_anna <dx> <dy>: the window point of the body of a person standing on
 # the cell (dx, dy) beside the last one the log said Anna waits on (with the
 # view at its right end, cell (x, y) has its feet at (100 + 40 (x - y),
 # 20 (x + y) - 720)). The cell a person is drawn on may lie one beside the
 # cell the log names: the cells around are tried in turn.
-anna_point() {
-  local cell cx cy
-  cell=$(log_text | grep -F -- "$WAITING" | tail -n1 | sed -n 's/.* on 101_\([0-9]*\)_\([0-9]*\).*/\1 \2/p')
-  read -r cx cy <<<"$cell"
-  cx=$((10#$cx + $1)) cy=$((10#$cy + $2))
+beside_anna() {
+  person_cell anna "wait at 101_courtyard" || fail "no line says where Anna waits"
+  local cx=$((CELL_X + $1)) cy=$((CELL_Y + $2))
   echo "$((100 + 40 * (cx - cy))) $((20 * (cx + cy) - 720 - 30))"
 }
 greeted_or_moved() {
@@ -181,7 +179,7 @@ for attempt in 1 2; do
   # greets the hero, or she has gone to her lecture.
   for beside in "0 0" "0 1" "1 0" "1 1" "-1 0" "0 -1"; do
     ARRIVED=$(log_count "hero arrived at")
-    click $(anna_point $beside)
+    click $(beside_anna $beside)
     away
     wait_until -t 240 -p "$VPID" greeted_or_moved
     log_has "anna greets the hero" && break

@@ -179,7 +179,7 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     EXPECT_EQ(c->GetScene(), e.scene);
     EXPECT_TRUE(c->HasScript());
     if (e.scene != 101) continue;
-    // Placed on a walkable cell of the start places (the hero on 27, 28; the
+    // Placed on a walkable cell of the start places (the hero on 34, 34; the
     // others in 32..35 x 26..29 or rings around it), each on a cell of its
     // own, in that cell's occupant slots.
     const int x = int(c->GetX()), y = int(c->GetY());

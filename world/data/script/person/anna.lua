@@ -59,18 +59,14 @@ function DoIdle()
   Me:MoveToRandom("walk", 3)
 end
 
--- The plan she has come to, logged once each time it changes; in the scene
--- shown, with the cell she stands on ("101_033_027").
+-- The plan she has come to, logged once each time it changes, with the cell
+-- she stands in when she comes to it.
 local noted_plan = ""
 local function note_plan()
   local plan = Me:Action() .. " at " .. Me:TargetPlace()
   if plan ~= noted_plan then
     noted_plan = plan
-    local line = Me:ModelName() .. ": " .. plan
-    if Me:Scene() == Map:LevelNumber() then
-      line = line .. " on " .. Me:GetPlaceFlag()
-    end
-    Map:Log(line)
+    Map:Log(Me:ModelName() .. ": " .. plan .. ", cell " .. Me:HeroX() .. " " .. Me:HeroY())
   end
 end
 
