@@ -360,3 +360,123 @@ hold_key() {
   xdotool keyup "$key" 2>/dev/null
   return $status
 }
+
+# autorepeat_off: the server sends no repeats of a held key (there is no xset
+# here; libX11 is there for the game). A key the game toggles with (J, P...)
+# can then be held with hold_key until its effect shows, and acts once.
+autorepeat_off() {
+  python3 -c '
+import ctypes
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+for f in (x.XAutoRepeatOff, x.XSync, x.XCloseDisplay):
+    f.argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if f is x.XSync else [])
+d = x.XOpenDisplay(None)
+if not d:
+    raise SystemExit("no display")
+x.XAutoRepeatOff(d)
+x.XSync(d, 0)
+x.XCloseDisplay(d)
+' || fail "the key repeat could not be turned off"
+}
+
+# settled <name> <w> <h> <x> <y>: shoots until two shots in a row agree in
+# that part of the window; the last one is $workdir/<name>.png.
+settled() {
+  local shot="$workdir/$1.png"
+  shift
+  shoot "$shot" || return 1
+  shot_again() {
+    local d
+    shoot "$workdir/again.png" || return 1
+    d=$(region_rmse "$workdir/again.png" "$shot" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))
+    cp "$workdir/again.png" "$shot"
+    below "$d" 0.005
+  }
+  wait_until -p "$VPID" shot_again "$@"
+}
+# at_rest <w> <h> <x> <y>: four shots in a row agree in that part of the
+# window (a slow frame on a busy machine is not taken for the end of a scroll).
+at_rest() {
+  settled rest1 "$@" && settled rest2 "$@" && settled rest3 "$@" &&
+    below "$(region_rmse "$workdir/rest3.png" "$workdir/rest1.png" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))" 0.005
+}
+# scroll_to_end <x> <y> [away x y]: the game's pointer at an edge of the
+# window (off the icon bar, which takes the mouse from the scene) until the
+# view rests, then at the away point (900, 700 unless given). The view has to
+# start moving first: shots agreeing before the game saw the pointer at the
+# edge would pass for the end (a view already at its end does not move).
+scroll_to_end() {
+  settled before_scroll 400 300 300 200
+  move_to "$1" "$2"
+  wait_until -t 30 -p "$VPID" changed "$workdir/before_scroll.png" 400 300 300 200 ||
+    echo "the view stood at its end already"
+  wait_until -p "$VPID" at_rest 400 300 300 200 || fail "the view did not come to rest at its end"
+  move_to "${3:-900}" "${4:-700}"
+}
+# log_count <text>: how many lines of log.xml hold the text.
+log_count() { log_text | grep -cF -- "$1"; }
+# log_count_above <text> <n>: more than n lines of log.xml hold the text.
+log_count_above() { [ "$(log_count "$1")" -gt "$2" ]; }
+
+# Menus are told by a part of their own picture on the screen.
+# sheet_part <sheet> <picture>: "page x y" of the picture's first part on the
+# pages of the menu sheet data/gui/interface/menu/<sheet>.
+sheet_part() {
+  iconv -f UTF-16 -t UTF-8 "$(dirname "$VELMORA")/data/gui/interface/menu/$1/descriptor.xml" | tr -d '\r' | awk -v n="$2" '
+    index($0, "<image name=\"" n "\"") { found = 1; next }
+    found && /<part / {
+      match($0, / x="[0-9]+"/); x = substr($0, RSTART + 4, RLENGTH - 5)
+      match($0, / y="[0-9]+"/); y = substr($0, RSTART + 4, RLENGTH - 5)
+      match($0, / page="[0-9]+"/); p = substr($0, RSTART + 7, RLENGTH - 8)
+      print p, x, y; exit
+    }'
+}
+# shows <shot> <sheet> <picture> <left> <top> <w> <h> <dx> <dy>: the w x h part
+# at (dx, dy) of the picture, drawn with its corner at (left, top) of the
+# window, is on the screenshot.
+shows() {
+  local page px py d
+  read -r page px py <<<"$(sheet_part "$2" "$3")"
+  [ -n "$page" ] || return 1
+  d=$(region_rmse "$1" "$(dirname "$VELMORA")/data/gui/interface/menu/$2/page$page.png" "$6" "$7" $(($4 + $8)) $(($5 + $9)) $((px + $8)) $((py + $9)))
+  below "$d" 0.05
+}
+
+# ---- the courtyard of a new game, before its view has scrolled --------------
+# A new game shows the courtyard (scene 101) with the middle of its fountain's
+# cell (28, 28) at (520, 420) of the window; one cell right (x + 1) is 40
+# pixels right and 20 down, one cell down (y + 1) 40 left and 20 down. The view
+# stays while the pointer keeps off the screen's edges.
+# cell_point <x> <y>: sets PX, PY to the window point of the middle of cell (x, y).
+cell_point() {
+  PX=$((520 + 40 * ($1 - 28) - 40 * ($2 - 28)))
+  PY=$((420 + 20 * ($1 - 28) + 20 * ($2 - 28)))
+}
+# person_cell <model> [plan]: the cell a person's script logged when the
+# person last came to a plan (Anna and Boris note each new plan with
+# their cell: "anna: wait at 101_courtyard, cell 32 26"), or to the plan given;
+# sets CELL_X, CELL_Y and PLAN_LINE. False until the log holds such a line.
+person_cell() {
+  local line
+  line=$(log_text | grep -o -- "$1: ${2:-[^,]*}, cell [0-9]* [0-9]*" | tail -n 1)
+  [ -n "$line" ] || return 1
+  PLAN_LINE=$line
+  line=${line##*, cell }
+  CELL_X=${line% *} CELL_Y=${line#* }
+}
+# anna_point: Anna waits in the courtyard from eight to nine, and the game
+# clock runs in real time (1.8 s a game minute) once the welcome window is
+# confirmed. Waits for her script's note of the cell she waits in and sets
+# PX, PY to the middle of her body in her latest cell (25 pixels above her
+# feet) in the first view of the courtyard. A run that talks to her does so
+# first, right after the welcome: whatever comes before takes as long as the
+# machine needs while the welcome window holds the clock.
+anna_point() {
+  wait_until -p "$VPID" person_cell anna "wait at 101_courtyard" ||
+    fail "Anna did not come to wait in the courtyard"
+  person_cell anna
+  cell_point "$CELL_X" "$CELL_Y"
+  PY=$((PY - 25))
+}

@@ -69,6 +69,10 @@ function on_story_flag()
     if not Story:FlagPresent("monch_met") then
       Map:StartMonchDialog(1, 0)
     end
+  elseif flag == "monch_met" then
+    Map:Log("the caretaker met the hero")
+  elseif flag == "monch_advice" then
+    Map:Log("the caretaker gave his advice")
   elseif flag == "12345 ok" then
     -- The shed's door counts as open from now on.
     Story:SetFlag("101_022_031")
