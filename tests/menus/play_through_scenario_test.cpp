@@ -46,6 +46,16 @@ class PlayThrough : public ::testing::Test {
   static constexpr int kMenuFrames = 120;
 
   void ClickAt(int x, int y) { mGame.ClickAt(x, y); }
+  // M opens the phone; the GPS map of the home region's airport point (always
+  // known) takes the hero to scene 158.
+  void PhoneToTheAirport(const char* when) {
+    Key('M');
+    ASSERT_TRUE(Until([&] { return mGame.Data().mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone" << when;
+    Scene::MenuPrototype* phone = Menu(S::kSMS);
+    ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
+    ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
+        << "the hero is in scene " << mGame.CurrentScene();
+  }
   void ClickCell(int x, int y) {
     const auto [sx, sy] = mGame.CellToScreen(x, y);
     ClickAt(sx, sy);
@@ -313,13 +323,7 @@ TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) 
   ASSERT_EQ(mGame.CurrentScene(), 101);
   mGame.Step(30);
   ASSERT_TRUE(mGame.ConfirmWelcome());
-  Key('M');
-  ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone";
-  // The GPS map of the home region; the airport's point (always known).
-  Scene::MenuPrototype* phone = Menu(S::kSMS);
-  ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
-  ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
-      << "the hero is in scene " << mGame.CurrentScene();
+  ASSERT_NO_FATAL_FAILURE(PhoneToTheAirport(""));
   EXPECT_EQ(g.mSmsOpen, 0);
 }
 
@@ -397,12 +401,7 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
 
   // The game is given back: M opens the phone, the GPS map's airport point
   // takes the hero there.
-  Key('M');
-  ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone after the mini-dialog";
-  Scene::MenuPrototype* phone = Menu(S::kSMS);
-  ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
-  ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
-      << "the hero is in scene " << mGame.CurrentScene();
+  ASSERT_NO_FATAL_FAILURE(PhoneToTheAirport(" after the mini-dialog"));
   // The level script heard the flags of the caretaker's lines.
   EXPECT_EQ(mGame.LogCount("the caretaker met the hero"), 1);
   EXPECT_EQ(mGame.LogCount("the caretaker gave his advice"), 1);

@@ -513,7 +513,7 @@ TEST_F(World, TheGameDataLoadsEveryTableWithRowsForEveryScene) {
     ASSERT_FALSE(g->mSmsList.empty());
     for (const SmsListRecord& r : g->mSmsList) EXPECT_TRUE(scenes.count(r.mScene)) << r.mPlace;
     for (const SmsTextRecord& t : g->mSmsTexts) EXPECT_FALSE(t.mText.empty()) << t.mId;
-    // Conversation lines: a speaker of the world, a SPEC of 0 or 1, and a link
+    // Conversation lines: a speaker of the world, an end mark of 0 or 1, and a link
     // to the end, to news or to a line that exists (of the person or of "all").
     const std::set<std::string> speakers = {"anna", "boris", "doc", "walker", "protagonist", "all"};
     auto lineExists = [&](const std::string& person, const std::string& id) {
