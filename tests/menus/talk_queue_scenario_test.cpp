@@ -1,7 +1,6 @@
 // A person's action queue in the courtyard (101) of the sample world while
-// the game runs on, through the scenario harness on a busy machine (ten
-// frames a second, so the game's minutes pass in few frames and a person's
-// walk takes many of them). The pointer resting on Anna holds her and makes
+// the game runs on, through the scenario harness at the frame rate of a busy
+// machine (ten frames a second). The pointer resting on Anna holds her and makes
 // her the hero's talk partner; no plan may take her while she is, and each
 // game minute the end-of-talk step asks her again what to do. Her answer (a
 // wait and a stroll) must not pile up in her queue faster than she carries it
