@@ -92,10 +92,34 @@ STARTED_LINE="cInputProcess::Init -> DirectInput initialized ok"
 start_game() {
   start_xvfb "${1:-1280x1024x24}"
   use_scratch_user_folder
+  [ -n "${START_SETTINGS:-}" ] && write_user_settings $START_SETTINGS
   start_velmora "$VELMORA"
   wait_for_window
   wait_for_log "$STARTED_LINE" || fail "start-up did not reach the input process"
   window_origin
+}
+
+# write_user_settings <key=value>...: the scratch user folder's config.cfg is
+# the program's own copy with those settings changed (each "[key]" line's
+# value line); the program reads the user's copy at its start, so e.g.
+# "hour=6 min=0" makes a new game begin at 06:00. start_game calls it with
+# START_SETTINGS when a test sets that. Needs USER_FOLDER.
+write_user_settings() {
+  local program_config user_config bom=""
+  program_config=$(dirname "$VELMORA")/config.cfg
+  user_config=$USER_FOLDER/config.cfg
+  mkdir -p "$USER_FOLDER/save"
+  [ "$(head -c 2 "$program_config" | od -An -tx1 | tr -d ' ')" = fffe ] && bom=yes
+  iconv -f UTF-16 -t UTF-8 "$program_config" | awk -v pairs="$*" '
+    BEGIN { n = split(pairs, p, " "); for (i = 1; i <= n; i++) { k = p[i]; sub(/=.*/, "", k); v = p[i]; sub(/^[^=]*=/, "", v); value[k] = v } }
+    {
+      line = $0; cr = sub(/\r$/, "", line)
+      if (key != "") { line = value[key]; key = "" }
+      else if (line ~ /^\[.*\]$/) { k = substr(line, 2, length(line) - 2); if (k in value) key = k }
+      print line (cr ? "\r" : "")
+    }' >"$workdir/config.utf8" || fail "config.cfg could not be read"
+  { [ -n "$bom" ] && printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$workdir/config.utf8"; } >"$user_config" ||
+    fail "the user folder's config.cfg could not be written"
 }
 
 # wait_for_window: waits for a visible window of the program; sets WID.

@@ -12,17 +12,20 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk reopened actions scroll cafe shop now"
+FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk reopened actions scroll cafe shop now screen"
+# The new game begins at six (see step 2).
+START_SETTINGS="hour=6 min=0"
 source "$(dirname "$0")/../xvfb.sh"
 
 # Window points (of 1024 x 768). With the view scrolled to its right end the
-# courtyard's bin (cell 31, 29) stands at (180, 480), Anna waits with her feet
-# at (340, 440), the hero stands beside the bin at (180, 460), and a lawn cell
+# courtyard's bin (cell 31, 29) stands at (180, 480), Anna, come from the cafe
+# at eight, waits with her feet at (300, 460), the hero stands beside the bin
+# at (180, 460), and a lawn cell
 # (36, 30) lies at (340, 600). With the view at its left end the path to the
 # cafe (cell 16, 26) leaves at (460, 120). In the cafe, scrolled right, its
 # counter (cell 22, 15) stands at (460, 300).
 BIN_X=180 BIN_Y=480
-ANNA_X=340 ANNA_Y=410
+ANNA_X=300 ANNA_Y=430
 HERO_X=180 HERO_Y=430
 LAWN_X=340 LAWN_Y=600
 EXIT_X=460 EXIT_Y=120
@@ -114,11 +117,17 @@ confirm_welcome
 move_to $AWAY_X $AWAY_Y
 gone "$workdir/welcome.png" $WELCOME || fail "the welcome window stayed on the screen"
 settled courtyard $SUITCASE || fail "the courtyard did not come to rest"
+# At six Anna still sleeps in the cafe: she is not in the courtyard yet.
+log_has "anna: on_init in 101" && fail "Anna was in the courtyard at the start (the game did not begin at six)"
 echo "the welcome window showed; its button let the game go on"
 
 # ---- 2. the bin, and a talk with Anna while it is open --------------------
-# First after the welcome: Anna waits in the courtyard only until nine, and
-# the game's clock runs on however slowly the machine lets this script go.
+# The game's clock runs on however slowly the machine lets this script go,
+# and Anna waits in the courtyard only from eight to nine. So the new game
+# begins at six (START_SETTINGS, before she comes from the cafe): the bin is
+# opened, looked at and closed first; then the script waits for the log to
+# say she waits at her place, opens the bin again and clicks on her at once.
+# What follows her arrival is a few clicks, never the slow screenshot work.
 scroll_to_end 1023 384
 settled before_bin $BIN
 click_at $BIN_X $BIN_Y
@@ -128,6 +137,18 @@ gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show"
 settled bin $BIN || fail "the bin did not come to rest"
 keep_shot "$workdir/bin.png" "$SHOTS" hud_2_bin.png
 echo "the bin opened"
+escape_closes "$workdir/bin.png" $BIN || fail "Escape did not close the bin"
+# The hero steps aside onto the lawn, so the next use click walks him back.
+away
+click_at $LAWN_X $LAWN_Y
+wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_036_0" || fail "the hero did not step away from the bin"
+away
+wait_until -t 900 -p "$VPID" log_has "anna: wait at 101_courtyard" || fail "Anna did not come to wait in the courtyard"
+echo "Anna waits in the courtyard"
+click_at $BIN_X $BIN_Y
+wait_until -t 120 -p "$VPID" eval '[ "$(count_log "the bin opens")" -ge 2 ]' || fail "the bin did not open before the talk"
+away
+wait_until -p "$VPID" like "$workdir/bin.png" $BIN || fail "the bin opened before the talk does not look as at first"
 settled before_talk $MIDDLE
 click_at $ANNA_X $ANNA_Y
 gone "$workdir/before_talk.png" $MIDDLE || fail "a click on Anna did not start a talk"
@@ -152,10 +173,11 @@ echo "a talk with Anna closed the bin"
 # and all.
 away
 click_at $LAWN_X $LAWN_Y
-wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_036_030" || fail "the hero did not step away from the bin"
+wait_until -t 120 -p "$VPID" eval '[ "$(count_log "hero arrived at 101_036_0")" -ge 2 ]' ||
+  fail "the hero did not step away from the bin after the talk"
 away
 click_at $BIN_X $BIN_Y
-wait_until -t 120 -p "$VPID" eval '[ "$(count_log "the bin opens")" -ge 2 ]' || fail "the bin did not open again"
+wait_until -t 120 -p "$VPID" eval '[ "$(count_log "the bin opens")" -ge 3 ]' || fail "the bin did not open again"
 away
 gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show again"
 settled reopened $BIN || fail "the bin did not come to rest again"
