@@ -38,14 +38,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# fail <message>: the test fails. Says why, shows the end of log.xml and the
-# program's output, keeps each screenshot $workdir/<name>.png named in
-# FAIL_SHOTS as $SHOTS/<FAIL_PREFIX>_failed_<name>.png, and ends the test with
-# status 1. A test that has more to show defines its own after sourcing this.
+# fail <message>: the test fails. Says why and, when the program has ended,
+# its exit status; shows the end of log.xml (kept whole as
+# $SHOTS/<FAIL_PREFIX>_failed_log.txt) and the program's output; keeps each
+# screenshot $workdir/<name>.png named in FAIL_SHOTS as
+# $SHOTS/<FAIL_PREFIX>_failed_<name>.png, and ends the test with status 1. A
+# test that has more to show defines its own after sourcing this.
 FAIL_SHOTS=${FAIL_SHOTS:-}
 FAIL_PREFIX=${FAIL_PREFIX:-}
 fail() {
   echo "FAIL: $*"
+  # A program that has ended says how; a server that said something too.
+  if [ -n "$VPID" ] && ! kill -0 "$VPID" 2>/dev/null; then
+    wait "$VPID"
+    echo "velmora had ended, exit status $?"
+  fi
+  [ -n "$XPID" ] && ! kill -0 "$XPID" 2>/dev/null && tail -n 20 "$workdir/xvfb.log"
+  # The whole log beside the screenshots (the end shown above may be one
+  # repeated warning).
+  [ -n "${LOG:-}" ] && [ -f "$LOG" ] && [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" &&
+    log_text >"$SHOTS/${FAIL_PREFIX}_failed_log.txt"
   [ -n "${LOG:-}" ] && [ -f "$LOG" ] && log_text | tail -n 30
   [ -f "$workdir/velmora.log" ] && cat "$workdir/velmora.log"
   local shot
@@ -65,8 +77,14 @@ start_xvfb() {
   XPID=$!
   wait_until -p "$XPID" test -s "$workdir/display" || { cat "$workdir/xvfb.log"; fail "Xvfb gave no display number"; }
   export DISPLAY=":$(head -n1 "$workdir/display")"
+  # On a busy machine a program started as soon as the number came once found
+  # no display ("the window cannot be made: x11 not available") and ended: a
+  # client that can ask the screen's size comes first.
+  wait_until -p "$XPID" display_takes_clients || { cat "$workdir/xvfb.log"; fail "Xvfb on $DISPLAY takes no client"; }
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 }
+
+display_takes_clients() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # start_velmora <program> [arguments]: starts the program in the background,
 # its standard output and error in $workdir/velmora.log.
@@ -190,6 +208,41 @@ lawn_shown() {
   lawn "$RGB"
 }
 
+# window_rmse <shot> <other> <w> <h> <x> <y>: the difference of the same
+# w x h part at (x, y) of the window in two screenshots.
+window_rmse() {
+  region_rmse "$1" "$2" "$3" "$4" "$5" "$6" $((WX + $5)) $((WY + $6))
+}
+
+# appears <name> <other shot> <w> <h> <x> <y>: waits until the w x h part at
+# (x, y) of the window clearly differs from the other shot and holds still
+# over two screenshots in a row, which a screenshot caught in the middle of a
+# frame or of a fade does not; the last one stays as $workdir/<name>.png and
+# D holds its difference. Fails (status 1 or 2) as wait_until does.
+appears() {
+  rm -f "$workdir/still.png"
+  wait_until -p "$VPID" shown_still "$@"
+}
+shown_still() {
+  shoot "$workdir/$1.png" || return 1
+  D=$(window_rmse "$workdir/$1.png" "$2" "$3" "$4" "$5" "$6")
+  local still=1
+  [ -f "$workdir/still.png" ] && below "$(window_rmse "$workdir/$1.png" "$workdir/still.png" "$3" "$4" "$5" "$6")" 0.01 &&
+    still=0
+  cp "$workdir/$1.png" "$workdir/still.png"
+  below 0.1 "$D" && [ "$still" -eq 0 ]
+}
+
+# point_at <x> <y>: moves the game's pointer there (move_to) and waits until
+# the game draws it (or the hover of what lies there) in place, so what the
+# next click reaches is on the screen; the screen then stays in
+# $workdir/pointer.png. Fails the test otherwise.
+point_at() {
+  shoot "$workdir/before_move.png"
+  move_to "$1" "$2"
+  appears pointer "$workdir/before_move.png" 24 24 "$1" "$2" || fail "the game's pointer did not come to ($1, $2)"
+}
+
 # changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png) differs
 # from the earlier one in the w x h part at (x, y) of the window.
 changed() {
@@ -221,21 +274,30 @@ move_to() {  # window x y
   xdotool mousemove_relative -- $(($1 - GX)) $(($2 - GY)) 2>/dev/null
   GX=$1 GY=$2
 }
-# click_at <x> <y>: the pointer there, and a click a second later, when the
-# game has seen the pointer's new place (a click in the frame of the move
-# would land where the pointer was).
+# click_at <x> <y>: the game's pointer there and a click. The game reads a
+# button where it went down or up, after the movements sent before it, so the
+# click lands at (x, y) whenever the game takes it; what it should reach must
+# be on the screen first (wait for it before calling this).
 click_at() {
   move_to "$1" "$2"
-  mark_click_time
   click_once
 }
 
+# welcome_shown: a new screenshot ($workdir/welcome_check.png) shows the welcome
+# window: the cream top of its box (328 x 155 at 348, 307) above its title.
+welcome_shown() {
+  shoot "$workdir/welcome_check.png" || return 1
+  WELCOME_RGB=$(mean_rgb "$workdir/welcome_check.png" 280 14 372 315)
+  echo "$WELCOME_RGB" | awk '{ exit !($1 > 0.85 && $2 > 0.72 && $3 < $1 - 0.08) }'
+}
 # confirm_welcome: a new game's first quest shows the welcome window, which
-# holds the game until its button (at the window's centre) is clicked; the
-# level script logs the confirmation. Leaves the game's pointer at the centre.
+# holds the game until its button (132 x 32 at 445, 368) is clicked; the level
+# script logs the confirmation. The click waits for the window: sent before
+# it shows, it would reach the scene and send the hero walking. Leaves the
+# game's pointer on the button, at (511, 384).
 confirm_welcome() {
-  move_to 511 384
-  click_once
+  wait_until -p "$VPID" welcome_shown || fail "the welcome window did not show (mean colour ${WELCOME_RGB:-none})"
+  click_at 511 384
   wait_until -p "$VPID" log_has "welcome confirmed" || fail "the welcome window's button was not taken"
 }
 

@@ -220,14 +220,20 @@ bool cMouse::Poll() {
   for (ButtonState& b : mButtons) b.mClicked = b.mDoubleClicked = false;
 
   int dx = 0, dy = 0, wheel = 0;
+  // A button is read where it went down or up: a movement that follows a
+  // button in the buffer waits for the next poll, so a click and a quick move
+  // away within one frame do not make a click at the new place.
+  bool buttonRead = false;
   for (size_t n = 0; n < kBufferSize && !mPending.empty(); ++n) {
     const InputEvent e = mPending.front();
+    if (buttonRead && (e.offset == kMouseX || e.offset == kMouseY)) break;
     mPending.pop_front();
     if (e.offset == kMouseX) dx += e.data;
     else if (e.offset == kMouseY) dy += e.data;
     else if (e.offset == kMouseWheel) wheel += e.data;
     else if (e.offset >= kMouseButton0 && e.offset < kMouseButton0 + 8) {
       ButtonState& b = mButtons[e.offset - kMouseButton0];
+      buttonRead = true;
       b.mReleased = (e.data & 0x80) == 0;
       b.mClicked = b.mReleased;
       b.mDown = !b.mReleased;

@@ -130,6 +130,44 @@ TEST_F(InputTest, PressAndReleaseInOnePoll) {
   EXPECT_TRUE(mouse->IsButtonDown(1));
 }
 
+// A button is reported where it went down or up: the movement buffered after
+// it waits for the next poll (a release and a quick move away within one frame
+// made a click where the pointer went, not where it was released).
+TEST_F(InputTest, AButtonIsReadWhereItWentDownOrUp) {
+  mouse->SetPosition(100, 100);
+  Move(10, 5);
+  Button(SDL_BUTTON_LEFT, false, 10);
+  Move(176, 226);
+  ASSERT_TRUE(mouse->Poll());
+  EXPECT_TRUE(mouse->IsButtonClicked(0));
+  EXPECT_EQ(mouse->GetX(), 110);
+  EXPECT_EQ(mouse->GetY(), 105);
+  ASSERT_TRUE(mouse->Poll());
+  EXPECT_FALSE(mouse->IsButtonClicked(0));
+  EXPECT_EQ(mouse->GetX(), 286);
+  EXPECT_EQ(mouse->GetY(), 331);
+  EXPECT_EQ(mouse->GetDeltaX(), 176);
+
+  // Pressed, dragged and released: the press where it began, the release (the
+  // click) where the drag ended; wheel steps after a button are read with it.
+  Button(SDL_BUTTON_LEFT, true, 5000);
+  Move(-50, 0);
+  Button(SDL_BUTTON_LEFT, false, 9000);
+  Wheel(1);
+  ASSERT_TRUE(mouse->Poll());
+  EXPECT_TRUE(mouse->IsButtonDown(0));
+  EXPECT_FALSE(mouse->IsButtonClicked(0));
+  EXPECT_EQ(mouse->GetX(), 286);
+  ASSERT_TRUE(mouse->Poll());
+  EXPECT_FALSE(mouse->IsButtonDown(0));
+  EXPECT_TRUE(mouse->IsButtonClicked(0));
+  EXPECT_EQ(mouse->GetX(), 236);
+  EXPECT_EQ(mouse->GetWheel(), 120);
+  ASSERT_TRUE(mouse->Poll());
+  EXPECT_FALSE(mouse->IsButtonClicked(0));
+  EXPECT_EQ(mouse->GetX(), 236);
+}
+
 TEST_F(InputTest, ButtonsOutsideZeroToSevenAreNeverSet) {
   for (int b : {1, 2, 3, 4, 5, 6, 7, 8}) Button(b, true, 0);
   ASSERT_TRUE(mouse->Poll());

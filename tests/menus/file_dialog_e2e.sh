@@ -15,34 +15,6 @@ VELMORA=$1 SHOTS=$2
 FAIL_PREFIX=file_dialog FAIL_SHOTS="screen"
 source "$(dirname "$0")/../xvfb.sh"
 
-# The same part (window coordinates) of two screenshots.
-rmse() {  # shot other w h x y
-  region_rmse "$1" "$2" "$3" "$4" "$5" "$6" $((WX + $5)) $((WY + $6))
-}
-# appears <name> <other shot> <w> <h> <x> <y>: waits until that part of the
-# window clearly differs from the other shot and holds still over two
-# screenshots in a row (a menu over a paused game), which a screenshot caught
-# in the middle of a frame does not; the last one stays as $workdir/<name>.png.
-appears() {
-  rm -f "$workdir/still.png"
-  wait_until -p "$VPID" shown_still "$@"
-}
-shown_still() {
-  shoot "$workdir/$1.png" || return 1
-  d=$(rmse "$workdir/$1.png" "$2" "$3" "$4" "$5" "$6")
-  local still=1
-  [ -f "$workdir/still.png" ] && below "$(rmse "$workdir/$1.png" "$workdir/still.png" "$3" "$4" "$5" "$6")" 0.01 && still=0
-  cp "$workdir/$1.png" "$workdir/still.png"
-  below 0.1 "$d" && [ "$still" -eq 0 ]
-}
-# point_at <x> <y>: moves the mouse there and waits until the game draws its
-# pointer (or the hover of what lies there) in place: a click sent at once
-# could reach the game before the movement does.
-point_at() {
-  shoot "$workdir/before_move.png"
-  move_to "$1" "$2"
-  appears pointer "$workdir/before_move.png" 24 24 "$1" "$2" || fail "the game's pointer did not come to ($1, $2)"
-}
 count_of() { log_text | grep -cF -- "$1"; }
 more_than() { [ "$(count_of "$1")" -gt "$2" ]; }
 
@@ -74,14 +46,14 @@ move_to 600 650
 shoot "$workdir/scene.png"
 point_at 45 460
 click_once
-appears game_menu "$workdir/scene.png" 340 240 342 264 || fail "the game menu did not open (difference ${d:-?})"
+appears game_menu "$workdir/scene.png" 340 240 342 264 || fail "the game menu did not open (difference ${D:-?})"
 mark_click_time
 echo "the menu icon opened the game menu"
 
 # Its first entry (y 329 to 359) opens the file dialog to save (530 x 402 at 247, 263).
 point_at 512 344
 click_once
-appears dialog "$workdir/game_menu.png" 400 150 290 300 || fail "the save dialog did not open (difference ${d:-?})"
+appears dialog "$workdir/game_menu.png" 400 150 290 300 || fail "the save dialog did not open (difference ${D:-?})"
 mark_click_time
 keep_shot "$workdir/dialog.png" "$SHOTS" menus_save_dialog.png
 echo "the game menu's save entry opened the file dialog (screenshot menus_save_dialog.png)"
@@ -96,7 +68,7 @@ mark_click_time
 point_at 368 574
 shoot "$workdir/selected.png"
 click_once
-appears overwrite "$workdir/selected.png" 420 200 302 284 || fail "saving over the quick save did not ask first (difference ${d:-?})"
+appears overwrite "$workdir/selected.png" 420 200 302 284 || fail "saving over the quick save did not ask first (difference ${D:-?})"
 mark_click_time
 echo "saving over the quick save asks first"
 saves_before=$(count_of "save_quicksave.game")
@@ -122,7 +94,7 @@ appears game_menu "$workdir/scene.png" 340 240 342 264 || fail "the game menu di
 mark_click_time
 point_at 512 434
 click_once
-appears sure "$workdir/game_menu.png" 420 200 302 284 || fail "quit did not ask first (difference ${d:-?})"
+appears sure "$workdir/game_menu.png" 420 200 302 284 || fail "quit did not ask first (difference ${D:-?})"
 mark_click_time
 echo "quit asks first"
 point_at 447 411
@@ -138,7 +110,7 @@ restart_to_start_menu
 point_at 512 498
 click_once
 # In load mode the dialog lies at (-18, 263), its thumbnail panel beside it.
-appears load_dialog "$workdir/menu.png" 400 150 40 300 || fail "Load did not open the file dialog (difference ${d:-?})"
+appears load_dialog "$workdir/menu.png" 400 150 40 300 || fail "Load did not open the file dialog (difference ${D:-?})"
 mark_click_time
 keep_shot "$workdir/load_dialog.png" "$SHOTS" menus_load_dialog.png
 echo "the start menu's Load opened the file dialog (screenshot menus_load_dialog.png)"
@@ -146,7 +118,7 @@ echo "the start menu's Load opened the file dialog (screenshot menus_load_dialog
 # (y 371 to 391); then the load button (133 x 32 at 37, 558).
 point_at 200 381
 click_once
-appears thumb "$workdir/load_dialog.png" 300 200 600 360 || fail "selecting $saved showed no thumbnail (difference ${d:-?})"
+appears thumb "$workdir/load_dialog.png" 300 200 600 360 || fail "selecting $saved showed no thumbnail (difference ${D:-?})"
 mark_click_time
 point_at 103 574
 click_once

@@ -65,13 +65,6 @@ like() {
 }
 # gone <shot> <w> <h> <x> <y>: waits until that part differs from the shot.
 gone() { wait_until -p "$VPID" changed "$@"; }
-# click_at <x> <y>: the game's pointer there and a click. The pointer stays
-# until the click's effect has shown (away moves right after a click could
-# reach the game in the same frame as the click).
-click_at() {
-  move_to "$1" "$2"
-  click_once
-}
 away() { move_to $AWAY_X $AWAY_Y; }
 # at_rest <w> <h> <x> <y>: four shots in a row agree in that part of the
 # window (a slow frame on a busy machine is not taken for the end of a scroll).
@@ -110,6 +103,7 @@ enter_new_game
 
 # ---- 1. the welcome window holds the new game -----------------------------
 move_to $AWAY_X $AWAY_Y
+wait_until -p "$VPID" welcome_shown || fail "the welcome window did not show (mean colour ${WELCOME_RGB:-none})"
 settled welcome $WELCOME || fail "the screen did not come to rest after the new game"
 log_has "welcome confirmed" && fail "the welcome was confirmed before its button was clicked"
 keep_shot "$workdir/welcome.png" "$SHOTS" hud_1_welcome.png

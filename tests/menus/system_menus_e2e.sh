@@ -9,15 +9,11 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=system_menus FAIL_SHOTS="menu options intro screen"
+FAIL_PREFIX=system_menus FAIL_SHOTS="menu options pointer intro screen"
 source "$(dirname "$0")/../xvfb.sh"
 
 start_game
 
-# The same part (window coordinates) of two screenshots.
-rmse() {  # shot other w h x y
-  region_rmse "$1" "$2" "$3" "$4" "$5" "$6" $((WX + $5)) $((WY + $6))
-}
 config_text() { iconv -f UTF-16LE -t UTF-8 "$USER_FOLDER/config.cfg" 2>/dev/null | tr -d '\r'; }
 music_volume() { config_text | grep -A1 -F '[music volume]' | tail -n1 | tr -d ' '; }
 
@@ -28,12 +24,15 @@ take_mouse
 # Options, the second of three entries, lies 120 pixels below the centre. The
 # options page (500 x 420 at 262, 214) covers the panel; its music bar lies at
 # (372, 312).
-xdotool mousemove_relative -- 0 120
-options_shown() {
-  shoot "$workdir/options.png" || return 1
-  d=$(rmse "$workdir/options.png" "$workdir/menu.png" 276 27 372 312)
+options_on() {  # shot: the music bar's place differs from the start menu's
+  d=$(window_rmse "$1" "$workdir/menu.png" 276 27 372 312)
   below 0.1 "$d"
 }
+options_shown() {
+  shoot "$workdir/options.png" || return 1
+  options_on "$workdir/options.png"
+}
+point_at 512 504
 click_once
 wait_until -p "$VPID" options_shown || fail "the options page did not show (difference ${d:-?})"
 mark_click_time
@@ -42,7 +41,7 @@ echo "the options page shows (screenshot menus_options.png)"
 
 # Held 51 pixels into the music bar, the volume is 51/276.
 before=$(music_volume)
-xdotool mousemove_relative -- $((372 + 50 - 512)) $((312 + 13 - 504))
+point_at 422 325
 xdotool mousedown 1
 volume_written() { [ "$(music_volume)" = "0.18478" ]; }
 wait_until -p "$VPID" volume_written
@@ -52,11 +51,14 @@ mark_click_time
 [ "$written" -eq 0 ] || fail "config.cfg holds music volume $(music_volume), not 0.18478 (before: $before)"
 echo "dragging the music bar wrote music volume $(music_volume) (was $before)"
 
-# The close button (132 x 35 at 532, 534) brings the start menu back.
-xdotool mousemove_relative -- $((598 - 422)) $((551 - 325))
+# The close button (132 x 35 at 532, 534) brings the start menu back. The
+# pointer is on it while the options page is still on the screen: under the
+# page the start menu's Quit entry lies at the same place.
+point_at 598 551
+options_on "$workdir/pointer.png" || fail "the options page closed before its close button was clicked (difference $d)"
 menu_back() {
   shoot "$workdir/now.png" || return 1
-  d=$(rmse "$workdir/now.png" "$workdir/menu.png" 339 40 343 355)
+  d=$(window_rmse "$workdir/now.png" "$workdir/menu.png" 339 40 343 355)
   below "$d" 0.02
 }
 click_once
@@ -66,10 +68,10 @@ echo "the close button returned to the start menu"
 
 # New game, the first entry, 85 pixels below the centre: the intro's pictures
 # cover the screen (the panel is gone).
-xdotool mousemove_relative -- $((512 - 598)) $((469 - 551))
+point_at 512 469
 intro_shown() {
   shoot "$workdir/intro.png" || return 1
-  d=$(rmse "$workdir/intro.png" "$workdir/menu.png" 339 40 343 355)
+  d=$(window_rmse "$workdir/intro.png" "$workdir/menu.png" 339 40 343 355)
   below 0.08 "$d"
 }
 click_once

@@ -3,7 +3,9 @@
 // Both devices are fed from SDL events: InitInput installs an SDL event watch
 // (SDL_AddEventWatch) and CloseInput removes it, so every event the program's
 // own event pump takes from SDL reaches them with no further coupling. Events
-// are buffered with their SDL time stamps and consumed by Poll.
+// are buffered with their SDL time stamps and consumed by Poll. A poll that
+// has read a mouse button leaves the movements after it for the next poll, so
+// the position it reports is where the button went down or up.
 //
 // The mouse reports relative movement like a raw mouse device: while it is
 // acquired the window is in SDL relative mouse mode (pointer hidden) and the
