@@ -110,34 +110,10 @@ STARTED_LINE="cInputProcess::Init -> DirectInput initialized ok"
 start_game() {
   start_xvfb "${1:-1280x1024x24}"
   use_scratch_user_folder
-  [ -n "${START_SETTINGS:-}" ] && write_user_settings $START_SETTINGS
   start_velmora "$VELMORA"
   wait_for_window
   wait_for_log "$STARTED_LINE" || fail "start-up did not reach the input process"
   window_origin
-}
-
-# write_user_settings <key=value>...: the scratch user folder's config.cfg is
-# the program's own copy with those settings changed (each "[key]" line's
-# value line); the program reads the user's copy at its start, so e.g.
-# "hour=6 min=0" makes a new game begin at 06:00. start_game calls it with
-# START_SETTINGS when a test sets that. Needs USER_FOLDER.
-write_user_settings() {
-  local program_config user_config bom=""
-  program_config=$(dirname "$VELMORA")/config.cfg
-  user_config=$USER_FOLDER/config.cfg
-  mkdir -p "$USER_FOLDER/save"
-  [ "$(head -c 2 "$program_config" | od -An -tx1 | tr -d ' ')" = fffe ] && bom=yes
-  iconv -f UTF-16 -t UTF-8 "$program_config" | awk -v pairs="$*" '
-    BEGIN { n = split(pairs, p, " "); for (i = 1; i <= n; i++) { k = p[i]; sub(/=.*/, "", k); v = p[i]; sub(/^[^=]*=/, "", v); value[k] = v } }
-    {
-      line = $0; cr = sub(/\r$/, "", line)
-      if (key != "") { line = value[key]; key = "" }
-      else if (line ~ /^\[.*\]$/) { k = substr(line, 2, length(line) - 2); if (k in value) key = k }
-      print line (cr ? "\r" : "")
-    }' >"$workdir/config.utf8" || fail "config.cfg could not be read"
-  { [ -n "$bom" ] && printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$workdir/config.utf8"; } >"$user_config" ||
-    fail "the user folder's config.cfg could not be written"
 }
 
 # wait_for_window: waits for a visible window of the program; sets WID.
@@ -337,26 +313,36 @@ take_mouse() {
   GX=512 GY=384
 }
 
-# skip_intro: Escape (which skips the intro's text), then up to a minute for
-# the new game to enter scene 101. Retried with wait_until until the scene
-# comes, as loading takes a while on a busy machine.
+# skip_intro: Escape skips the intro's text, then the new game enters scene
+# 101. The game reads its keys between frames: on a busy machine a tap's press
+# and release both come before one frame and the key is never seen, and the
+# text alone would scroll for many minutes. Escape is held until the text is
+# over (the screen goes black for the intro's pause, or the level loads) and
+# let go before the scene's first frame, where it would open the game menu.
+intro_text_over() {
+  import -window root -crop "600x40+$((WX + 200))+$((WY + 480))" +repage -scale '1x1!' \
+    -format '%[fx:r] %[fx:g] %[fx:b]' info: 2>/dev/null | awk '{ exit !(NF == 3 && $1 < 0.06 && $2 < 0.06 && $3 < 0.06) }' ||
+    log_has "scene  [101]"
+}
 skip_intro() {
-  xdotool key Escape 2>/dev/null
-  wait_until -t 60 log_has "cStateGame: scene 101 entered"
+  local over
+  xdotool keydown Escape 2>/dev/null
+  wait_until -t 300 -p "$VPID" intro_text_over
+  over=$?
+  xdotool keyup Escape 2>/dev/null
+  [ "$over" -eq 0 ] && wait_until -t 300 -p "$VPID" log_has "cStateGame: scene 101 entered"
 }
 
 # enter_new_game: from the started program to scene 101 of a new game: the
 # start menu shown (show_start_menu), the mouse taken (take_mouse), a click on
-# New game 85 pixels below the centre, and an intro before the scene skipped
-# with Escape once the scene has not come by itself.
+# New game 85 pixels below the centre, and the intro skipped (skip_intro).
 # Needs WID, WX, WY and LOG (start_game).
 enter_new_game() {
   show_start_menu
   take_mouse
   move_to 512 469
   click_once
-  wait_until -t 20 -p "$VPID" log_has "cStateGame: scene 101 entered" ||
-    wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
+  skip_intro || fail "New game did not enter scene 101"
   echo "New game entered scene 101"
 }
 
@@ -373,4 +359,124 @@ hold_key() {
   status=$?
   xdotool keyup "$key" 2>/dev/null
   return $status
+}
+
+# autorepeat_off: the server sends no repeats of a held key (there is no xset
+# here; libX11 is there for the game). A key the game toggles with (J, P...)
+# can then be held with hold_key until its effect shows, and acts once.
+autorepeat_off() {
+  python3 -c '
+import ctypes
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+for f in (x.XAutoRepeatOff, x.XSync, x.XCloseDisplay):
+    f.argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if f is x.XSync else [])
+d = x.XOpenDisplay(None)
+if not d:
+    raise SystemExit("no display")
+x.XAutoRepeatOff(d)
+x.XSync(d, 0)
+x.XCloseDisplay(d)
+' || fail "the key repeat could not be turned off"
+}
+
+# settled <name> <w> <h> <x> <y>: shoots until two shots in a row agree in
+# that part of the window; the last one is $workdir/<name>.png.
+settled() {
+  local shot="$workdir/$1.png"
+  shift
+  shoot "$shot" || return 1
+  shot_again() {
+    local d
+    shoot "$workdir/again.png" || return 1
+    d=$(region_rmse "$workdir/again.png" "$shot" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))
+    cp "$workdir/again.png" "$shot"
+    below "$d" 0.005
+  }
+  wait_until -p "$VPID" shot_again "$@"
+}
+# at_rest <w> <h> <x> <y>: four shots in a row agree in that part of the
+# window (a slow frame on a busy machine is not taken for the end of a scroll).
+at_rest() {
+  settled rest1 "$@" && settled rest2 "$@" && settled rest3 "$@" &&
+    below "$(region_rmse "$workdir/rest3.png" "$workdir/rest1.png" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))" 0.005
+}
+# scroll_to_end <x> <y> [away x y]: the game's pointer at an edge of the
+# window (off the icon bar, which takes the mouse from the scene) until the
+# view rests, then at the away point (900, 700 unless given). The view has to
+# start moving first: shots agreeing before the game saw the pointer at the
+# edge would pass for the end (a view already at its end does not move).
+scroll_to_end() {
+  settled before_scroll 400 300 300 200
+  move_to "$1" "$2"
+  wait_until -t 30 -p "$VPID" changed "$workdir/before_scroll.png" 400 300 300 200 ||
+    echo "the view stood at its end already"
+  wait_until -p "$VPID" at_rest 400 300 300 200 || fail "the view did not come to rest at its end"
+  move_to "${3:-900}" "${4:-700}"
+}
+# log_count <text>: how many lines of log.xml hold the text.
+log_count() { log_text | grep -cF -- "$1"; }
+# log_count_above <text> <n>: more than n lines of log.xml hold the text.
+log_count_above() { [ "$(log_count "$1")" -gt "$2" ]; }
+
+# Menus are told by a part of their own picture on the screen.
+# sheet_part <sheet> <picture>: "page x y" of the picture's first part on the
+# pages of the menu sheet data/gui/interface/menu/<sheet>.
+sheet_part() {
+  iconv -f UTF-16 -t UTF-8 "$(dirname "$VELMORA")/data/gui/interface/menu/$1/descriptor.xml" | tr -d '\r' | awk -v n="$2" '
+    index($0, "<image name=\"" n "\"") { found = 1; next }
+    found && /<part / {
+      match($0, / x="[0-9]+"/); x = substr($0, RSTART + 4, RLENGTH - 5)
+      match($0, / y="[0-9]+"/); y = substr($0, RSTART + 4, RLENGTH - 5)
+      match($0, / page="[0-9]+"/); p = substr($0, RSTART + 7, RLENGTH - 8)
+      print p, x, y; exit
+    }'
+}
+# shows <shot> <sheet> <picture> <left> <top> <w> <h> <dx> <dy>: the w x h part
+# at (dx, dy) of the picture, drawn with its corner at (left, top) of the
+# window, is on the screenshot.
+shows() {
+  local page px py d
+  read -r page px py <<<"$(sheet_part "$2" "$3")"
+  [ -n "$page" ] || return 1
+  d=$(region_rmse "$1" "$(dirname "$VELMORA")/data/gui/interface/menu/$2/page$page.png" "$6" "$7" $(($4 + $8)) $(($5 + $9)) $((px + $8)) $((py + $9)))
+  below "$d" 0.05
+}
+
+# ---- the courtyard of a new game, before its view has scrolled --------------
+# A new game shows the courtyard (scene 101) with the middle of its fountain's
+# cell (28, 28) at (520, 420) of the window; one cell right (x + 1) is 40
+# pixels right and 20 down, one cell down (y + 1) 40 left and 20 down. The view
+# stays while the pointer keeps off the screen's edges.
+# cell_point <x> <y>: sets PX, PY to the window point of the middle of cell (x, y).
+cell_point() {
+  PX=$((520 + 40 * ($1 - 28) - 40 * ($2 - 28)))
+  PY=$((420 + 20 * ($1 - 28) + 20 * ($2 - 28)))
+}
+# person_cell <model> [plan]: the cell a person's script logged when the
+# person last came to a plan (Anna and Boris note each new plan with
+# their cell: "anna: wait at 101_courtyard, cell 32 26"), or to the plan given;
+# sets CELL_X, CELL_Y and PLAN_LINE. False until the log holds such a line.
+person_cell() {
+  local line
+  line=$(log_text | grep -o -- "$1: ${2:-[^,]*}, cell [0-9]* [0-9]*" | tail -n 1)
+  [ -n "$line" ] || return 1
+  PLAN_LINE=$line
+  line=${line##*, cell }
+  CELL_X=${line% *} CELL_Y=${line#* }
+}
+# anna_point: Anna waits in the courtyard from eight to nine, and the game
+# clock runs in real time (1.8 s a game minute) once the welcome window is
+# confirmed. Waits for her script's note of the cell she waits in and sets
+# PX, PY to the middle of her body in her latest cell (25 pixels above her
+# feet) in the first view of the courtyard. A run that talks to her does so
+# first, right after the welcome: whatever comes before takes as long as the
+# machine needs while the welcome window holds the clock.
+anna_point() {
+  wait_until -p "$VPID" person_cell anna "wait at 101_courtyard" ||
+    fail "Anna did not come to wait in the courtyard"
+  person_cell anna
+  cell_point "$CELL_X" "$CELL_Y"
+  PY=$((PY - 25))
 }

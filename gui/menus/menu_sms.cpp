@@ -6,7 +6,6 @@
 #include "app/files/file.h"
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
-#include "app/shell/config.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
@@ -124,13 +123,9 @@ Character* MenuSMS::ShownContact() const {
 
 void MenuSMS::Update() {
   cGameData& g = GetGameData();
-  const cConfig& config = GetConfig();
-  mX = (config.mScreenWidth - mWidth) >> 1;
-  mY = ((config.mScreenHeight - mHeight) >> 1) + 20;
   // Closed, the phone vanishes at once: no drawing and no fade.
   if (!g.mSmsOpen) return;
-  UpdateFade();
-  HitTest();
+  UpdateCentred(20);
   mPage.Draw(u"menu_communicator_01.png", mX, mY, 0, 0, 255, 255, 255, 255);
 
   for (size_t i = 0; i < kButtons.size(); ++i) {

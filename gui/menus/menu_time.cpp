@@ -1,5 +1,6 @@
 #include "gui/menus/menu_time.h"
 
+#include "app/files/log.h"
 #include "app/shell/config.h"
 #include "app/shell/engine_globals.h"
 #include "app/shell/game_app.h"
@@ -161,6 +162,9 @@ void MenuTime::Update() {
         if (over && clicked()) {
           if (allowed[size_t(i)]) {
             GetGameClock().AddHours(kJumpHours[i]);
+            const cGameClock& now = GetGameClock();
+            GetLog().Write(u"clock panel: %d hours on, now day %d at %02d:%02d", int(kJumpHours[i]),
+                           now.GetWeekday(), now.GetHour(), now.GetMinute());
           } else if (g.mHero) {
             g.mHero->QuickSpeech("protagonist/no_jump_time");
           }

@@ -5,6 +5,7 @@
 // when they meet and one travel from 101 to 102 through the exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -97,10 +98,12 @@ TEST(WorldDay, ANewGameBegunInScene103ShowsThePersonsPlannedThere) {
     ASSERT_EQ(game.Clock().GetHour(), c.hour);
     std::set<int> shown = c.shown;
     shown.insert(130);
-    int personDraws = 0;
-    for (const fake::Draw& d : game.Renderer().mDraws)
-      personDraws += d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0;
-    EXPECT_EQ(personDraws, int(shown.size()));
+    // Person frames are the pool's textures, made by the renderer.
+    const auto personDraw = [](const fake::Draw& d) {
+      return d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0;
+    };
+    const auto& draws = game.Renderer().mDraws;
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), personDraw), long(shown.size()));
     for (int uid : {kAnna, kBoris, kDoc, kWalker, 130}) {
       const Character& person = team.Get(uid);
       SCOPED_TRACE(uid);
@@ -115,13 +118,49 @@ TEST(WorldDay, ANewGameBegunInScene103ShowsThePersonsPlannedThere) {
       EXPECT_LE(int(person.GetX()), 22);
       EXPECT_GE(int(person.GetY()), 18);
       EXPECT_LE(int(person.GetY()), 22);
-      bool drawn = false;
-      for (const fake::Draw& d : game.Renderer().mDraws)
-        drawn = drawn || (d.kind == fake::Draw::kTexture && d.texture && d.texture->mContent.rfind("created", 0) == 0 &&
-                          d.dest.left == person.mDrawOffsetX && d.dest.top == person.mDrawOffsetY);
-      EXPECT_TRUE(drawn);
+      EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [&](const fake::Draw& d) {
+        return personDraw(d) && d.dest.left == person.mDrawOffsetX && d.dest.top == person.mDrawOffsetY;
+      }));
     }
   }
+}
+
+// A new game puts the hero on the world's start cell of scene 101: a free
+// cell well inside the window (the view opens on the fountain), from which
+// the hero can walk to every exit of the scene.
+TEST(WorldDay, ANewGamePutsTheHeroInViewOnAFreeCellFromWhichEveryExitIsReached) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  person_day::Team team(game);
+  ASSERT_TRUE(team.Ok());
+  game.Step(1);
+  Character& hero = team.Get(130);
+  const std::pair<int, int> cell{int(hero.GetX()), int(hero.GetY())};
+  bool listed = false;
+  for (const ScenePlaceRecord& row : game.Data().mScenePlaces)
+    if (row.mScene == 101 && row.mUid == 130) {
+      listed = true;
+      EXPECT_EQ(cell, std::make_pair(int(row.mX1), int(row.mY1)));
+    }
+  EXPECT_TRUE(listed) << "the world names no start cell of the hero in 101";
+  const auto [sx, sy] = game.CellToScreen(cell.first, cell.second);
+  EXPECT_GE(sx, 80);
+  EXPECT_LE(sx, game.Width() - 80);
+  EXPECT_GE(sy, 160);  // the hero's picture rises above the cell
+  EXPECT_LE(sy, game.Height() - 60);
+  Scene::cMap& level = game.Level();
+  const Scene::MapTile* tile = level.GetCell(cell.first, cell.second);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_NE(tile->mWalk, 0);
+  EXPECT_FALSE(level.IsInExitArea(cell.first, cell.second));
+  int exits = 0;
+  for (int i = 0; i < level.mExitCount; ++i) {
+    const Scene::LevelExit& e = level.mLevelExits[size_t(i)];
+    if (!e.mEnabled) continue;
+    ++exits;
+    EXPECT_TRUE(hero.CanReach(float(e.mEntryX) + 0.5f, float(e.mEntryY) + 0.5f, 130)) << "to " << e.mTargetScene;
+  }
+  EXPECT_GE(exits, 2);
 }
 
 TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
@@ -159,6 +198,8 @@ struct DayResult {
   std::map<int, std::pair<int, int>> cellsAt20;
   bool annaReachedCourtyard = false;
   std::set<std::pair<int, int>> walkerCells;
+  std::set<std::pair<int, int>> ways101;  // cells the persons walked through in scene 101
+  std::pair<int, int> heroStart;
   std::string log;
 };
 
@@ -171,11 +212,13 @@ DayResult PlayOneDay(uint32_t seed) {
   game.Data().mClockRate = 0.25;  // a game minute every 0.25 s of play
   person_day::Team team(game);
   EXPECT_TRUE(team.Ok());
-  // The hero stands aside, off the persons' way to the exits, with the mouse
-  // on it (a person under the mouse stops and waits to be spoken to).
-  team.Get(130).SetPlace(34.5f, 18.5f);
-  game.MoveMouseToCell(34, 18);
+  // The hero stays where a new game puts it; the mouse rests in the window's
+  // corner, over nobody (a person under the mouse stops and waits to be
+  // spoken to).
   DayResult out;
+  const Character& hero = team.Get(130);
+  out.heroStart = {int(hero.GetX()), int(hero.GetY())};
+  game.MoveMouse(game.Width() - 2, game.Height() - 2);
   const int startDay = game.Clock().GetDay();
   bool recorded20 = false;
   int lastAnna = -1;
@@ -192,6 +235,11 @@ DayResult PlayOneDay(uint32_t seed) {
     const Character& anna = team.Get(kAnna);
     if (anna.mScene == 101 && anna.mCurrentPlan.mAction == "wait" && anna.IsAtNamedPlace("101_courtyard"))
       out.annaReachedCourtyard = true;
+    // The cells the persons walk through in the scene shown.
+    for (int uid : {kAnna, kBoris, kDoc, kWalker}) {
+      const Character& c = team.Get(uid);
+      if (c.mScene == 101 && game.CurrentScene() == 101 && c.IsWalking()) out.ways101.insert({int(c.GetX()), int(c.GetY())});
+    }
     const Character& walker = team.Get(kWalker);
     out.walkerCells.insert({int(walker.GetX()), int(walker.GetY())});
     if (team.Get(kAnna).mScene != lastAnna) {
@@ -225,6 +273,15 @@ TEST(WorldDay, TheWorldsPersonsLiveOneDayTheSameWayTwice) {
   EXPECT_TRUE(day.annaReachedCourtyard);
   EXPECT_EQ(day.persons.at(kWalker).scenes, std::set<int>{101});
   EXPECT_GT(day.walkerCells.size(), 20u);
+  // Nobody's way of the day crosses the cell where a new game puts the hero,
+  // nor passes right beside it (where a passer-by's picture covers the hero's
+  // and the pointer on the hero would hold the passer-by).
+  EXPECT_GT(day.ways101.size(), 100u);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      EXPECT_EQ(day.ways101.count({day.heroStart.first + dx, day.heroStart.second + dy}), 0u)
+          << "a way passes " << day.heroStart.first + dx << "," << day.heroStart.second + dy
+          << " at the hero's start cell";
   // Anna and Boris meet in the courtyard before work and talk.
   EXPECT_TRUE(day.talkFlags.count("anna_talk"));
   EXPECT_TRUE(day.talkFlags.count("boris_talk"));

@@ -171,12 +171,16 @@ bool Game::NewGame(int scene) {
   return InScene();
 }
 
+void Game::ClickAt(int x, int y) {
+  MoveMouse(x, y);
+  Step(1);
+  Click();
+  Step(2);
+}
+
 bool Game::ConfirmWelcome() {
   if (Flag("Q1") && !Flag("tutorial")) {
-    MoveMouse(Width() / 2 - 1, Height() / 2);
-    Step(2);
-    Click();
-    Step(2);
+    ClickAt(Width() / 2 - 1, Height() / 2);
     // Story events reach the scripts one a frame: let the welcome's run out.
     StepUntil([] { return !GetStory().HasFlagEvents(); }, 600);
   }

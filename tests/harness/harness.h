@@ -52,6 +52,13 @@ struct Options {
   bool menus = false;
 };
 
+// The options of a game that keeps its menus.
+inline Options WithMenus() {
+  Options options;
+  options.menus = true;
+  return options;
+}
+
 class Game {
  public:
   explicit Game(Options options = {});
@@ -83,6 +90,11 @@ class Game {
 
   // ---- input (takes effect in the next frame, as from the real devices) ----
   void MoveMouse(int x, int y);
+  // A left click at screen point (x, y) as a player gives it: the pointer
+  // moves there and rests a frame (the hover logic sees it), the button is
+  // clicked, and two frames follow, so that the menus, which read a click in
+  // the frame after the scene's, have taken it.
+  void ClickAt(int x, int y);
   // The mouse onto the middle of cell (x, y) of the current view.
   void MoveMouseToCell(int x, int y);
   // One click (or double click) seen by the next frame only.

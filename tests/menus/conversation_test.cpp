@@ -403,7 +403,7 @@ TEST_F(AnswerChoiceTest, ATopicPlaysTheScriptsAnswerAndTheChoiceComesBackAfterIt
   Settle();
   EXPECT_FALSE(g.mDialogOpen);
   EXPECT_TRUE(GetStory().FlagPresent("exam_told"));
-  // SPEC 0: the choice is back, rebuilt by the script.
+  // An end mark of 0: the choice is back, rebuilt by the script.
   EXPECT_TRUE(BoxShows(u"- The exam"));
   EXPECT_TRUE(BoxShows(u"- Goodbye"));
 }

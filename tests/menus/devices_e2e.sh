@@ -13,32 +13,8 @@ SHOTS=$2
 FAIL_PREFIX=devices FAIL_SHOTS="scene log bag letter laptop"
 source "$(dirname "$0")/../xvfb.sh"
 
-MENUS=$(dirname "$VELMORA")/data/gui/interface/menu
-
-# part_of <sheet> <picture>: "page x y" of the picture's first part on the
-# sheet's pages.
-part_of() {
-  iconv -f UTF-16 -t UTF-8 "$MENUS/$1/descriptor.xml" | tr -d '\r' | awk -v n="$2" '
-    index($0, "<image name=\"" n "\"") { found = 1; next }
-    found && /<part / {
-      match($0, / x="[0-9]+"/); x = substr($0, RSTART + 4, RLENGTH - 5)
-      match($0, / y="[0-9]+"/); y = substr($0, RSTART + 4, RLENGTH - 5)
-      match($0, / page="[0-9]+"/); p = substr($0, RSTART + 7, RLENGTH - 8)
-      print p, x, y; exit
-    }'
-}
-# shows <shot> <sheet> <picture> <left> <top> <w> <h> <dx> <dy>: the w x h part
-# at (dx, dy) of the picture, drawn with its corner at (left, top) of the
-# window, is on the screenshot.
-shows() {
-  local page px py d
-  read -r page px py <<<"$(part_of "$2" "$3")"
-  [ -n "$page" ] || return 1
-  d=$(region_rmse "$1" "$MENUS/$2/page$page.png" "$6" "$7" $(($4 + $8)) $(($5 + $9)) $((px + $8)) $((py + $9)))
-  below "$d" 0.05
-}
-
 start_game
+autorepeat_off
 enter_new_game
 confirm_welcome
 
@@ -56,21 +32,14 @@ log_shown() {
   shoot "$workdir/log.png" || return 1
   shows "$workdir/log.png" menu_log menu_pda_01.png 202 149 400 18 110 6
 }
-# A key pressed and let go within one frame of the game is not seen: J is
-# pressed again until the log shows.
-press_j() {
-  xdotool key j
-  wait_until -t 20 log_shown
-}
-wait_until -p "$VPID" press_j || fail "J did not show the quest log"
+# J held until the log shows, then held again until it is gone (a tap can
+# fall between two of the game's looks at the keyboard; the game opens or
+# closes the log on the key's press only, so a held key acts once).
+hold_key j log_shown || fail "J did not show the quest log"
 keep_shot "$workdir/log.png" "$SHOTS" devices_quest_log.png
 echo "J shows the quest log (screenshot devices_quest_log.png)"
 log_gone() { shoot "$workdir/now.png" && ! shows "$workdir/now.png" menu_log menu_pda_01.png 202 149 400 18 110 6; }
-release_j() {
-  xdotool key j
-  wait_until -t 20 log_gone
-}
-wait_until -p "$VPID" release_j || fail "J did not close the quest log"
+hold_key j log_gone || fail "J did not close the quest log"
 
 # The mail icon, second in the bar at (5, 180), opens the letter bag (620 x
 # 460, centred): the strip below its list.
@@ -89,7 +58,7 @@ echo "the mail icon opens the letter bag (screenshot devices_letter_bag.png)"
 click_at $((202 + 75 + 20)) $((154 + 180 + 40))
 letter_shown() {
   shoot "$workdir/letter.png" || return 1
-  shows "$workdir/letter.png" menu_post blatt_info 331 139 280 40 40 400
+  shows "$workdir/letter.png" menu_post blatt_info.png 331 139 180 40 40 400
 }
 wait_until -p "$VPID" letter_shown || fail "the first row did not open the letter"
 mark_click_time
@@ -105,10 +74,15 @@ laptop_shown() {
 }
 wait_until -p "$VPID" laptop_shown || fail "the laptop icon did not open the laptop"
 mark_click_time
-# The ink's row, then the buy button.
+# The ink's row, then the buy button: the hero's money (the coin at the top,
+# 60 x 40 at (514, 32)) goes down.
+settled shop 300 120 342 254
 click_at $((212 + 130 + 20)) $((164 + 90 + 60))
+wait_until -p "$VPID" changed "$workdir/shop.png" 300 120 342 254 || fail "the ink's row was not chosen"
+shoot "$workdir/chosen.png"
 click_at $((212 + 250)) $((164 + 278))
-shoot "$workdir/laptop.png"
+wait_until -p "$VPID" changed "$workdir/chosen.png" 60 40 514 32 || fail "the buy button took no money"
+cp "$workdir/now.png" "$workdir/laptop.png"
 keep_shot "$workdir/laptop.png" "$SHOTS" devices_laptop.png
-echo "the laptop icon opens the laptop's shop (screenshot devices_laptop.png)"
+echo "the laptop's shop sold the ink (screenshot devices_laptop.png)"
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"

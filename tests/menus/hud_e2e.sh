@@ -12,22 +12,22 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk reopened actions scroll cafe shop now screen"
-# The new game begins at six (see step 2).
-START_SETTINGS="hour=6 min=0"
+FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk reopened actions scroll cafe shop now"
 source "$(dirname "$0")/../xvfb.sh"
 
 # Window points (of 1024 x 768). With the view scrolled to its right end the
-# courtyard's bin (cell 31, 29) stands at (180, 480), Anna, come from the cafe
-# at eight, waits with her feet at (300, 460), the hero stands beside the bin
-# at (180, 460), and a lawn cell
-# (36, 30) lies at (340, 600). With the view at its left end the path to the
-# cafe (cell 16, 26) leaves at (460, 120). In the cafe, scrolled right, its
-# counter (cell 22, 15) stands at (460, 300).
+# courtyard's cells lie 460 pixels left of where the first view has them
+# (cell_point): the bin (cell 31, 29) stands at (180, 480); Anna, the hero
+# beside the bin (cell 31, 28) and a lawn cell (36, 30) are found from their
+# cells. With the view at its left end the path to the cafe (cell 16, 26)
+# leaves at (460, 120). In the cafe, scrolled right, its counter (cell 22, 15)
+# stands at (460, 300).
 BIN_X=180 BIN_Y=480
-ANNA_X=300 ANNA_Y=430
-HERO_X=180 HERO_Y=430
-LAWN_X=340 LAWN_Y=600
+scrolled_cell_point() { cell_point "$1" "$2"; PX=$((PX - 460)); }
+scrolled_cell_point 31 28
+HERO_X=$PX HERO_Y=$((PY - 25))
+scrolled_cell_point 36 30
+LAWN_X=$PX LAWN_Y=$PY
 EXIT_X=460 EXIT_Y=120
 COUNTER_X=460 COUNTER_Y=300
 # The welcome window (328 x 155) and the conversation box or action menu
@@ -40,21 +40,7 @@ BIN="300 460 600 150"
 SHELF="460 460 564 154"
 AWAY_X=900 AWAY_Y=700
 
-# settled <name> <w> <h> <x> <y>: shoots until two shots in a row agree in
-# that part of the window; the last one is $workdir/<name>.png.
-settled() {
-  local shot="$workdir/$1.png"
-  shift
-  shoot "$shot" || return 1
-  again() {
-    local d
-    shoot "$workdir/again.png" || return 1
-    d=$(region_rmse "$workdir/again.png" "$shot" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))
-    cp "$workdir/again.png" "$shot"
-    below "$d" 0.005
-  }
-  wait_until -p "$VPID" again "$@"
-}
+# settled, at_rest and scroll_to_end come from tests/xvfb.sh.
 # like <shot> <w> <h> <x> <y>: a new shot ($workdir/now.png) looks as the
 # earlier one in that part of the window.
 like() {
@@ -66,26 +52,6 @@ like() {
 # gone <shot> <w> <h> <x> <y>: waits until that part differs from the shot.
 gone() { wait_until -p "$VPID" changed "$@"; }
 away() { move_to $AWAY_X $AWAY_Y; }
-# at_rest <w> <h> <x> <y>: four shots in a row agree in that part of the
-# window (a slow frame on a busy machine is not taken for the end of a scroll).
-at_rest() {
-  settled rest1 "$@" && settled rest2 "$@" && settled rest3 "$@" &&
-    below "$(region_rmse "$workdir/rest3.png" "$workdir/rest1.png" "$1" "$2" "$3" "$4" $((WX + $3)) $((WY + $4)))" 0.005
-}
-# scroll_to_end <x> <y>: the pointer at an edge (off the icon bar, which takes
-# the mouse from the scene) until the view rests.
-scroll_to_end() {
-  settled before_scroll 400 300 300 200
-  move_to "$1" "$2"
-  # Four agreeing shots taken before the game has seen the pointer at the edge
-  # would pass for the end: the view has to start moving first (a view that
-  # already stands at its end does not).
-  wait_until -t 30 -p "$VPID" changed "$workdir/before_scroll.png" 400 300 300 200 ||
-    echo "the view stood at its end already"
-  wait_until -p "$VPID" at_rest 400 300 300 200 || fail "the view did not come to rest at its end"
-  move_to $AWAY_X $AWAY_Y
-}
-count_log() { log_text | grep -cF -- "$1"; }
 # escape_closes <shot> <w> <h> <x> <y>: Escape held until that part of the
 # window differs from the shot (a tap can fall between two of the game's
 # looks at the keyboard).
@@ -99,6 +65,9 @@ escape_closes() {
 }
 
 start_game
+# Escape is held until what it closes is gone: without the server's repeats
+# it acts once (a repeat closed the bin and then opened the game menu).
+autorepeat_off
 enter_new_game
 
 # ---- 1. the welcome window holds the new game -----------------------------
@@ -111,17 +80,11 @@ confirm_welcome
 move_to $AWAY_X $AWAY_Y
 gone "$workdir/welcome.png" $WELCOME || fail "the welcome window stayed on the screen"
 settled courtyard $SUITCASE || fail "the courtyard did not come to rest"
-# At six Anna still sleeps in the cafe: she is not in the courtyard yet.
-log_has "anna: on_init in 101" && fail "Anna was in the courtyard at the start (the game did not begin at six)"
 echo "the welcome window showed; its button let the game go on"
 
 # ---- 2. the bin, and a talk with Anna while it is open --------------------
-# The game's clock runs on however slowly the machine lets this script go,
-# and Anna waits in the courtyard only from eight to nine. So the new game
-# begins at six (START_SETTINGS, before she comes from the cafe): the bin is
-# opened, looked at and closed first; then the script waits for the log to
-# say she waits at her place, opens the bin again and clicks on her at once.
-# What follows her arrival is a few clicks, never the slow screenshot work.
+# First after the welcome: Anna waits in the courtyard only until nine, and
+# the game's clock runs on however slowly the machine lets this script go.
 scroll_to_end 1023 384
 settled before_bin $BIN
 click_at $BIN_X $BIN_Y
@@ -131,20 +94,12 @@ gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show"
 settled bin $BIN || fail "the bin did not come to rest"
 keep_shot "$workdir/bin.png" "$SHOTS" hud_2_bin.png
 echo "the bin opened"
-escape_closes "$workdir/bin.png" $BIN || fail "Escape did not close the bin"
-# The hero steps aside onto the lawn, so the next use click walks him back.
-away
-click_at $LAWN_X $LAWN_Y
-wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_036_0" || fail "the hero did not step away from the bin"
-away
-wait_until -t 900 -p "$VPID" log_has "anna: wait at 101_courtyard" || fail "Anna did not come to wait in the courtyard"
-echo "Anna waits in the courtyard"
-click_at $BIN_X $BIN_Y
-wait_until -t 120 -p "$VPID" eval '[ "$(count_log "the bin opens")" -ge 2 ]' || fail "the bin did not open before the talk"
-away
-wait_until -p "$VPID" like "$workdir/bin.png" $BIN || fail "the bin opened before the talk does not look as at first"
 settled before_talk $MIDDLE
-click_at $ANNA_X $ANNA_Y
+# Her body, 25 pixels above the middle of the cell her script last noted.
+wait_until -p "$VPID" person_cell anna "wait at 101_courtyard" || fail "Anna did not come to wait in the courtyard"
+person_cell anna
+scrolled_cell_point "$CELL_X" "$CELL_Y"
+click_at $PX $((PY - 25))
 gone "$workdir/before_talk.png" $MIDDLE || fail "a click on Anna did not start a talk"
 away
 gone "$workdir/bin.png" $BIN || fail "the talk left the bin open"
@@ -167,11 +122,10 @@ echo "a talk with Anna closed the bin"
 # and all.
 away
 click_at $LAWN_X $LAWN_Y
-wait_until -t 120 -p "$VPID" eval '[ "$(count_log "hero arrived at 101_036_0")" -ge 2 ]' ||
-  fail "the hero did not step away from the bin after the talk"
+wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_036_030" || fail "the hero did not step away from the bin"
 away
 click_at $BIN_X $BIN_Y
-wait_until -t 120 -p "$VPID" eval '[ "$(count_log "the bin opens")" -ge 3 ]' || fail "the bin did not open again"
+wait_until -t 120 -p "$VPID" log_count_above "the bin opens" 1 || fail "the bin did not open again"
 away
 gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show again"
 settled reopened $BIN || fail "the bin did not come to rest again"

@@ -36,12 +36,6 @@ namespace {
 
 constexpr int kFrames = 1800;  // the most frames any one step may take (30 s of game)
 
-harness::Options WithMenus() {
-  harness::Options options;
-  options.menus = true;
-  return options;
-}
-
 class HudGameScenario : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,15 +46,7 @@ class HudGameScenario : public ::testing::Test {
     ASSERT_EQ(mHero->GetUid(), 130);
   }
   cGameData& G() { return mGame.Data(); }
-  // A left click at (x, y) of the screen, as the player gives it: the pointer
-  // moves there, the button is clicked, and the menus read the click in the
-  // frame after the scene's.
-  void ClickAt(int x, int y) {
-    mGame.MoveMouse(x, y);
-    mGame.Step(1);
-    mGame.Click();
-    mGame.Step(2);
-  }
+  void ClickAt(int x, int y) { mGame.ClickAt(x, y); }
   // The pointer at an edge until the view stops at its end.
   void ScrollTo(int x, int y) {
     mGame.MoveMouse(x, y);
@@ -125,7 +111,7 @@ class HudGameScenario : public ::testing::Test {
     return holds(G().mBoxItems) || holds(G().mSceneBoxItems);
   }
 
-  harness::Game mGame{WithMenus()};
+  harness::Game mGame{harness::WithMenus()};
   Character* mHero = nullptr;
 };
 

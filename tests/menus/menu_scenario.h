@@ -22,11 +22,6 @@ namespace menu_scenario {
 
 class MenuScenario : public ::testing::Test {
  protected:
-  static harness::Options WithMenus() {
-    harness::Options options;
-    options.menus = true;
-    return options;
-  }
   void SetUp() override {
     ASSERT_TRUE(mGame.NewGame());
     ASSERT_TRUE(mGame.Flag("menu_render"));
@@ -64,7 +59,7 @@ class MenuScenario : public ::testing::Test {
     return false;
   }
 
-  harness::Game mGame{WithMenus()};
+  harness::Game mGame{harness::WithMenus()};
   Character* mHero = nullptr;
 };
 

@@ -54,14 +54,8 @@ Character& GiveHero(harness::Game& game) {
   return *hero;
 }
 
-harness::Options WithMenus() {
-  harness::Options options;
-  options.menus = true;
-  return options;
-}
-
 TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
-  harness::Game game(WithMenus());
+  harness::Game game(harness::WithMenus());
   ASSERT_TRUE(game.NewGame());
   EXPECT_EQ(game.CurrentScene(), 101);
   EXPECT_TRUE(game.Flag("menu_render")) << "the developer list's preset";
@@ -81,7 +75,7 @@ TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
 }
 
 TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
-  harness::Game game(WithMenus());
+  harness::Game game(harness::WithMenus());
   ASSERT_TRUE(game.NewGame());
   ASSERT_TRUE(game.ConfirmWelcome());
   cGameData& data = game.Data();
@@ -115,7 +109,7 @@ TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
 // load dialog: the world of the save comes back and the game goes on in the
 // scene it was saved in.
 TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
-  harness::Game game(WithMenus());
+  harness::Game game(harness::WithMenus());
   ASSERT_TRUE(game.NewGame());
   cGameData& data = game.Data();
   const int scene = game.CurrentScene();
@@ -172,7 +166,7 @@ TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
 // scene is not entered with a half-loaded game, the game goes back to the
 // start menu and nothing stays asked for.
 TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
-  harness::Game game(WithMenus());
+  harness::Game game(harness::WithMenus());
   ASSERT_TRUE(game.NewGame());
   ASSERT_TRUE(game.ConfirmWelcome());
   cGameData& data = game.Data();

@@ -20,8 +20,10 @@
 #include "character/character_registry.h"
 #include "character/clips/clip_player.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_dialog.h"
+#include "gui/menus/menu_help.h"
 #include "gui/menus/menu_post.h"
 #include "gui/menus/menu_speech.h"
 #include "gui/menus/menu_test.h"
@@ -36,12 +38,6 @@ namespace {
 
 using S = cMenuSet::Slot;
 
-harness::Options WithMenus() {
-  harness::Options options;
-  options.menus = true;
-  return options;
-}
-
 class PlayThrough : public ::testing::Test {
  protected:
   // Frames enough for any walk across a scene (at 60 frames a second).
@@ -49,14 +45,16 @@ class PlayThrough : public ::testing::Test {
   // Frames enough for a menu to open or a line to show.
   static constexpr int kMenuFrames = 120;
 
-  // A click at a screen point: the pointer moves there, rests two frames (the
-  // game's hover logic sees it), the button goes down and up, and the next
-  // frame's menus and scene take the click the input step noted.
-  void ClickAt(int x, int y) {
-    mGame.MoveMouse(x, y);
-    mGame.Step(2);
-    mGame.Click();
-    mGame.Step(2);
+  void ClickAt(int x, int y) { mGame.ClickAt(x, y); }
+  // M opens the phone; the GPS map of the home region's airport point (always
+  // known) takes the hero to scene 158.
+  void PhoneToTheAirport(const char* when) {
+    Key('M');
+    ASSERT_TRUE(Until([&] { return mGame.Data().mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone" << when;
+    Scene::MenuPrototype* phone = Menu(S::kSMS);
+    ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
+    ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
+        << "the hero is in scene " << mGame.CurrentScene();
   }
   void ClickCell(int x, int y) {
     const auto [sx, sy] = mGame.CellToScreen(x, y);
@@ -165,7 +163,7 @@ class PlayThrough : public ::testing::Test {
     return out;
   }
 
-  harness::Game mGame{WithMenus()};
+  harness::Game mGame{harness::WithMenus()};
 };
 
 TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
@@ -217,6 +215,9 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   ContinueAfter(u"The first exam is on Friday morning, in the lecture hall.");
   ContinueAfter(u"Read the book before it. It helps, really!");
   ASSERT_TRUE(Until([&] { return mGame.Flag("anna_exam_told"); }));
+  // Her script names the greeting and the topic it answered.
+  EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("anna answers anna/exam"), 1);
   // Her script offers the journey now.
   ASSERT_TRUE(Until([&] { return Answers().size() == 4; }));
   EXPECT_EQ(Answers(), (std::vector<std::u16string>{u"- The exam", u"- The book", u"- The journey", u"- Goodbye."}));
@@ -267,6 +268,10 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   }
   EXPECT_EQ(mGame.Clock().GetWeekday(), 5);
   EXPECT_EQ(mGame.Clock().GetHour(), 11);
+  // Each jump names the day and time it reached in the log.
+  EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 4 at 08:"), 1);
+  EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 5 at 08:"), 1);
+  EXPECT_EQ(mGame.LogCount("clock panel: 3 hours on, now day 5 at 11:"), 1);
 
   // Back through the courtyard to the lecture hall.
   LeaveFor(101);
@@ -296,6 +301,7 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   ASSERT_TRUE(Until([&] { return hero->HasCertificat(1); })) << "no certificate after the pass";
   EXPECT_TRUE(mGame.Flag("new_certificat_1"));
   EXPECT_EQ(mGame.LogCount("exam passed"), 1);
+  EXPECT_EQ(mGame.LogCount("the exam desk is used"), 1);
 
   // No Lua error and no warning or error but the listed ones.
   const std::set<std::string> allowed = {
@@ -317,13 +323,7 @@ TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) 
   ASSERT_EQ(mGame.CurrentScene(), 101);
   mGame.Step(30);
   ASSERT_TRUE(mGame.ConfirmWelcome());
-  Key('M');
-  ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); })) << "M opened no phone";
-  // The GPS map of the home region; the airport's point (always known).
-  Scene::MenuPrototype* phone = Menu(S::kSMS);
-  ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
-  ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
-      << "the hero is in scene " << mGame.CurrentScene();
+  ASSERT_NO_FATAL_FAILURE(PhoneToTheAirport(""));
   EXPECT_EQ(g.mSmsOpen, 0);
 }
 
@@ -336,6 +336,75 @@ TEST_F(PlayThrough, JShowsTheQuestLogAndJHidesItAgain) {
   ASSERT_TRUE(Until([&] { return g.mLogOpen && Opaque(S::kLog); })) << "J opened no quest log";
   Key('J');
   ASSERT_TRUE(Until([&] { return !g.mLogOpen; })) << "J did not close the quest log";
+}
+
+// A player's road through the talks: a click on Anna walks the hero up to her
+// and she greets him; a topic of the answer choice plays her answer; goodbye
+// takes her talk flag and ends the talk. Then the flag of the courtyard's
+// fountain, whose level-script trigger calls the caretaker's help
+// mini-dialog: its lines go by with the continue button, and at its end the
+// game is given back, so M opens the phone and the GPS takes the hero to a
+// known home scene.
+TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_EQ(mGame.CurrentScene(), 101);
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+
+  Character* anna = GetCharacterRegistry().GetCharacter(3);
+  ASSERT_NE(anna, nullptr);
+  ASSERT_EQ(anna->mScene, 101);
+  {
+    const cClipPlayer& clip = anna->GetClipPlayer();
+    ClickAt(anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
+            anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2);
+  }
+  ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Anna began";
+  EXPECT_TRUE(mGame.Flag("anna_talk"));
+  auto& box = *static_cast<Scene::MenuDialog*>(Menu(S::kDialog));
+  ASSERT_TRUE(Until([&] { return !box.mText.empty(); }));
+  ContinueAfter(box.mText);
+  ContinueAfter(u"I am Anna. Ask me anything about the campus.");
+  ChooseAnswer(u"- The book");
+  ContinueAfter(u"The bookshop in the cafe sells the book you need.");
+  EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("anna answers anna/book"), 1);
+  // Back at the choice: goodbye.
+  ChooseAnswer(u"- Goodbye.");
+  EXPECT_FALSE(mGame.Flag("anna_talk")) << "goodbye left her talk flag";
+  ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.mDialogOpen; }));
+  EXPECT_FALSE(mGame.Flag("anna_exam_told")) << "only the book was asked about";
+
+  // The fountain's flag (what its use raises): the level script's trigger
+  // calls the caretaker.
+  ASSERT_FALSE(mGame.Flag("monch_met"));
+  GetStory().SetFlag("fountain_seen");
+  ASSERT_TRUE(Until([&] { return mGame.Flag("monch"); })) << "the trigger called no mini-dialog";
+  EXPECT_EQ(mGame.LogCount("fountain seen"), 1);
+  EXPECT_TRUE(g.IsPaused());
+  auto& help = *static_cast<Scene::MenuHelp*>(Menu(S::kHelp));
+  const std::u16string lines[] = {u"Welcome, young one. I look after the old chapel of this campus.",
+                                  u"Talk to the students. They know more than the notice board.",
+                                  u"And do not miss the first exam on Friday!"};
+  for (const std::u16string& line : lines) {
+    ASSERT_TRUE(Until([&] { return help.mText == line && help.mAlpha == 255; }))
+        << "the mini-dialog shows " << Narrow(help.mText);
+    mGame.Step(40);  // a click counts half a second after the last
+    const auto [left, top] = DrawnAtLeft(&help, (GetConfig().mScreenWidth - 550) / 2 + 410);
+    ASSERT_GE(top, 0) << "no continue button drawn";
+    ClickAt(left + 30, top + 12);
+  }
+  ASSERT_TRUE(Until([&] { return !mGame.Flag("monch"); })) << "the mini-dialog did not end";
+  EXPECT_TRUE(mGame.Flag("monch_met"));
+  EXPECT_TRUE(mGame.Flag("monch_advice"));
+  EXPECT_FALSE(g.IsPaused());
+
+  // The game is given back: M opens the phone, the GPS map's airport point
+  // takes the hero there.
+  ASSERT_NO_FATAL_FAILURE(PhoneToTheAirport(" after the mini-dialog"));
+  // The level script heard the flags of the caretaker's lines.
+  EXPECT_EQ(mGame.LogCount("the caretaker met the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("the caretaker gave his advice"), 1);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ click_once
 wait_until -p "$VPID" intro_shown || fail "the intro did not show (difference ${d:-?})"
 keep_shot "$workdir/intro.png" "$SHOTS" menus_intro.png
 echo "the intro shows (screenshot menus_intro.png)"
-wait_until -t 240 -p "$VPID" skip_intro || fail "the new game did not enter scene 101 after the intro"
+skip_intro || fail "the new game did not enter scene 101 after the intro"
 log_has "File intro.csv not found" && fail "the intro's text was not found"
 echo "after the intro the new game entered scene 101"
 kill -0 "$VPID" 2>/dev/null || { wait "$VPID"; fail "velmora ended after entering scene 101 (exit status $?)"; }

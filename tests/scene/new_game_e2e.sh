@@ -32,7 +32,7 @@ click_once
 # New game runs the intro: Escape skips its text, and the game begins after
 # its pause and closing line (skip_intro).
 # Loading the scene takes a while on a busy machine.
-wait_until -t 240 -p "$VPID" skip_intro || fail "New game did not enter scene 101"
+skip_intro || fail "New game did not enter scene 101"
 log_has "scene  [101] -----------------------------" || fail "the level loader did not log scene 101"
 log_has "scene  [0]" && fail "a scene 0 was loaded"
 echo "New game entered scene 101"
@@ -82,7 +82,7 @@ click_once
 xdotool mousemove_relative -- $((900 - TX)) $((700 - TY)) 2>/dev/null
 wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_" || fail "the hero did not arrive after the click"
 arrived=$(log_text | grep -o "hero arrived at 101_[0-9_]*" | tail -n 1)
-[ "$arrived" = "hero arrived at 101_027_028" ] && fail "the hero arrived on its start cell"
+[ "$arrived" = "hero arrived at 101_025_020" ] && fail "the hero arrived on its start cell"
 echo "$arrived"
 # The hero now stands at the target: the part of the screen above the clicked
 # point (where its picture is drawn) differs from before the click.

@@ -17,17 +17,10 @@ namespace {
 class PersonClick : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness::Options options;
-    options.menus = true;
-    mGame = std::make_unique<harness::Game>(options);
+    mGame = std::make_unique<harness::Game>(harness::WithMenus());
     ASSERT_TRUE(mGame->NewGame());
     ASSERT_EQ(mGame->CurrentScene(), 101);
-    // The first quest's welcome window holds the game until its button (in
-    // the middle of the screen) is clicked.
-    mGame->MoveMouse(1024 / 2 - 1, 768 / 2);
-    mGame->Step(1);
-    mGame->Click();
-    mGame->Step(2);
+    ASSERT_TRUE(mGame->ConfirmWelcome());
     ASSERT_TRUE(mGame->Flag("tutorial"));
     mHero = mGame->Data().mHero;
     mAnna = GetCharacterRegistry().GetCharacter(3);

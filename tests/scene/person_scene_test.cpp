@@ -179,7 +179,7 @@ TEST_F(PersonSceneTest, ANewGameMakesTheHeroAndThePersonsOfTheWorld) {
     EXPECT_EQ(c->GetScene(), e.scene);
     EXPECT_TRUE(c->HasScript());
     if (e.scene != 101) continue;
-    // Placed on a walkable cell of the start places (the hero on 27, 28; the
+    // Placed on a walkable cell of the start places (the hero on 25, 20; the
     // others in 32..35 x 26..29 or rings around it), each on a cell of its
     // own, in that cell's occupant slots.
     const int x = int(c->GetX()), y = int(c->GetY());
@@ -238,12 +238,12 @@ TEST_F(PersonSceneTest, AClickOnTheSceneWalksTheHeroThereAndTheDrawnFrameChanges
   const fake::Draw* standing = DrawOf(*hero);
   ASSERT_NE(standing, nullptr);
   const std::vector<uint32_t> standingPixels = PixelsOf(*standing);
-  // A free walkable cell four cells along x (on screen, nobody there).
+  // A free walkable cell four cells along x (on screen, nobody there, no exit).
   const int hx = int(hero->GetX()), hy = int(hero->GetY());
   int tx = -1, ty = hy;
   for (int x = hx + 4; x < hx + 8 && tx < 0; ++x) {
     const Scene::MapTile* cell = mState.GetLevel().GetCell(x, ty);
-    if (cell && cell->mWalk && !mState.GetLevel().IsCharacterAt(x, ty)) tx = x;
+    if (cell && cell->mWalk && !mState.GetLevel().IsCharacterAt(x, ty) && !mState.GetLevel().IsInExitArea(x, ty)) tx = x;
   }
   ASSERT_GE(tx, 0);
   auto [mx, my] = ScreenPointOf(tx, ty);

@@ -20,6 +20,7 @@
 #include "app/files/property_file.h"
 #include "app/shell/config.h"
 #include "app/shell/vocabulary.h"
+#include "character/character_movement.h"
 #include "gamedata/game_data.h"
 #include "gui/page_descriptor.h"
 #include "platform/text/text.h"
@@ -512,7 +513,7 @@ TEST_F(World, TheGameDataLoadsEveryTableWithRowsForEveryScene) {
     ASSERT_FALSE(g->mSmsList.empty());
     for (const SmsListRecord& r : g->mSmsList) EXPECT_TRUE(scenes.count(r.mScene)) << r.mPlace;
     for (const SmsTextRecord& t : g->mSmsTexts) EXPECT_FALSE(t.mText.empty()) << t.mId;
-    // Conversation lines: a speaker of the world, a SPEC of 0 or 1, and a link
+    // Conversation lines: a speaker of the world, an end mark of 0 or 1, and a link
     // to the end, to news or to a line that exists (of the person or of "all").
     const std::set<std::string> speakers = {"anna", "boris", "doc", "walker", "protagonist", "all"};
     auto lineExists = [&](const std::string& person, const std::string& id) {
@@ -913,6 +914,149 @@ TEST_F(World, EveryCellTheTablesNameLiesWhereTheViewReaches) {
   }
   for (const TreasureRecord& t : g->mTreasures)
     EXPECT_TRUE(scenes.at(t.mScene).InReach(t.mX, t.mY)) << t.mText;
+}
+
+namespace {
+
+// The objects of a scene's level by cell, each named by the kind its picture
+// group carries (group "s102desk" holds the lecture hall's desks: kind
+// "desk"), and which cells a person may stand on. The object of a cell's
+// bottom tile is drawn before the persons on the cell, those stacked on it
+// after them (over them).
+struct SceneObjects {
+  int width = 0, height = 0;
+  std::vector<std::set<std::string>> kinds;  // per cell, row order
+  std::vector<std::string> under;            // per cell: the bottom tile's object, "" for none
+  std::vector<bool> walkable;
+
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  std::set<std::string> At(int x, int y) const { return Inside(x, y) ? kinds[size_t(y) * size_t(width) + size_t(x)] : std::set<std::string>{}; }
+  bool Walkable(int x, int y) const { return Inside(x, y) && walkable[size_t(y) * size_t(width) + size_t(x)]; }
+  bool HoldsUnderPersons(int x, int y, const std::set<std::string>& wanted) const {
+    return Inside(x, y) && wanted.count(under[size_t(y) * size_t(width) + size_t(x)]);
+  }
+  bool Holds(int x, int y, const std::set<std::string>& wanted) const {
+    for (const std::string& k : At(x, y))
+      if (wanted.count(k)) return true;
+    return false;
+  }
+};
+
+void ReadSceneObjects(int scene, SceneObjects& out) {
+  const std::string n = std::to_string(scene);
+  const std::vector<uint8_t> bytes = worldtest::ReadBytes(At("data/scene/" + n + "/" + Scene::LevelFileName(scene)));
+  Scene::LevelData level;
+  Scene::LevelReport report;
+  ASSERT_TRUE(Scene::ReadLevelBytes(bytes.data(), bytes.size(), level, report)) << report.mError;
+  const std::vector<uint8_t> listBytes = worldtest::ReadBytes(At("data/scene/" + n + "/load_list_" + n));
+  const Scene::LoadList list = Scene::ParseLoadList(std::string(listBytes.begin(), listBytes.end()));
+  auto kindOf = [&](uint32_t image) {
+    for (const Scene::LoadListEntry& g : list.mGroups)
+      if (int(image) >= g.mFirst && int(image) < g.mFirst + g.mCount) return g.mName.substr(1 + n.size());
+    return std::string("?");
+  };
+  out.width = int(level.mHeader.mWidth);
+  out.height = int(level.mHeader.mHeight);
+  out.kinds.assign(size_t(out.width) * size_t(out.height), {});
+  out.under.assign(out.kinds.size(), "");
+  out.walkable.assign(out.kinds.size(), false);
+  for (size_t c = 0; c < level.mCells.size(); ++c) {
+    uint32_t t = level.mCells[c];
+    out.walkable[c] = t != Scene::kNoIndex && level.mTiles[t].mWalk != 0;
+    if (t != Scene::kNoIndex && level.mTiles[t].mObject != Scene::kNoIndex)
+      out.under[c] = kindOf(level.mInfos[level.mTiles[t].mObject].mImageId);
+    for (; t != Scene::kNoIndex; t = level.mTiles[t].mNext)
+      if (level.mTiles[t].mObject != Scene::kNoIndex) out.kinds[c].insert(kindOf(level.mInfos[level.mTiles[t].mObject].mImageId));
+  }
+}
+
+// The neighbour cells a person on (x, y) turned to direction d (of sixteen)
+// looks at: those whose direction from it is d or one step beside it.
+std::vector<std::pair<int, int>> Faced(int x, int y, int d) {
+  std::vector<std::pair<int, int>> cells;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (!dx && !dy) continue;
+      const int toward = DirectionFromVector(float(x + dx), float(y + dy), float(x), float(y));
+      const int off = std::abs(toward - d) % 16;
+      if (std::min(off, 16 - off) <= 1) cells.emplace_back(x + dx, y + dy);
+    }
+  return cells;
+}
+
+}  // namespace
+
+// Where persons sit, stand at a counter or the hero uses something, the level
+// has the picture for it: a person on a bench sits on a bench picture (the
+// object of the cell's bottom tile, so that the person is drawn over it); one at
+// a table faces a desk or table picture on the next cell along its direction
+// (standing up, it steps back onto the cell behind, so that one is free); one
+// at a counter, a lectern, a gate or a desk to use faces it. And every desk,
+// table and counter picture belongs to such a place, so none stands apart.
+TEST_F(World, EverySeatAndCounterPlaceStandsAtItsPicture) {
+  const std::set<std::string> seats = {"bench", "seat"}, tables = {"desk", "table"};
+  const std::set<std::string> used = {"desk", "table", "counter", "lectern", "gate", "bin", "board", "window", "map", "shed"};
+  const std::set<std::string> serving = {"desk", "table", "counter"};
+  std::map<int, SceneObjects> scenes;
+  for (int scene : {101, 102, 103, 158, 202}) ASSERT_NO_FATAL_FAILURE(ReadSceneObjects(scene, scenes[scene]));
+  auto g = std::make_unique<cGameData>();
+  g->LoadVipPlaces();
+  g->LoadPlaces();
+  std::map<int, std::set<std::pair<int, int>>> served;
+
+  // A person stands on (x, y) turned to d and faces a picture of one of the kinds.
+  auto faces = [&](int scene, int x, int y, int d, const std::set<std::string>& kinds) {
+    const SceneObjects& s = scenes.at(scene);
+    EXPECT_TRUE(s.Walkable(x, y) && s.At(x, y).empty()) << "nobody can stand on " << x << ", " << y;
+    bool found = false;
+    for (auto [fx, fy] : Faced(x, y, d))
+      if (s.Holds(fx, fy, kinds)) {
+        served[scene].insert({fx, fy});
+        found = true;
+      }
+    EXPECT_TRUE(found) << "nothing to face from " << x << ", " << y << " in direction " << d;
+  };
+  int checked = 0;
+  for (const VipPlaceRecord& v : g->mVipPlaces) {
+    if (!scenes.count(v.mScene)) continue;
+    SCOPED_TRACE(v.mName);
+    const SceneObjects& s = scenes.at(v.mScene);
+    const int x = int(v.mPointX), y = int(v.mPointY), d = v.mDirection;
+    if (v.mAnimation == "bench") {
+      EXPECT_TRUE(s.HoldsUnderPersons(x, y, seats)) << "no bench under the persons at " << x << ", " << y;
+      EXPECT_TRUE(s.Walkable(x, y)) << "the bench at " << x << ", " << y << " cannot be reached";
+    } else if (v.mAnimation == "table") {
+      if (d % 4 != 2) {
+        ADD_FAILURE() << "a table place faces along an axis, not in direction " << d;
+        continue;
+      }
+      const auto [fx, fy] = Faced(x, y, d).front();
+      faces(v.mScene, x, y, d, tables);
+      EXPECT_TRUE(s.Walkable(2 * x - fx, 2 * y - fy)) << "no room to stand up behind " << x << ", " << y;
+    } else if (v.mKind == "u" || v.mKind == "z" || v.mKind == "o" || v.mKind == "p") {
+      faces(v.mScene, x, y, d, used);
+    } else {
+      continue;
+    }
+    ++checked;
+    for (int py = v.mTop; py <= v.mBottom; ++py)
+      for (int px = v.mLeft; px <= v.mRight; ++px) served[v.mScene].insert({px, py});
+  }
+  // Queues: the first in the row (the place's own point) faces what it waits for.
+  for (const PlaceRecord& p : g->mPlaces) {
+    if (p.mType != "s" || !scenes.count(p.mScene)) continue;
+    SCOPED_TRACE(p.mName);
+    faces(p.mScene, p.mX, p.mY, p.mDirection, used);
+    ++checked;
+  }
+  EXPECT_GE(checked, 10) << "the world's seats and counters were not read";
+
+  for (auto& [scene, s] : scenes)
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (s.Holds(x, y, serving))
+          EXPECT_TRUE(served[scene].count({x, y})) << "scene " << scene << ": the " << *s.At(x, y).begin() << " at "
+                                                   << x << ", " << y << " belongs to no seat or counter";
 }
 
 namespace {

@@ -30,11 +30,13 @@ end
 -- meeting, else the line of the chosen topic ("anna/<topic>").
 function on_speech()
   if Story:FlagPresent("first speech person") then
+    Map:Log("anna greets the hero")
     Me:QuickSpeech("anna/hello")
     return
   end
   local topic = Map:GetSpeechDirectory()
   if topic == "anna/exam" or topic == "anna/book" or topic == "anna/journey" then
+    Map:Log("anna answers " .. topic)
     Me:QuickSpeech(topic)
   end
 end
@@ -57,13 +59,14 @@ function DoIdle()
   Me:MoveToRandom("walk", 3)
 end
 
--- The plan she has come to, logged once each time it changes.
+-- The plan she has come to, logged once each time it changes, with the cell
+-- she stands in when she comes to it.
 local noted_plan = ""
 local function note_plan()
   local plan = Me:Action() .. " at " .. Me:TargetPlace()
   if plan ~= noted_plan then
     noted_plan = plan
-    Map:Log(Me:ModelName() .. ": " .. plan)
+    Map:Log(Me:ModelName() .. ": " .. plan .. ", cell " .. Me:HeroX() .. " " .. Me:HeroY())
   end
 end
 

@@ -19,13 +19,14 @@ function DoIdle()
   Me:Wait(2)
 end
 
--- The plan he has come to, logged once each time it changes.
+-- The plan he has come to, logged once each time it changes, with the cell
+-- he stands in when he comes to it.
 local noted_plan = ""
 local function note_plan()
   local plan = Me:Action() .. " at " .. Me:TargetPlace()
   if plan ~= noted_plan then
     noted_plan = plan
-    Map:Log(Me:ModelName() .. ": " .. plan)
+    Map:Log(Me:ModelName() .. ": " .. plan .. ", cell " .. Me:HeroX() .. " " .. Me:HeroY())
   end
 end
 

@@ -33,6 +33,9 @@ function on_init()
   Map:SetOnUseFlag("shed_lock", 23, 31)
   Map:Log("entering the courtyard")
   if not Story:FlagPresent("Q1") then
+    -- A new game opens the view on the fountain; the hero stands on the lawn
+    -- beyond it, off the persons' ways to the exits.
+    MapScroller:JumpTo(27, 28)
     Story:SetFlag("Q1")
     Story:StartUniqueQuest("q1")
     -- The new student starts with a pen.
@@ -66,6 +69,10 @@ function on_story_flag()
     if not Story:FlagPresent("monch_met") then
       Map:StartMonchDialog(1, 0)
     end
+  elseif flag == "monch_met" then
+    Map:Log("the caretaker met the hero")
+  elseif flag == "monch_advice" then
+    Map:Log("the caretaker gave his advice")
   elseif flag == "12345 ok" then
     -- The shed's door counts as open from now on.
     Story:SetFlag("101_022_031")

@@ -46,11 +46,13 @@ function on_timer()
   -- The exam of the first week: Friday at ten.
   if Map:GetDayWeek() == 5 and Map:GetHour() == 10 and Map:GetMinute() == 0 then
     Map:SetExamenNumber(1)
+    Map:Log("the exam begins")
   end
 end
 
 function on_level_flag()
   if Map:FlagName() == "desk" then
+    Map:Log("the exam desk is used")
     Story:SetFlag("q1_done")
     -- Sitting the exam (Friday from ten to noon) opens its quiz.
     -- A hero who comes in after ten still finds the exam set.
