@@ -592,6 +592,9 @@ point_at_exit() {
         if [ -n "$CURSOR" ]; then LAST_X=$PX LAST_Y=$PY; else LAST_X=""; fi
         case $CURSOR in
           goto_[1379])
+            # The game drew the pointer there, so it read every click sent
+            # before: the click on the exit counts its second from here.
+            mark_click_time
             shoot "$workdir/pointer.png"
             echo "the exit's pointer ($CURSOR) shows at ($PX, $PY)"
             return 0

@@ -112,8 +112,12 @@ next_line() {
 away
 wait_until -p "$VPID" next_line || fail "the talk did not come to its answer choice"
 settled choice $MIDDLE || fail "the answer choice did not come to rest"
-click_at 377 336
-gone "$workdir/choice.png" $MIDDLE || fail "goodbye did not end the talk"
+# The middle of goodbye's row (the rows, 25 high, begin at 372, 276), once the
+# game draws its pointer there; then the list's top edge, which neither the
+# pointer nor a row's highlight reaches, goes with the list.
+point_at 420 338
+click_once
+gone "$workdir/choice.png" 300 16 360 258 || fail "goodbye did not end the talk"
 away
 echo "a talk with Anna closed the bin"
 # The hero steps away and opens the bin again: it looks as it did, sandwich
