@@ -71,9 +71,13 @@ fail() {
 
 # start_xvfb <screen, e.g. 1280x1024x24>: starts the server on a free display
 # (it writes the number to fd 3), exports DISPLAY and selects SDL's X11 video
-# and silent audio.
+# and silent audio. The server never resets: by default it resets whenever
+# its last client leaves (the probe below, a program a test ends and starts
+# again), and a program connecting during the reset on a busy machine found no
+# display ("x11 not available", about one start in seventy with sixteen
+# servers starting at once).
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "$1" -nolisten tcp 3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
   XPID=$!
   wait_until -p "$XPID" test -s "$workdir/display" || { cat "$workdir/xvfb.log"; fail "Xvfb gave no display number"; }
   export DISPLAY=":$(head -n1 "$workdir/display")"
