@@ -217,6 +217,9 @@ point_at() {
   shoot "$workdir/before_move.png"
   move_to "$1" "$2"
   appears pointer "$workdir/before_move.png" 24 24 "$1" "$2" || fail "the game's pointer did not come to ($1, $2)"
+  # The game read the movement, so it read every click sent before it: the
+  # next click counts its second from here (see click_once).
+  mark_click_time
 }
 
 # changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png) differs
@@ -232,7 +235,10 @@ changed() {
 # click, which is not a click: click_once sends a left click at least a second
 # after the moment mark_click_time last noted (the previous click, or the
 # screenshot that showed the previous click's effect, after which the game has
-# read that click).
+# read that click). The game times a click from when it reads it: on a busy
+# machine a click read late stands nearer the next one than their sending did,
+# so a step that sends a click without waiting for its effect leaves the mark
+# to the next screenshot that shows the game has read it (point_at does).
 CLICK_MARK=0
 mark_click_time() { CLICK_MARK=$(date +%s%N); }
 a_second_after_mark() { [ $(($(date +%s%N) - CLICK_MARK)) -ge 1000000000 ]; }
@@ -275,6 +281,7 @@ confirm_welcome() {
   wait_until -p "$VPID" welcome_shown || fail "the welcome window did not show (mean colour ${WELCOME_RGB:-none})"
   click_at 511 384
   wait_until -p "$VPID" log_has "welcome confirmed" || fail "the welcome window's button was not taken"
+  mark_click_time
 }
 
 # start_menu_on_screen: a screenshot ($workdir/menu.png) shows the title
@@ -324,10 +331,23 @@ intro_text_over() {
     -format '%[fx:r] %[fx:g] %[fx:b]' info: 2>/dev/null | awk '{ exit !(NF == 3 && $1 < 0.06 && $2 < 0.06 && $3 < 0.06) }' ||
     log_has "scene  [101]"
 }
+# The game takes a press once: one read in a frame before the text was up is
+# gone with that frame, so without the server's repeats (autorepeat_off) the
+# key is let go and pressed again every few seconds while the text runs.
+ESCAPE_AGAIN=0
+intro_text_over_or_escape_again() {
+  intro_text_over && return 0
+  if [ "$SECONDS" -ge "$ESCAPE_AGAIN" ]; then
+    xdotool keyup Escape keydown Escape 2>/dev/null
+    ESCAPE_AGAIN=$((SECONDS + 5))
+  fi
+  return 1
+}
 skip_intro() {
   local over
   xdotool keydown Escape 2>/dev/null
-  wait_until -t 300 -p "$VPID" intro_text_over
+  ESCAPE_AGAIN=$((SECONDS + 5))
+  wait_until -t 300 -p "$VPID" intro_text_over_or_escape_again
   over=$?
   xdotool keyup Escape 2>/dev/null
   [ "$over" -eq 0 ] && wait_until -t 300 -p "$VPID" log_has "cStateGame: scene 101 entered"

@@ -18,7 +18,10 @@ SAVES="$USER_FOLDER/save"
 enter_new_game
 confirm_welcome
 
-# F6: the quick save, then its thumbnail (407 x 257) a few frames later.
+# F6: the quick save, then its thumbnail (407 x 257) a few frames later. F6
+# and F7 are held until their log lines, without the server's repeats, so
+# each acts once (a repeat of F6 would save a later moment over the save).
+autorepeat_off
 move_to 512 600
 hold_key F6 log_has "Game saved to" || fail "F6 wrote no quick save"
 [ -s "$SAVES/save_quicksave.game" ] || fail "no save_quicksave.game in $SAVES"
@@ -27,13 +30,13 @@ wait_until -p "$VPID" thumbnail || fail "no 407 x 257 thumbnail image_quicksave.
 shoot "$workdir/saved.png" || fail "no screenshot"
 echo "F6 wrote the quick save ($(stat -c %s "$SAVES/save_quicksave.game") bytes) and its thumbnail"
 
-# Away: the exit up the path leads to the lecture hall.
-move_to $EXIT_X $EXIT_Y
-click_exit() {
-  click_once
-  wait_until -t 5 log_has "cStateGame: scene 102 entered"
-}
-wait_until -p "$VPID" click_exit || fail "a click on the exit did not enter scene 102"
+# Away: the exit up the path leads to the lecture hall. The click is sent
+# once the game's pointer shows on the exit (the game reads every click from
+# its buffer, so none is lost); the hero's walk there goes by frames and
+# takes minutes on a busy machine. A second click could reach scene 102.
+point_at $EXIT_X $EXIT_Y
+click_once
+wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 102 entered" || fail "a click on the exit did not enter scene 102"
 move_to 512 600
 # The difference (0..1) of the screen now from the screen at the save, over
 # the middle of the window.

@@ -10,7 +10,7 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=devices FAIL_SHOTS="scene log bag letter laptop"
+FAIL_PREFIX=devices FAIL_SHOTS="scene log bag letter laptop shop chosen screen"
 source "$(dirname "$0")/../xvfb.sh"
 
 start_game
@@ -75,13 +75,22 @@ laptop_shown() {
 wait_until -p "$VPID" laptop_shown || fail "the laptop icon did not open the laptop"
 mark_click_time
 # The ink's row, then the buy button: the hero's money (the coin at the top,
-# 60 x 40 at (514, 32)) goes down.
-settled shop 300 120 342 254
+# 60 x 40 at (514, 32)) goes down. The buy button (140 x 20 at 230, 270 of the
+# laptop) is drawn only while a row is chosen, so it showing is the row's
+# choice seen (the row's own highlight would be hidden by the pointer, which
+# stands on it). Each click is sent a second after the screenshot that showed
+# the previous one taken: the game stamps a click when it reads it, and two
+# read within half a second of each other make a double click, which the
+# buy button does not take.
+settled shop 500 300 212 164 || fail "the laptop's shop did not come to rest"
 click_at $((212 + 130 + 20)) $((164 + 90 + 60))
-wait_until -p "$VPID" changed "$workdir/shop.png" 300 120 342 254 || fail "the ink's row was not chosen"
-shoot "$workdir/chosen.png"
+BUY="140 20 $((212 + 230)) $((164 + 270))"
+wait_until -p "$VPID" changed "$workdir/shop.png" $BUY || fail "the ink's row was not chosen (no buy button)"
+settled chosen $BUY || fail "the buy button did not come to rest"
+mark_click_time
 click_at $((212 + 250)) $((164 + 278))
 wait_until -p "$VPID" changed "$workdir/chosen.png" 60 40 514 32 || fail "the buy button took no money"
+mark_click_time
 cp "$workdir/now.png" "$workdir/laptop.png"
 keep_shot "$workdir/laptop.png" "$SHOTS" devices_laptop.png
 echo "the laptop's shop sold the ink (screenshot devices_laptop.png)"

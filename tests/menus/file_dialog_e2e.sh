@@ -37,6 +37,8 @@ start_game
 SAVES="$USER_FOLDER/save"
 enter_new_game
 confirm_welcome
+# F6 is held until its log line, without the server's repeats, so it saves once.
+autorepeat_off
 hold_key F6 log_has "save_quicksave.game" || fail "F6 wrote no quick save"
 echo "F6 wrote the quick save"
 

@@ -53,13 +53,13 @@ echo "the cursor over the shed door shows the lock (share $at_door, $on_lawn ove
 
 # The exit up the path: a click leaves for the lecture hall once the hero has
 # walked there from the fountain. The walk goes by frames (a cell a walking
-# cycle), so on a busy machine, a few frames a second, it takes minutes.
-move_to $EXIT_X $EXIT_Y
-click_exit() {
-  click_once
-  wait_until -t 5 log_has "cStateGame: scene 102 entered"
-}
-wait_until -t 360 -p "$VPID" click_exit || fail "a click on the exit did not enter scene 102"
+# cycle), so on a busy machine, a few frames a second, it takes minutes. The
+# click is sent once the game's pointer shows on the exit (the game reads
+# every click from its buffer, so none is lost); a second click could reach
+# scene 102 and send the hero on from there.
+point_at $EXIT_X $EXIT_Y
+click_once
+wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 102 entered" || fail "a click on the exit did not enter scene 102"
 log_has "leaving the courtyard" || fail "scene 101's on_leave did not run"
 log_has "entering the lecture hall" || fail "scene 102's on_init did not run"
 move_to 512 600
