@@ -33,6 +33,8 @@ away() { move_to $AWAY_X $AWAY_Y; }
 
 # differs <a> <b> <w> <h> <x> <y>: two shots differ in that part of the window.
 differs() { ! below "$(window_rmse "$@")" 0.02; }
+# After each click the screenshot or log line that shows the game has read it
+# marks the time the next click counts its second from (click_once).
 # continue_to <log line> [count]: a click on the continue button, then the
 # log holds the line (count times, 1 unless given). The box takes every click
 # on its button, so none is sent again: a second one could skip a line. The
@@ -43,21 +45,15 @@ logged_enough() { [ "$(log_count "$WANT_LINE")" -ge "$WANT_COUNT" ]; }
 continue_to() {
   WANT_LINE=$1 WANT_COUNT=${2:-1}
   click_at $CONTINUE_X $CONTINUE_Y
-  wait_until -p "$VPID" logged_enough
+  wait_until -p "$VPID" logged_enough && mark_click_time
 }
-# row_changed <shot> <w> <h> <x> <y>: a new screenshot ($workdir/now.png)
-# differs clearly from the shot in that row of a box's text: another line
-# there differs clearly, while persons walking behind the see-through
-# conversation box change it only a little.
-row_changed() {
-  local shot=$1
-  shift
-  shoot "$workdir/now.png" || return 1
-  ! below "$(window_rmse "$workdir/now.png" "$shot" "$@")" 0.06
-}
-# The first row of a line's text: in the conversation box, in the mini-dialog's.
+# The first row of a line's text, in the conversation box and in the
+# mini-dialog's: another line there differs clearly (appears), while persons
+# walking behind the see-through conversation box change it only a little.
 TEXT_ROW="480 24 256 270"
 HELP_ROW="480 24 256 200"
+# The answer choice's first row.
+CHOICE_ROW="280 24 362 276"
 
 start_game
 enter_new_game
@@ -70,7 +66,7 @@ anna_point
 echo "Anna waits in cell $CELL_X, $CELL_Y"
 settled before_talk $BOX
 click_at "$PX" "$PY"
-wait_until -p "$VPID" log_has "anna greets the hero" ||
+wait_until -p "$VPID" log_has "anna greets the hero" && mark_click_time ||
   fail "a click on Anna at ($PX, $PY) began no talk (her last plan: ${PLAN_LINE:-none})"
 away
 wait_until -p "$VPID" changed "$workdir/before_talk.png" $BOX || fail "the conversation box did not show"
@@ -82,8 +78,8 @@ echo "Anna greets the hero"
 # The greeting is two lines: the continue button shows the second, then leads
 # to the answer choice.
 click_at $CONTINUE_X $CONTINUE_Y
-wait_until -p "$VPID" row_changed "$workdir/greeting.png" $TEXT_ROW || fail "the continue button did not show her second line"
-settled greeting_more $BOX || fail "her second line did not come to rest"
+appears greeting_more "$workdir/greeting.png" $TEXT_ROW && mark_click_time ||
+  fail "the continue button did not show her second line"
 continue_to "anna offers her topics" || fail "her lines did not lead to the answer choice"
 away
 settled choice $BOX || fail "the answer choice did not come to rest"
@@ -95,7 +91,7 @@ echo "the answer choice shows"
 
 # ---- 3. a topic: her answer ----------------------------------------------
 click_at $CHOICE_X $BOOK_Y
-wait_until -p "$VPID" log_has "anna answers anna/book" || fail "the topic \"The book\" played no answer"
+wait_until -p "$VPID" log_has "anna answers anna/book" && mark_click_time || fail "the topic \"The book\" played no answer"
 away
 wait_until -p "$VPID" changed "$workdir/choice.png" $BOX || fail "the answer line did not show"
 settled answer $BOX || fail "the answer line did not come to rest"
@@ -108,11 +104,11 @@ continue_to "anna offers her topics" 2 || fail "the answer did not lead back to 
 away
 settled choice_again $BOX || fail "the answer choice did not come to rest again"
 click_at $CHOICE_X $GOODBYE_Y
-# The pointer over the row may change the choice's look: the choice is gone
-# when, with the pointer away again, the box's place still looks otherwise.
-wait_until -p "$VPID" changed "$workdir/choice_again.png" $BOX || fail "goodbye did not end the talk"
+# The pointer over a row lights it: the choice is gone when, with the pointer
+# away again, its first row (the exam) no longer shows.
 away
-wait_until -p "$VPID" changed "$workdir/choice_again.png" $BOX || fail "goodbye did not end the talk"
+appears goodbye_row "$workdir/choice_again.png" $CHOICE_ROW || fail "goodbye did not end the talk"
+mark_click_time
 settled goodbye $BOX || fail "the courtyard did not come to rest after goodbye"
 keep_shot "$workdir/goodbye.png" "$SHOTS" conversation_4_goodbye.png
 [ "$(log_count "anna answers")" -eq 1 ] || fail "goodbye was taken for a topic"
@@ -122,7 +118,7 @@ echo "goodbye ended the talk"
 settled before_help $HELP
 cell_point 28 28
 click_at "$PX" "$PY"
-wait_until -p "$VPID" log_has "fountain seen" || fail "a use click on the fountain did not reach its trigger"
+wait_until -p "$VPID" log_has "fountain seen" && mark_click_time || fail "a use click on the fountain did not reach its trigger"
 away
 wait_until -p "$VPID" changed "$workdir/before_help.png" $HELP || fail "the mini-dialog did not show"
 settled help $HELP || fail "the mini-dialog did not come to rest"
@@ -134,20 +130,30 @@ echo "the fountain called the caretaker"
 # which two alike screenshots do not prove: a click that changed nothing is
 # sent again. The game stands still while it runs, so the level script hears
 # the flags of its lines once it has ended.
+# help_click <name> <shot>: a click on the continue button until the first
+# row of the text clearly differs from the shot's and holds still (a
+# screenshot caught in the middle of a frame does not); the new line is then
+# $workdir/<name>.png.
 help_click() {
   click_at $CONTINUE_X $HELP_CONTINUE_Y
-  wait_until -t 20 row_changed "$1" $HELP_ROW
+  rm -f "$workdir/still.png"
+  wait_until -t 20 shown_still "$1" "$2" $HELP_ROW && mark_click_time
 }
-wait_until -p "$VPID" help_click "$workdir/help.png" || fail "the continue button did not show line 2"
-settled help_2 $HELP || fail "line 2 of the mini-dialog did not come to rest"
-wait_until -p "$VPID" help_click "$workdir/help_2.png" || fail "the continue button did not show line 3"
+wait_until -p "$VPID" help_click help_2 "$workdir/help.png" || fail "the continue button did not show line 2"
+wait_until -p "$VPID" help_click help_3 "$workdir/help_2.png" || fail "the continue button did not show line 3"
 away
 settled help_last $HELP || fail "the last line of the mini-dialog did not come to rest"
 differs "$workdir/help_last.png" "$workdir/help.png" $HELP || fail "the last line looks like the first"
 keep_shot "$workdir/help_last.png" "$SHOTS" conversation_6_mini_dialog_last.png
-wait_until -p "$VPID" help_click "$workdir/help_last.png" || fail "the mini-dialog stayed on the screen"
+# At the last line's click it fades out (a click then is refused) and the
+# game runs again: the level script hears the flags of the lines.
+close_help() {
+  click_at $CONTINUE_X $HELP_CONTINUE_Y
+  wait_until -t 30 log_has "the caretaker gave his advice"
+}
+wait_until -p "$VPID" close_help || fail "the mini-dialog did not give the game back"
+mark_click_time
 away
-wait_until -p "$VPID" log_has "the caretaker gave his advice" || fail "the mini-dialog did not give the game back"
 log_has "the caretaker met the hero" || fail "the level script did not hear the flag of line 2"
 echo "the mini-dialog ended"
 
@@ -161,16 +167,15 @@ phone_shown() {
   rgb=$(mean_rgb "$workdir/phone.png" 40 40 $((MAP_X + 5)) $((MAP_Y + 6)))
   echo "$rgb" | awk '{ exit !($3 > $1 + 0.1 && $3 > 0.15 && $2 < 0.3) }'
 }
-press_m() {
-  xdotool key m
-  wait_until -t 5 phone_shown
-}
-wait_until -p "$VPID" press_m || fail "M did not show the phone after the mini-dialog (mean colour ${rgb:-none})"
+# M opens and shuts the phone: it is held, without the server's repeats,
+# until the phone shows, so the game sees it once however slowly its frames
+# come. A click is never lost, so the airport's point is clicked once, when
+# the game's pointer shows there.
+autorepeat_off
+hold_key m phone_shown || fail "M did not show the phone after the mini-dialog (mean colour ${rgb:-none})"
 keep_shot "$workdir/phone.png" "$SHOTS" conversation_7_phone.png
-click_point() {
-  click_at $((MAP_X + 205 + 5)) $((MAP_Y + 95 + 5))
-  wait_until -t 10 log_has "cStateGame: scene 158 entered"
-}
-wait_until -p "$VPID" click_point || fail "the GPS did not send the hero to scene 158"
+point_at $((MAP_X + 205 + 5)) $((MAP_Y + 95 + 5))
+click_once
+wait_until -t 300 -p "$VPID" log_has "cStateGame: scene 158 entered" || fail "the GPS did not send the hero to scene 158"
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
 echo "M opened the phone, whose GPS sent the hero to scene 158"
