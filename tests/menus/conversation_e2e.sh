@@ -30,6 +30,21 @@ HELP_CONTINUE_Y=287
 CHOICE_X=377 BOOK_Y=311 GOODBYE_Y=336
 AWAY_X=900 AWAY_Y=700
 away() { move_to $AWAY_X $AWAY_Y; }
+# click_there <x> <y>: a click on a menu once the game draws its pointer
+# there (from away), so it is read where the pointer stands on the screen.
+# Over a person or the running fountain the picture never holds still: there
+# click_at clicks at once (the game reads a button where it went down).
+# A second click at the same point first waits until the pointer has left
+# it, or point_at would take the screen before the move for the one after.
+LAST_THERE=""
+click_there() {
+  if [ "$1 $2" = "$LAST_THERE" ]; then
+    wait_until -p "$VPID" changed "$workdir/pointer.png" 24 24 "$1" "$2" || fail "the game's pointer did not leave ($1, $2)"
+  fi
+  point_at "$1" "$2"
+  click_once
+  LAST_THERE="$1 $2"
+}
 
 # differs <a> <b> <w> <h> <x> <y>: two shots differ in that part of the window.
 differs() { ! below "$(window_rmse "$@")" 0.02; }
@@ -44,7 +59,7 @@ WANT_LINE="" WANT_COUNT=1
 logged_enough() { [ "$(log_count "$WANT_LINE")" -ge "$WANT_COUNT" ]; }
 continue_to() {
   WANT_LINE=$1 WANT_COUNT=${2:-1}
-  click_at $CONTINUE_X $CONTINUE_Y
+  click_there $CONTINUE_X $CONTINUE_Y
   wait_until -p "$VPID" logged_enough && mark_click_time
 }
 # The first row of a line's text, in the conversation box and in the
@@ -77,9 +92,10 @@ echo "Anna greets the hero"
 # ---- 2. her lines go on to the answer choice ------------------------------
 # The greeting is two lines: the continue button shows the second, then leads
 # to the answer choice.
-click_at $CONTINUE_X $CONTINUE_Y
+click_there $CONTINUE_X $CONTINUE_Y
 appears greeting_more "$workdir/greeting.png" $TEXT_ROW && mark_click_time ||
   fail "the continue button did not show her second line"
+away
 continue_to "anna offers her topics" || fail "her lines did not lead to the answer choice"
 away
 settled choice $BOX || fail "the answer choice did not come to rest"
@@ -90,7 +106,7 @@ keep_shot "$workdir/choice.png" "$SHOTS" conversation_2_choice.png
 echo "the answer choice shows"
 
 # ---- 3. a topic: her answer ----------------------------------------------
-click_at $CHOICE_X $BOOK_Y
+click_there $CHOICE_X $BOOK_Y
 wait_until -p "$VPID" log_has "anna answers anna/book" && mark_click_time || fail "the topic \"The book\" played no answer"
 away
 wait_until -p "$VPID" changed "$workdir/choice.png" $BOX || fail "the answer line did not show"
@@ -103,7 +119,7 @@ echo "Anna answers about the book"
 continue_to "anna offers her topics" 2 || fail "the answer did not lead back to the answer choice"
 away
 settled choice_again $BOX || fail "the answer choice did not come to rest again"
-click_at $CHOICE_X $GOODBYE_Y
+click_there $CHOICE_X $GOODBYE_Y
 # The pointer over a row lights it: the choice is gone when, with the pointer
 # away again, its first row (the exam) no longer shows.
 away
@@ -135,7 +151,8 @@ echo "the fountain called the caretaker"
 # screenshot caught in the middle of a frame does not); the new line is then
 # $workdir/<name>.png.
 help_click() {
-  click_at $CONTINUE_X $HELP_CONTINUE_Y
+  away
+  click_there $CONTINUE_X $HELP_CONTINUE_Y
   rm -f "$workdir/still.png"
   wait_until -t 20 shown_still "$1" "$2" $HELP_ROW && mark_click_time
 }
@@ -148,7 +165,8 @@ keep_shot "$workdir/help_last.png" "$SHOTS" conversation_6_mini_dialog_last.png
 # At the last line's click it fades out (a click then is refused) and the
 # game runs again: the level script hears the flags of the lines.
 close_help() {
-  click_at $CONTINUE_X $HELP_CONTINUE_Y
+  away
+  click_there $CONTINUE_X $HELP_CONTINUE_Y
   wait_until -t 30 log_has "the caretaker gave his advice"
 }
 wait_until -p "$VPID" close_help || fail "the mini-dialog did not give the game back"
