@@ -143,6 +143,46 @@ TEST(Hover, TheExitLabelNamesTheTargetScene) {
   EXPECT_FALSE(named);
 }
 
+// A walk click plays the wait animation (50 x 50 pictures centred on the
+// clicked point) while the pointer is not drawn; once its six pictures have
+// shown, the pointer is drawn again. An animation nobody drew would hide the
+// pointer for the rest of the game.
+TEST(Hover, AWalkClickPlaysTheWaitAnimationOnceAndThePointerShowsAgain) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  ASSERT_EQ(PointAt(game, 31, 22).kind, u"Goto");
+  const auto [mx, my] = game.CellToScreen(31, 22);
+  auto drawnAt = [&](int left, int top) {
+    for (const fake::Draw& d : game.Renderer().mDraws)
+      if (d.kind == fake::Draw::kTexture && d.dest.left == left && d.dest.top == top) return true;
+    return false;
+  };
+  // The walk pointer, its hot spot (16, 23) on the cursor's mouse point.
+  auto pointerDrawn = [&] {
+    const CCursor& c = GetCursor();
+    return drawnAt(c.GetMouseX() - 16, c.GetMouseY() - 23);
+  };
+  ASSERT_TRUE(pointerDrawn());
+  game.Click();
+  game.Step(1);
+  ASSERT_EQ(game.Data().mCursorBusy, 1);
+  int animationFrames = 0;
+  ASSERT_TRUE(game.StepUntil(
+      [&] {
+        if (drawnAt(mx - 25, my - 25)) {
+          ++animationFrames;
+          EXPECT_FALSE(pointerDrawn()) << "the pointer beside the animation";
+        }
+        return game.Data().mCursorBusy == 0;
+      },
+      120))
+      << "the wait animation never ended";
+  EXPECT_GE(animationFrames, 5);
+  game.Step(1);
+  EXPECT_TRUE(pointerDrawn()) << "the pointer did not come back";
+}
+
 // The cafe (103) is doc's home: its exit is open while doc is there, closed
 // (the Standard cursor and a label saying so) while he is away, and open again
 // to a hero who has item 169 selected.
