@@ -58,7 +58,8 @@ TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
       {"exit to the lecture hall", 27, 17, u"Goto_9", 120, 25, u""},
       {"exit to the cafe", 16, 26, u"Goto_7", 120, 24, u""},
       {"bench", 24, 18, u"Use", 117, 8, u"Bench"},
-      {"fountain to look at", 28, 28, u"Eye", 121, 30, u""},
+      {"fountain to use", 28, 28, u"Use", 117, 8, u"Fountain"},
+      {"notice board to look at, a notice posted", 32, 24, u"Eye", 121, 30, u""},
       {"shed door, locked, no key", 22, 30, u"Closed", 107, 11, u"Caretaker's shed"},
       {"pen to take", 33, 31, u"Hand", 116, 34, u"A pen"},
       {"lawn", 31, 22, u"Goto", 103, 6, u""},
@@ -68,6 +69,7 @@ TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
   ASSERT_TRUE(game.NewGame(101));
   HeroOutOfTheWay(game);
   ASSERT_TRUE(game.Flag("tutorial"));
+  game.Flags().SetFlag("notice_posted");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Pointed p = PointAt(game, c.x, c.y);
