@@ -175,10 +175,12 @@ jump_to() {
 # point found so is in the cell it is computed for, not beside it.
 # on_floor <x> <y>: the game's pointer there shows a walk (when the shared
 # helpers can tell the pointer's kind), not a person, an exit or a thing.
+# A point where no kind the helpers know shows (a seat's pointer) is passed
+# over after twenty seconds.
 on_floor() {
   declare -F cursor_at >/dev/null || return 0
   move_to "$1" "$2"
-  wait_until -t 60 -p "$VPID" cursor_at "$1" "$2" && [ "$CURSOR" = goto ]
+  wait_until -t 20 -p "$VPID" cursor_at "$1" "$2" && [ "$CURSOR" = goto ]
 }
 # walked_or_no_way <arrivals> <no ways>: the hero's script logged one more
 # arrival, or the path finder one more "no way".
@@ -188,7 +190,8 @@ walked_or_no_way() { log_count_above "hero arrived at" "$1" || log_count_above "
 # and HX, HY (the cell he stands on).
 calibrate() {
   local point arrived noway line scene
-  for point in "512 450" "600 500" "420 500" "600 400" "420 400" "512 560" "700 450" "320 450" "512 350"; do
+  for point in "512 450" "600 500" "420 500" "600 400" "420 400" "512 560" "700 450" "320 450" "512 350" \
+    "700 600" "320 600" "700 300" "320 300" "800 450" "240 450"; do
     set -- $point
     on_floor "$1" "$2" || { echo "no walk's pointer at ($1, $2)"; continue; }
     arrived=$(log_count "hero arrived at")
