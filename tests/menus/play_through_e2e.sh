@@ -173,14 +173,16 @@ jump_to() {
 # follows from the point clicked and that cell. Every point of a cell lies as
 # far from the cell's corner as the same point of another cell does, so a
 # point found so is in the cell it is computed for, not beside it.
-# on_floor <x> <y>: the game's pointer there shows a walk (when the shared
-# helpers can tell the pointer's kind), not a person, an exit or a thing.
-# A point where no kind the helpers know shows (a seat's pointer) is passed
-# over after twenty seconds.
+# on_floor <x> <y>: the game's pointer there is not a person's, an exit's or
+# a thing's (when the shared helpers can tell the pointer's kind). The game
+# draws its pointer in the scene's light, dimmer indoors, where the helpers
+# may know no kind at all: after twenty seconds such a point is taken; the
+# walk it starts tells the cell anyway.
 on_floor() {
   declare -F cursor_at >/dev/null || return 0
   move_to "$1" "$2"
-  wait_until -t 20 -p "$VPID" cursor_at "$1" "$2" && [ "$CURSOR" = goto ]
+  wait_until -t 20 -p "$VPID" cursor_at "$1" "$2" || return 0
+  [ "$CURSOR" = goto ]
 }
 # walked_or_no_way <arrivals> <no ways>: the hero's script logged one more
 # arrival, or the path finder one more "no way".
