@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,3 +27,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> mTimes;
 };
+
+// One ratio a benchmark program prints: what it is, time(a) / time(b).
+struct RatioOf {
+  const char* what;
+  const char* a;
+  const char* b;
+};
+
+// The body of a benchmark program's main: the benchmarks the command line
+// names, then each ratio.
+inline void RunWithRatios(int argc, char** argv, std::initializer_list<RatioOf> ratios) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const RatioOf& r : ratios) reporter.Ratio(r.what, r.a, r.b);
+  benchmark::Shutdown();
+}

@@ -50,6 +50,9 @@ class CharacterMovement {
   bool IsWalking() const { return IsWalkingMode(mAnimationState); }
   // Ends the walking posture; the path stays (see Character::ClearPath).
   void StopWalking();
+  // The motion and posture a stop ended are not taken up again when a speech
+  // line ends (Character::ShowSpeechText brings back the saved ones).
+  void ForgetStoppedMotion() { mPreviousMotionMode = mMotionMode, mSavedAnimationState = mAnimationState; }
 
   // Speed from the frame count of the walk clip's sequence: one walk cycle
   // covers one cell; running is kRunFactor faster. 0 frames keeps the default.

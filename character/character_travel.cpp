@@ -46,7 +46,12 @@ void Character::HandleIdle() {
         CallScriptEvent("DoPlan");
       }
     }
-  } else if (TaskEnded() && HasScript()) {
+  } else if (TaskEnded() && HasScript() && mActions->GetCount() == 0) {
+    // Only a person with nothing queued is asked what to do: the minute's
+    // end-of-talk step raises "on_idle" again each game minute on a person no
+    // plan may take (a held talk partner), and asking again while the wait
+    // and stroll it queued last time still wait would stack them until the
+    // queue overflows. The walk step raises "on_idle" when the queue runs out.
     CallScriptEvent("DoIdle");
   }
   --mIdleDepth;

@@ -57,6 +57,10 @@ bool cGameData::HandleFirstSpeech(int32_t uid) {
   ResetModes();
   mSpeechOpen = 1;
   p->StartTalkWithPartner();
+  // The hero has stopped to talk: the line brings back nothing of his walk up
+  // to the person, whose end, met again once the box closes, would greet him
+  // a second time over the answer choice.
+  mHero->ForgetStoppedMotion();
   // The person's opening line is the link its "on_speech" gave; a display
   // name is no link, so it stands only when the script gave none.
   mHero->ShowSpeechText(mSpeechKey.size() >= 2 ? txt::Utf8ToUtf16(mSpeechKey) : p->mDisplayName);

@@ -52,6 +52,8 @@ class cGameLogic {
   // it has a tile with a floor layer and the cursor is not claimed yet.
   void HoverMouseCell();
   void DrawExitArrows();
+  // The wait animation where the player last sent the hero, over the floor.
+  void DrawWaitAnimation();
   void DrawExitLabel();
   void DrawCursorLayer();
   int GetArrowAlpha() const { return mArrowAlpha; }

@@ -302,6 +302,12 @@ void cGameLogic::DrawExitLabel() {
   DrawCenteredText(false, text.c_str(), x, y, (pieces + 2) * 31, gFont16Bold);
 }
 
+// A walk click starts the wait animation at the clicked point; the pointer
+// is not drawn while it runs, and it ends only by being drawn (six pictures).
+void cGameLogic::DrawWaitAnimation() {
+  if (GetGameData().mCursorBusy) GetCursor().DrawWaitAnimation(mLightLevel);
+}
+
 void cGameLogic::DrawCursorLayer() {
   CCursor& cursor = GetCursor();
   if (gRenderer2D) gRenderer2D->SetColor(ArgbColor(0xFFFFFFFFu));

@@ -155,6 +155,7 @@ void cStateGame::DrawFrame() {
     mLogic.DrawFloorPass();
     mLogic.DrawQuestPlaceMasks();
     mLogic.DrawExitArrows();
+    mLogic.DrawWaitAnimation();
     mLogic.DrawObjectPass();
     mLogic.DrawSeeThroughPersons();
     // The object pass's visit of the cell under the mouse.

@@ -468,6 +468,148 @@ shows() {
   below "$d" 0.05
 }
 
+# ---- the game's own pointer -------------------------------------------------
+# The game draws its pointer itself: a picture of the sheet data/gui/cursor
+# (frames "<kind>0000.png", "<kind>0001.png"... cycled), placed so that its hot
+# spot (a row of data/gui/cursor/cursor.csv) lies on the mouse. What the
+# pointer is over decides the kind: "goto" (a walk), "standard" (nothing to
+# do there), "goto_7", "goto_9", "goto_1" and "goto_3" (an exit, by its
+# direction), "use", "eye", "hand"... A screenshot shows which kind the game
+# took for a point, so a test can point as a player does, by the pointer.
+# POINTER_KINDS: "kind:hot-spot row" of the kinds cursor_at looks for (the
+# scene's: exits, walk, nothing, a person, use, look, take, no way).
+POINTER_KINDS="goto_7:24 goto_9:25 goto_1:26 goto_3:27 goto:6 standard:1 frage:3 use:8 eye:30 hand:34 no_go:7"
+# cursor_at <x> <y> [kind:row...]: a new screenshot of the 64 x 64 square
+# around (x, y) of the window shows the game's pointer with its hot spot at
+# (x, y), drawn as one of the kinds (POINTER_KINDS unless given); CURSOR holds
+# that kind. Each kind's frames are compared where they are opaque (the
+# pointer is drawn last, over everything): nine in ten of those pixels must
+# match.
+cursor_at() {
+  local x=$1 y=$2 folder
+  shift 2
+  folder=$(dirname "$VELMORA")/data/gui/cursor
+  CURSOR=""
+  import -window root -crop "64x64+$((WX + x - 32))+$((WY + y - 32))" +repage -depth 8 \
+    "rgba:$workdir/pointer_here.rgba" 2>/dev/null || return 1
+  if [ ! -f "$workdir/cursor_sheet.txt" ]; then
+    iconv -f UTF-16 -t UTF-8 "$folder/descriptor.xml" | tr -d '\r' >"$workdir/cursor_sheet.txt" || return 1
+    local page
+    for page in "$folder"/page*.png; do
+      convert "$page" -depth 8 "rgba:$workdir/cursor_$(basename "$page" .png).rgba" || return 1
+      identify -format '%w' "$page" >"$workdir/cursor_$(basename "$page" .png).width" || return 1
+    done
+  fi
+  CURSOR=$(python3 - "$workdir" "$folder/cursor.csv" ${@:-$POINTER_KINDS} <<'PY'
+import re, sys
+work, table, kinds = sys.argv[1], sys.argv[2], sys.argv[3:]
+hot = {}
+for line in open(table, encoding="utf-8", errors="replace"):
+    cells = line.strip().split(";")
+    if len(cells) >= 3 and cells[0].isdigit():
+        hot[int(cells[0])] = (int(cells[1]), int(cells[2]))
+sheet = open(work + "/cursor_sheet.txt").read()
+frames = re.findall(r'<image name="([a-z_0-9]+?)\d{4}\.png"[^>]*>\s*<part x="(\d+)" y="(\d+)" width="(\d+)" '
+                    r'height="(\d+)" page="(\d+)" offset-x="(-?\d+)" offset-y="(-?\d+)"', sheet)
+here = open(work + "/pointer_here.rgba", "rb").read()
+pages = {}
+def page(n):
+    if n not in pages:
+        width = int(open("%s/cursor_page%d.width" % (work, n)).read())
+        pages[n] = (open("%s/cursor_page%d.rgba" % (work, n), "rb").read(), width)
+    return pages[n]
+for entry in kinds:
+    kind, row = entry.split(":")
+    hx, hy = hot.get(int(row), (0, 0))
+    for name, px, py, w, h, pg, ox, oy in frames:
+        if name != kind:
+            continue
+        px, py, w, h, ox, oy = int(px), int(py), int(w), int(h), int(ox), int(oy)
+        data, width = page(int(pg))
+        opaque = same = 0
+        for j in range(h):
+            for i in range(w):
+                k = ((py + j) * width + px + i) * 4
+                if data[k + 3] < 255:
+                    continue
+                sx, sy = 32 - hx + ox + i, 32 - hy + oy + j
+                if not (0 <= sx < 64 and 0 <= sy < 64):
+                    continue
+                s = (sy * 64 + sx) * 4
+                opaque += 1
+                if max(abs(data[k + c] - here[s + c]) for c in range(3)) <= 40:
+                    same += 1
+        if opaque and same * 10 >= opaque * 9:
+            print(kind)
+            sys.exit(0)
+sys.exit(1)
+PY
+  )
+}
+# point_at_exit <x> <y>: moves the game's pointer over points around (x, y)
+# (the point first, then rings up to 64 pixels across and 32 up and down,
+# kept off the window's scrolling edges) until one shows an exit's pointer
+# ("goto_7", "goto_9", "goto_1" or "goto_3"); sets PX, PY to that point, which
+# a click then takes as the exit. A fixed point lands near a cell's edge, and
+# where a view scrolled to an end stands depends on where it was first put.
+# At each point it waits until the game draws its pointer there: an exit's,
+# or twice either another kind or no known one while the pointer last told
+# (at the point before) is gone, for a walk's pointer is drawn under the
+# menus and one may hide half of it. A slow frame is so never taken for "no
+# exit"; a point where nothing is told within a minute is passed over. The
+# screen at the point found stays in $workdir/pointer.png. Fails the test
+# when no point shows an exit's pointer.
+# exit_or_other_pointer: the check at (PX, PY); POINTER_SEEN counts the
+# sightings of no exit, LAST_X and LAST_Y hold the point last told.
+exit_or_other_pointer() {
+  local kind
+  if cursor_at "$PX" "$PY"; then
+    case $CURSOR in goto_[1379]) return 0 ;; esac
+    kind=$CURSOR
+  elif [ -n "$LAST_X" ] && ! cursor_at "$LAST_X" "$LAST_Y"; then
+    kind=""
+  else
+    POINTER_SEEN=0
+    return 1
+  fi
+  POINTER_SEEN=$((POINTER_SEEN + 1))
+  [ "$POINTER_SEEN" -ge 2 ] || return 1
+  CURSOR=$kind
+}
+point_at_exit() {
+  local r dx dy LAST_X="" LAST_Y=""
+  for r in 0 1 2 3 4; do
+    for dx in 0 -1 1; do
+      for dy in 0 -1 1; do
+        [ "$r" -eq 0 ] && { [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; } && continue
+        [ "$r" -gt 0 ] && [ "$dx" -eq 0 ] && [ "$dy" -eq 0 ] && continue
+        PX=$(($1 + 16 * r * dx)) PY=$(($2 + 8 * r * dy))
+        [ "$PX" -ge 20 ] && [ "$PX" -le 1003 ] && [ "$PY" -ge 20 ] && [ "$PY" -le 747 ] || continue
+        move_to "$PX" "$PY"
+        POINTER_SEEN=0
+        wait_until -t 60 -p "$VPID" exit_or_other_pointer
+        case $? in
+          2) fail "velmora ended while its pointer was looked for at ($PX, $PY)" ;;
+          1) echo "no pointer of a known kind shows at ($PX, $PY)"; LAST_X=""; continue ;;
+        esac
+        # A pointer not told cannot be seen to go.
+        if [ -n "$CURSOR" ]; then LAST_X=$PX LAST_Y=$PY; else LAST_X=""; fi
+        case $CURSOR in
+          goto_[1379])
+            # The game drew the pointer there, so it read every click sent
+            # before: the click on the exit counts its second from here.
+            mark_click_time
+            shoot "$workdir/pointer.png"
+            echo "the exit's pointer ($CURSOR) shows at ($PX, $PY)"
+            return 0
+            ;;
+        esac
+      done
+    done
+  done
+  fail "no point around ($1, $2) shows an exit's pointer"
+}
+
 # ---- the courtyard of a new game, before its view has scrolled --------------
 # A new game shows the courtyard (scene 101) with the middle of its fountain's
 # cell (28, 28) at (520, 420) of the window; one cell right (x + 1) is 40

@@ -167,11 +167,8 @@ BENCHMARK(BM_RegisterPersonsWithClips)->Unit(benchmark::kMillisecond)->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("path across the open grid, game / textbook (goal <= 1.0)", "BM_GamePathOpen", "BM_TextbookPathOpen");
-  reporter.Ratio("path through the maze, game / textbook (goal <= 1.0)", "BM_GamePathMaze", "BM_TextbookPathMaze");
-  benchmark::Shutdown();
+  RunWithRatios(argc, argv,
+                {{"path across the open grid, game / textbook (goal <= 1.0)", "BM_GamePathOpen", "BM_TextbookPathOpen"},
+                 {"path through the maze, game / textbook (goal <= 1.0)", "BM_GamePathMaze", "BM_TextbookPathMaze"}});
   return 0;
 }

@@ -158,10 +158,8 @@ BENCHMARK(BM_CacheWithAllWorldClips)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("decode speed / bare inflate speed (goal >= 0.8)", "BM_BareInflateWorldFrames",
-                 "BM_DecodeWorldFrames");
+  RunWithRatios(argc, argv,
+                {{"decode speed / bare inflate speed (goal >= 0.8)", "BM_BareInflateWorldFrames",
+                  "BM_DecodeWorldFrames"}});
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "quillonu/engine.h"
 
 namespace {
@@ -47,12 +48,7 @@ struct Engine {
   std::vector<RECT> glyphBoxes;  // where the text frame's glyphs lie, as plain quads
 
   Engine() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    InitEngine(kEngineInterfaceVersion, &device, &renderer);
-    if (!window || device->Create(window, kWidth, kHeight, 32, false) != S_OK) std::abort();
-    renderer->CreateBlendStates();
+    window = bench::OpenEngineWindow(kWidth, kHeight, &device, &renderer);
     texture = NoiseTexture(renderer, 80, 40, 0);
     for (int p = 0; p < 4; ++p) pages[p] = NoiseTexture(renderer, 256, 256, uint32_t(p) * 7919u);
     glyphTexture = NoiseTexture(renderer, 16, 16, 3);
@@ -79,10 +75,7 @@ struct Engine {
     delete glyphTexture;
     for (iTexture* p : pages) delete p;
     delete texture;
-    renderer->ReleaseBlendStates();
-    CloseEngine();
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    bench::CloseEngineWindow(window, renderer);
   }
 
   // Submitting a frame (from its clear to the end of EndScene, which flushes

@@ -184,11 +184,9 @@ BENCHMARK(BM_ByteScan2MB)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("inflate 4 MB entry / bare uncompress", "BM_Inflate4MBEntry", "BM_BareUncompress4MB");
-  reporter.Ratio("parse 2 MB UTF-16 CSV / byte scan", "BM_ParseUtf16Csv2MB", "BM_ByteScan2MB");
+  RunWithRatios(argc, argv,
+                {{"inflate 4 MB entry / bare uncompress", "BM_Inflate4MBEntry", "BM_BareUncompress4MB"},
+                 {"parse 2 MB UTF-16 CSV / byte scan", "BM_ParseUtf16Csv2MB", "BM_ByteScan2MB"}});
   std::error_code ec;
   std::filesystem::remove_all(WorkDir(), ec);
   return 0;

@@ -159,10 +159,6 @@ int main(int argc, char** argv) {
   // The configuration's user folder (and its log) goes to a folder of the benchmark's own.
   char folder[] = "/tmp/velmora_tables_bench_XXXXXX";
   if (mkdtemp(folder)) setenv("XDG_DATA_HOME", folder, 1);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("load every table / read the same entries", "BM_LoadEveryTable", "BM_ReadSameEntries");
-  benchmark::Shutdown();
+  RunWithRatios(argc, argv, {{"load every table / read the same entries", "BM_LoadEveryTable", "BM_ReadSameEntries"}});
   return 0;
 }

@@ -19,7 +19,8 @@
 #include "app/shell/game_app.h"
 #include "gamedata/game_data.h"
 #include "quillonu/engine.h"
-#include "ratio_reporter.h"
+#include "bench/bench_engine.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -47,15 +48,10 @@ struct Game {
     if (!mkdtemp(pattern.data())) std::abort();
     userRoot = pattern;
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     cConfig& config = GetConfig();
     config.SetWindowSize(kWidth, kHeight);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    InitEngine(kEngineInterfaceVersion, &gGraphicsDevice, &gRenderer2D);
-    if (!window || gGraphicsDevice->Create(window, kWidth, kHeight, 32, false) != S_OK) std::abort();
-    gRenderer2D->CreateBlendStates();
+    window = bench::OpenEngineWindow(kWidth, kHeight, &gGraphicsDevice, &gRenderer2D);
     app = new cPPApp;
     GetGameData().mLogoSequenceRunning = 0;
     if (!app->LoadGame() || !app->OpenPersonChoice()) std::abort();
@@ -113,11 +109,8 @@ BENCHMARK(BM_Scene101Frame1440)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("scene 101 frame / bare frame at 1440 x 900", "BM_Scene101Frame1440/real_time",
-                  "BM_BareFrame1440/real_time");
-  benchmark::Shutdown();
+  RunWithRatios(argc, argv,
+                {{"scene 101 frame / bare frame at 1440 x 900", "BM_Scene101Frame1440/real_time",
+                  "BM_BareFrame1440/real_time"}});
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/shell/engine_globals.h"
+#include "bench/bench_engine.h"
 #include "bench/ratio_reporter.h"
 #include "character/character.h"
 #include "character/character_registry.h"
@@ -32,22 +33,13 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kPersons = 40;
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
 
 struct Engine {
   SDL_Window* window = nullptr;
   Engine() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    InitEngine(kEngineInterfaceVersion, &gGraphicsDevice, &gRenderer2D);
-    if (!window || gGraphicsDevice->Create(window, kWidth, kHeight, 32, false) != S_OK) std::abort();
-    gRenderer2D->CreateBlendStates();
+    window = bench::OpenEngineWindow(kWidth, kHeight, &gGraphicsDevice, &gRenderer2D);
   }
 };
 
@@ -160,11 +152,8 @@ BENCHMARK(BM_FrameWithoutPersons)->UseManualTime()->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("main-thread CPU a frame, 40 persons / none", "BM_FrameWith40Persons/iterations:300/manual_time",
-                 "BM_FrameWithoutPersons/iterations:300/manual_time");
-  benchmark::Shutdown();
+  RunWithRatios(argc, argv,
+                {{"main-thread CPU a frame, 40 persons / none", "BM_FrameWith40Persons/iterations:300/manual_time",
+                  "BM_FrameWithoutPersons/iterations:300/manual_time"}});
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/video/media_file.h"
+#include "bench/bench_engine.h"
 #include "quillonu/engine.h"
 #include "tools/videomaker/video_writer.h"
 #include "video.h"
@@ -25,11 +26,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 150;
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
 
 const std::string& BenchVideo() {
   static const std::string path = [] {
@@ -89,20 +86,8 @@ struct Engine {
   SDL_Window* window = nullptr;
   iGraphicsDevice* device = nullptr;
   iRenderer2D* renderer = nullptr;
-  Engine() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    InitEngine(kEngineInterfaceVersion, &device, &renderer);
-    if (!window || device->Create(window, kWidth, kHeight, 32, false) != S_OK) std::abort();
-    renderer->CreateBlendStates();
-  }
-  ~Engine() {
-    renderer->ReleaseBlendStates();
-    CloseEngine();
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  Engine() { window = bench::OpenEngineWindow(kWidth, kHeight, &device, &renderer); }
+  ~Engine() { bench::CloseEngineWindow(window, renderer); }
 };
 
 void BM_VideoIntoTexture(benchmark::State& state) {

@@ -118,6 +118,39 @@ TEST_F(DispatchTest, ATalkingPartnerIgnoresOnIdle) {
   EXPECT_EQ(ScriptGlobal(anna, "plans"), "0");
 }
 
+// The pointer rested on her (the game holds her and makes her the talk
+// partner), but no talk began: no plan may take her, and each game minute the
+// end-of-talk step raises "on_idle" on her again. Her DoIdle queues a wait and
+// a stroll; she is asked again only when she has taken them, so the queue
+// never grows past one answer however many minutes pass before she walks.
+TEST_F(DispatchTest, AHeldTalkPartnerIsAskedWhatToDoOnlyOnceHerQueueHasRunOut) {
+  WriteScript("anna", "idles = 0\nfunction DoIdle() idles = idles + 1 Me:Wait(2) Me:MoveToRandom(\"walk\", 3) end\n");
+  Character& anna = Person(3, "anna", 5.5f, 5.5f);
+  SetPlans(anna, {Plan(10, 0, 11, 0, "later")});
+  anna.SetIdle();
+  anna.ResetCurrentPlan();
+  cGameData& game = GetGameData();
+  game.mTalkPartner = &anna;
+  LogWatch log;
+  for (int minute = 0; minute < 2 * cActionList::kCapacity; ++minute) game.UpdateTalkFlags();
+  EXPECT_EQ(ScriptGlobal(anna, "idles"), "1");
+  ASSERT_EQ(anna.GetActions().GetCount(), 2);
+  EXPECT_EQ(anna.GetActions().Get(0).mType, kActionWait);
+  EXPECT_EQ(anna.GetActions().Get(1).mType, kActionWalk);
+  EXPECT_EQ(CountLines(log, "Action queue full"), 0);
+  // She takes the wait, then the stroll: with nothing left queued the next
+  // minute asks her again.
+  EXPECT_TRUE(anna.RunNextAction());
+  game.UpdateTalkFlags();
+  EXPECT_EQ(ScriptGlobal(anna, "idles"), "1") << "the stroll still waits";
+  EXPECT_TRUE(anna.RunNextAction());
+  EXPECT_TRUE(anna.IsWalking());
+  EXPECT_EQ(anna.GetActions().GetCount(), 0);
+  game.UpdateTalkFlags();
+  EXPECT_EQ(ScriptGlobal(anna, "idles"), "2");
+  EXPECT_EQ(anna.GetActions().GetCount(), 2);
+}
+
 TEST_F(DispatchTest, AnUnseenPersonTravelsWithoutWalkingAndWaitsInItsPlansScene) {
   Character& anna = Person(3, "anna", 5.5f, 5.5f, 103);
   SetPlans(anna, {Plan(7, 0, 9, 0, "fly", 1, "-", "202_arrivals")});

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,27 +51,35 @@ TEST(WorldPlans, EveryPersonReadsItsPlansAndTheTimetableGivesTheScenes) {
   }
 }
 
+// A new game of the sample world (scene 101) with every person made.
+class WorldNewGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mGame.NewGame());
+    mTeam.emplace(mGame);
+    ASSERT_TRUE(mTeam->Ok());
+  }
+  harness::Game mGame;
+  std::optional<person_day::Team> mTeam;
+};
+
 // tests/character/person_day_e2e.sh watches the screen where Boris and the
 // passer-by start.
-TEST(WorldDay, ANewGameShowsBorisAndThePasserByWhereTheScreenTestLooks) {
-  harness::Game game;
-  ASSERT_TRUE(game.NewGame());
-  person_day::Team team(game);
-  ASSERT_TRUE(team.Ok());
-  game.Step(1);
+TEST_F(WorldNewGame, ANewGameShowsBorisAndThePasserByWhereTheScreenTestLooks) {
+  mGame.Step(1);
   struct Case {
     int uid;
     std::pair<int, int> cell, screen;
   } cases[] = {{kBoris, {32, 27}, {720, 480}}, {kWalker, {32, 28}, {680, 500}}};
   for (const Case& c : cases) {
-    const Character& person = team.Get(c.uid);
+    const Character& person = mTeam->Get(c.uid);
     ASSERT_EQ(person.mScene, 101) << c.uid;
     EXPECT_EQ(std::make_pair(int(person.GetX()), int(person.GetY())), c.cell) << c.uid;
-    EXPECT_EQ(game.CellToScreen(c.cell.first, c.cell.second), c.screen) << c.uid;
+    EXPECT_EQ(mGame.CellToScreen(c.cell.first, c.cell.second), c.screen) << c.uid;
     EXPECT_EQ(std::make_pair(person.GetDrawX(), person.GetDrawY()), c.screen) << c.uid;
   }
   // Boris keeps his place until his lecture at half past eight.
-  EXPECT_EQ(team.Get(kBoris).mPlans.back().mLocation, "102_lectern");
+  EXPECT_EQ(mTeam->Get(kBoris).mPlans.back().mLocation, "102_lectern");
 }
 
 // A new game begun in scene 103 (the configured start scene) shows the
@@ -128,27 +137,23 @@ TEST(WorldDay, ANewGameBegunInScene103ShowsThePersonsPlannedThere) {
 // A new game puts the hero on the world's start cell of scene 101: a free
 // cell well inside the window (the view opens on the fountain), from which
 // the hero can walk to every exit of the scene.
-TEST(WorldDay, ANewGamePutsTheHeroInViewOnAFreeCellFromWhichEveryExitIsReached) {
-  harness::Game game;
-  ASSERT_TRUE(game.NewGame());
-  person_day::Team team(game);
-  ASSERT_TRUE(team.Ok());
-  game.Step(1);
-  Character& hero = team.Get(130);
+TEST_F(WorldNewGame, ANewGamePutsTheHeroInViewOnAFreeCellFromWhichEveryExitIsReached) {
+  mGame.Step(1);
+  Character& hero = mTeam->Get(130);
   const std::pair<int, int> cell{int(hero.GetX()), int(hero.GetY())};
   bool listed = false;
-  for (const ScenePlaceRecord& row : game.Data().mScenePlaces)
+  for (const ScenePlaceRecord& row : mGame.Data().mScenePlaces)
     if (row.mScene == 101 && row.mUid == 130) {
       listed = true;
       EXPECT_EQ(cell, std::make_pair(int(row.mX1), int(row.mY1)));
     }
   EXPECT_TRUE(listed) << "the world names no start cell of the hero in 101";
-  const auto [sx, sy] = game.CellToScreen(cell.first, cell.second);
+  const auto [sx, sy] = mGame.CellToScreen(cell.first, cell.second);
   EXPECT_GE(sx, 80);
-  EXPECT_LE(sx, game.Width() - 80);
+  EXPECT_LE(sx, mGame.Width() - 80);
   EXPECT_GE(sy, 160);  // the hero's picture rises above the cell
-  EXPECT_LE(sy, game.Height() - 60);
-  Scene::cMap& level = game.Level();
+  EXPECT_LE(sy, mGame.Height() - 60);
+  Scene::cMap& level = mGame.Level();
   const Scene::MapTile* tile = level.GetCell(cell.first, cell.second);
   ASSERT_NE(tile, nullptr);
   EXPECT_NE(tile->mWalk, 0);
@@ -163,14 +168,10 @@ TEST(WorldDay, ANewGamePutsTheHeroInViewOnAFreeCellFromWhichEveryExitIsReached) 
   EXPECT_GE(exits, 2);
 }
 
-TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
-  harness::Game game;
-  ASSERT_TRUE(game.NewGame());
-  person_day::Team team(game);
-  ASSERT_TRUE(team.Ok());
-  game.Clock().SetDate(9, 3, 1, 8, 10);
-  Character& anna = team.Get(kAnna);
-  game.Step(2);
+TEST_F(WorldNewGame, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
+  mGame.Clock().SetDate(9, 3, 1, 8, 10);
+  Character& anna = mTeam->Get(kAnna);
+  mGame.Step(2);
   ASSERT_EQ(anna.mScene, 101);
   // Her task is taken away with nothing queued: no action can end and raise
   // "on_idle" for her, only the tick's plan-now check.
@@ -179,10 +180,10 @@ TEST(WorldDay, APersonOfTheSceneLeftIdleIsWokenForThePlanOfTheMoment) {
   ASSERT_EQ(anna.GetActions().GetCount(), 0);
   ASSERT_FALSE(anna.IsWalking());
   ASSERT_TRUE(anna.HasPlanNow());
-  ASSERT_TRUE(game.StepUntil([&] { return anna.mCurrentPlan.mAction == "wait"; }, 3600)) << anna.mCurrentPlan.mAction;
+  ASSERT_TRUE(mGame.StepUntil([&] { return anna.mCurrentPlan.mAction == "wait"; }, 3600)) << anna.mCurrentPlan.mAction;
   EXPECT_FALSE(anna.HasPlanNow());
   // She goes to the courtyard for it.
-  EXPECT_TRUE(game.StepUntil([&] { return anna.IsAtNamedPlace("101_courtyard"); }, 20000));
+  EXPECT_TRUE(mGame.StepUntil([&] { return anna.IsAtNamedPlace("101_courtyard"); }, 20000));
 }
 
 // What the day showed for one person.

@@ -2,6 +2,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine_state.h"
 #include "input.h"
 #include "quillonu/engine.h"
@@ -72,6 +74,20 @@ class InputTest : public ::testing::Test {
     Send(e, 0);
   }
 
+  // The left button and the pointer as one poll leaves them.
+  struct Left {
+    bool down, clicked;
+    int x, y;
+    bool operator==(const Left&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Left& l) {
+      return out << (l.down ? "down" : "up") << (l.clicked ? " clicked" : "") << " at " << l.x << "," << l.y;
+    }
+  };
+  Left PollLeft() {
+    EXPECT_TRUE(mouse->Poll());
+    return {mouse->IsButtonDown(0), mouse->IsButtonClicked(0), mouse->GetX(), mouse->GetY()};
+  }
+
   SDL_Window* window = nullptr;
   iMouse* mouse = nullptr;
   iKeyboard* keyboard = nullptr;
@@ -138,14 +154,8 @@ TEST_F(InputTest, AButtonIsReadWhereItWentDownOrUp) {
   Move(10, 5);
   Button(SDL_BUTTON_LEFT, false, 10);
   Move(176, 226);
-  ASSERT_TRUE(mouse->Poll());
-  EXPECT_TRUE(mouse->IsButtonClicked(0));
-  EXPECT_EQ(mouse->GetX(), 110);
-  EXPECT_EQ(mouse->GetY(), 105);
-  ASSERT_TRUE(mouse->Poll());
-  EXPECT_FALSE(mouse->IsButtonClicked(0));
-  EXPECT_EQ(mouse->GetX(), 286);
-  EXPECT_EQ(mouse->GetY(), 331);
+  EXPECT_EQ(PollLeft(), (Left{false, true, 110, 105}));
+  EXPECT_EQ(PollLeft(), (Left{false, false, 286, 331}));
   EXPECT_EQ(mouse->GetDeltaX(), 176);
 
   // Pressed, dragged and released: the press where it began, the release (the
@@ -154,18 +164,10 @@ TEST_F(InputTest, AButtonIsReadWhereItWentDownOrUp) {
   Move(-50, 0);
   Button(SDL_BUTTON_LEFT, false, 9000);
   Wheel(1);
-  ASSERT_TRUE(mouse->Poll());
-  EXPECT_TRUE(mouse->IsButtonDown(0));
-  EXPECT_FALSE(mouse->IsButtonClicked(0));
-  EXPECT_EQ(mouse->GetX(), 286);
-  ASSERT_TRUE(mouse->Poll());
-  EXPECT_FALSE(mouse->IsButtonDown(0));
-  EXPECT_TRUE(mouse->IsButtonClicked(0));
-  EXPECT_EQ(mouse->GetX(), 236);
+  EXPECT_EQ(PollLeft(), (Left{true, false, 286, 331}));
+  EXPECT_EQ(PollLeft(), (Left{false, true, 236, 331}));
   EXPECT_EQ(mouse->GetWheel(), 120);
-  ASSERT_TRUE(mouse->Poll());
-  EXPECT_FALSE(mouse->IsButtonClicked(0));
-  EXPECT_EQ(mouse->GetX(), 236);
+  EXPECT_EQ(PollLeft(), (Left{false, false, 236, 331}));
 }
 
 TEST_F(InputTest, ButtonsOutsideZeroToSevenAreNeverSet) {

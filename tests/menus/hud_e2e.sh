@@ -12,23 +12,28 @@
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=hud FAIL_SHOTS="welcome courtyard suitcase bin talk reopened actions scroll cafe shop now"
+FAIL_PREFIX=hud FAIL_SHOTS="welcome case_check suitcase bin talk reopened actions pointer cafe shop now"
 source "$(dirname "$0")/../xvfb.sh"
 
 # Window points (of 1024 x 768). With the view scrolled to its right end the
 # courtyard's cells lie 460 pixels left of where the first view has them
 # (cell_point): the bin (cell 31, 29) stands at (180, 480); Anna, the hero
 # beside the bin (cell 31, 28) and a lawn cell (36, 30) are found from their
-# cells. With the view at its left end the path to the cafe (cell 16, 26)
-# leaves at (460, 120). In the cafe, scrolled right, its counter (cell 22, 15)
-# stands at (460, 300).
+# cells. With the view at its left end they lie 300 pixels right of where the
+# first view has them: the path to the cafe leaves through the cells (1..16,
+# 26..29), and the middle of (15, 27) is where the search for the exit's
+# pointer begins. (The view scrolls two cells, 80 pixels, a step and stops at
+# the last step inside its bounds, so where an end lies depends on the cell the
+# view was first put on; the first view of a new game is always the same.) In
+# the cafe, scrolled right, its counter (cell 22, 15) stands at (460, 300).
 BIN_X=180 BIN_Y=480
 scrolled_cell_point() { cell_point "$1" "$2"; PX=$((PX - 460)); }
 scrolled_cell_point 31 28
 HERO_X=$PX HERO_Y=$((PY - 25))
 scrolled_cell_point 36 30
 LAWN_X=$PX LAWN_Y=$PY
-EXIT_X=460 EXIT_Y=120
+cell_point 15 27
+EXIT_X=$((PX + 300)) EXIT_Y=$PY
 COUNTER_X=460 COUNTER_Y=300
 # The welcome window (328 x 155) and the conversation box or action menu
 # (550 wide) in the middle; the suitcase slides in at (80, 164), the bin
@@ -40,15 +45,8 @@ BIN="300 460 600 150"
 SHELF="460 460 564 154"
 AWAY_X=900 AWAY_Y=700
 
-# settled, at_rest and scroll_to_end come from tests/xvfb.sh.
-# like <shot> <w> <h> <x> <y>: a new shot ($workdir/now.png) looks as the
-# earlier one in that part of the window.
-like() {
-  local d
-  shoot "$workdir/now.png" || return 1
-  d=$(region_rmse "$workdir/now.png" "$1" "$2" "$3" "$4" "$5" $((WX + $4)) $((WY + $5)))
-  below "$d" 0.03
-}
+# settled, at_rest, scroll_to_end, shows and point_at_exit come from
+# tests/xvfb.sh.
 # gone <shot> <w> <h> <x> <y>: waits until that part differs from the shot.
 gone() { wait_until -p "$VPID" changed "$@"; }
 away() { move_to $AWAY_X $AWAY_Y; }
@@ -114,8 +112,12 @@ next_line() {
 away
 wait_until -p "$VPID" next_line || fail "the talk did not come to its answer choice"
 settled choice $MIDDLE || fail "the answer choice did not come to rest"
-click_at 377 336
-gone "$workdir/choice.png" $MIDDLE || fail "goodbye did not end the talk"
+# The middle of goodbye's row (the rows, 25 high, begin at 372, 276), once the
+# game draws its pointer there; then the list's top edge, which neither the
+# pointer nor a row's highlight reaches, goes with the list.
+point_at 420 338
+click_once
+gone "$workdir/choice.png" 300 16 360 258 || fail "goodbye did not end the talk"
 away
 echo "a talk with Anna closed the bin"
 # The hero steps away and opens the bin again: it looks as it did, sandwich
@@ -136,16 +138,26 @@ escape_closes "$workdir/reopened.png" $BIN || fail "Escape did not close the bin
 echo "the bin kept its sandwich (difference $d)"
 
 # ---- 3. the box icon opens the suitcase -----------------------------------
-settled courtyard $SUITCASE
+# The suitcase is told by its own picture: the leather of its right side (40
+# x 200 at 406, 60 of koffer.png, drawn with its corner at 80, 164), which no
+# item covers. Persons walking through the courtyard behind it do not count.
+suitcase_shown() {
+  shoot "$workdir/case_check.png" &&
+    shows "$workdir/case_check.png" menu_inventory koffer.png 80 164 40 200 406 60
+}
+suitcase_gone() {
+  shoot "$workdir/case_check.png" &&
+    ! shows "$workdir/case_check.png" menu_inventory koffer.png 80 164 40 200 406 60
+}
+suitcase_gone || fail "the suitcase showed before the box icon was clicked"
 click_at 45 140
-gone "$workdir/courtyard.png" $SUITCASE || fail "the box icon did not open the suitcase"
+wait_until -p "$VPID" suitcase_shown || fail "the box icon did not open the suitcase"
 away
 log_has "leaving the courtyard" && fail "the click on the box icon reached the scene"
 settled suitcase $SUITCASE || fail "the suitcase did not come to rest"
 keep_shot "$workdir/suitcase.png" "$SHOTS" hud_5_suitcase.png
-escape_closes "$workdir/suitcase.png" $SUITCASE || fail "Escape did not close the suitcase"
-wait_until -p "$VPID" like "$workdir/courtyard.png" $SUITCASE || fail "the suitcase stayed on the screen"
-echo "the box icon opened the suitcase"
+hold_key Escape suitcase_gone || fail "Escape did not close the suitcase"
+echo "the box icon opened the suitcase; Escape closed it"
 
 # ---- 4. a click on the hero opens the action menu -------------------------
 settled before_actions $MIDDLE
@@ -159,7 +171,11 @@ echo "a click on the hero opened the action menu"
 
 # ---- 5. the cafe: the counter's shop sells the book -----------------------
 scroll_to_end 0 700
-click_at $EXIT_X $EXIT_Y
+# The exit is found by the game's own pointer, as a player finds it: a point
+# near the path's end where it shows the exit's arrow.
+point_at_exit $EXIT_X $EXIT_Y
+keep_shot "$workdir/pointer.png" "$SHOTS" hud_7_exit_pointer.png
+click_once
 wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 103 entered" || fail "the path did not lead to the cafe"
 away
 scroll_to_end 1023 384
@@ -169,13 +185,13 @@ wait_until -t 240 -p "$VPID" log_has "the counter opens the shop" || fail "the h
 away
 gone "$workdir/cafe.png" $SHELF || fail "the shop's shelf did not show"
 settled shop $SHELF || fail "the shop did not come to rest"
-keep_shot "$workdir/shop.png" "$SHOTS" hud_7_shop.png
+keep_shot "$workdir/shop.png" "$SHOTS" hud_8_shop.png
 # The book is the shelf's first offer, at (+40, +30).
 click_at $((564 + 60)) $((154 + 50))
 wait_until -p "$VPID" log_has "hero took item 1" || fail "the shop did not sell the book"
 away
 gone "$workdir/shop.png" $SHELF || fail "the sold book stayed on the shelf"
 settled bought $SHELF
-keep_shot "$workdir/bought.png" "$SHOTS" hud_8_book_bought.png
+keep_shot "$workdir/bought.png" "$SHOTS" hud_9_book_bought.png
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
 echo "the shop sold the book"

@@ -173,10 +173,28 @@ TEST_F(HudMenusTest, TheWelcomeWindowPausesUntilItsButtonSetsTheTutorialFlag) {
   EXPECT_EQ(GetGameData().mInventoryOpen, 1);
 }
 
-TEST_F(HudMenusTest, QuestHintsComeFromOpenQuestsWithTwoUpdatesAndUnreadMessages) {
-  plat::cScopedRandomSeed seed(7);
-  MakeHero();
-  Settle();
+// The hint panel's list, rebuilt from the quest log, the quests' help texts
+// and the hero's messages, with the hero made and the menus settled.
+class QuestHintsTest : public HudMenusTest {
+ protected:
+  void SetUp() override {
+    HudMenusTest::SetUp();
+    MakeHero();
+    Settle();
+  }
+  // A message the hero received, read or not.
+  static void Message(const std::u16string& text, bool unread) {
+    SmsListRecord sms;
+    sms.mReceived = 1;
+    sms.mNew = unread ? 1 : 0;
+    sms.mText = text;
+    GetGameData().mSmsList.push_back(sms);
+  }
+
+  plat::cScopedRandomSeed mSeed{7};
+};
+
+TEST_F(QuestHintsTest, QuestHintsComeFromOpenQuestsWithTwoUpdatesAndUnreadMessages) {
   cQuestLog& log = GetQuestLog();
   cGameData& g = GetGameData();
   // Nothing open: exactly the two general hints.
@@ -196,14 +214,8 @@ TEST_F(HudMenusTest, QuestHintsComeFromOpenQuestsWithTwoUpdatesAndUnreadMessages
   open("q4", 2, 1);
   g.mQuestHelp = {{u"q1", u"Find the hall"}, {u"q1_2", u"go inside"}, {u"q3", u"x"}, {u"q3_1", u"y"},
                   {u"q4_1", u"only the update"}};
-  SmsListRecord sms;
-  sms.mReceived = 1;
-  sms.mNew = 1;
-  sms.mText = u"Meet me";
-  g.mSmsList = {sms};
-  sms.mNew = 0;
-  sms.mText = u"old";
-  g.mSmsList.push_back(sms);
+  Message(u"Meet me", true);
+  Message(u"old", false);
   Bar().RebuildQuestHints();
   const auto hints = Hints();
   ASSERT_GE(hints.size(), 3u);
@@ -213,10 +225,7 @@ TEST_F(HudMenusTest, QuestHintsComeFromOpenQuestsWithTwoUpdatesAndUnreadMessages
   EXPECT_TRUE(hints.size() == 3u || hints.size() == 5u);
 }
 
-TEST_F(HudMenusTest, QuestChangesFromScriptsRefreshTheHintsOnlyWhileTheBarShowsThem) {
-  plat::cScopedRandomSeed seed(7);
-  MakeHero();
-  Settle();
+TEST_F(QuestHintsTest, QuestChangesFromScriptsRefreshTheHintsOnlyWhileTheBarShowsThem) {
   cQuestLog& log = GetQuestLog();
   cGameData& g = GetGameData();
   for (const char* key : {"q1", "q1_a", "q1_b", "q1_c"})
@@ -244,16 +253,8 @@ TEST_F(HudMenusTest, QuestChangesFromScriptsRefreshTheHintsOnlyWhileTheBarShowsT
   g.mQuestBarMode = 0;
 }
 
-TEST_F(HudMenusTest, TheHintListNeverPassesFiftyEntries) {
-  MakeHero();
-  Settle();
-  SmsListRecord sms;
-  sms.mReceived = 1;
-  sms.mNew = 1;
-  for (int i = 0; i < 60; ++i) {
-    sms.mText = txt::FormatW(u"message %d", i);
-    GetGameData().mSmsList.push_back(sms);
-  }
+TEST_F(QuestHintsTest, TheHintListNeverPassesFiftyEntries) {
+  for (int i = 0; i < 60; ++i) Message(txt::FormatW(u"message %d", i), true);
   Bar().RebuildQuestHints();
   EXPECT_EQ(Bar().mHintCount, Scene::MenuSubmenu::kMaxHints);
   EXPECT_EQ(Bar().mHintTexts[49], u"- message 49");

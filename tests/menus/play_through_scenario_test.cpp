@@ -20,7 +20,6 @@
 #include "character/character_registry.h"
 #include "character/clips/clip_player.h"
 #include "gamedata/game_data.h"
-#include "gamedata/story.h"
 #include "gui/menu_set.h"
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_help.h"
@@ -55,6 +54,15 @@ class PlayThrough : public ::testing::Test {
     ClickAt(phone->mX + 173 + 205 + 5, phone->mY + 250 + 95 + 5);
     ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
         << "the hero is in scene " << mGame.CurrentScene();
+  }
+  // A click on the middle of Anna's picture (she waits in the courtyard).
+  void ClickAnna() {
+    Character* anna = GetCharacterRegistry().GetCharacter(3);
+    ASSERT_NE(anna, nullptr);
+    ASSERT_EQ(anna->mScene, 101);
+    const cClipPlayer& clip = anna->GetClipPlayer();
+    ClickAt(anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
+            anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2);
   }
   void ClickCell(int x, int y) {
     const auto [sx, sy] = mGame.CellToScreen(x, y);
@@ -194,15 +202,7 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
 
   // Anna waits in the courtyard: a click on her walks the hero up to her and
   // she greets him.
-  Character* anna = GetCharacterRegistry().GetCharacter(3);
-  ASSERT_NE(anna, nullptr);
-  ASSERT_EQ(anna->mScene, 101);
-  {
-    const cClipPlayer& clip = anna->GetClipPlayer();
-    const int x = anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2;
-    const int y = anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2;
-    ClickAt(x, y);
-  }
+  ASSERT_NO_FATAL_FAILURE(ClickAnna());
   ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Anna began";
   auto& box = *static_cast<Scene::MenuDialog*>(Menu(S::kDialog));
   ASSERT_TRUE(Until([&] { return !box.mText.empty(); }));
@@ -340,7 +340,7 @@ TEST_F(PlayThrough, JShowsTheQuestLogAndJHidesItAgain) {
 
 // A player's road through the talks: a click on Anna walks the hero up to her
 // and she greets him; a topic of the answer choice plays her answer; goodbye
-// takes her talk flag and ends the talk. Then the flag of the courtyard's
+// takes her talk flag and ends the talk. Then a use click on the courtyard's
 // fountain, whose level-script trigger calls the caretaker's help
 // mini-dialog: its lines go by with the continue button, and at its end the
 // game is given back, so M opens the phone and the GPS takes the hero to a
@@ -351,14 +351,7 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   ASSERT_EQ(mGame.CurrentScene(), 101);
   ASSERT_TRUE(mGame.ConfirmWelcome());
 
-  Character* anna = GetCharacterRegistry().GetCharacter(3);
-  ASSERT_NE(anna, nullptr);
-  ASSERT_EQ(anna->mScene, 101);
-  {
-    const cClipPlayer& clip = anna->GetClipPlayer();
-    ClickAt(anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
-            anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2);
-  }
+  ASSERT_NO_FATAL_FAILURE(ClickAnna());
   ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Anna began";
   EXPECT_TRUE(mGame.Flag("anna_talk"));
   auto& box = *static_cast<Scene::MenuDialog*>(Menu(S::kDialog));
@@ -375,11 +368,14 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.mDialogOpen; }));
   EXPECT_FALSE(mGame.Flag("anna_exam_told")) << "only the book was asked about";
 
-  // The fountain's flag (what its use raises): the level script's trigger
-  // calls the caretaker.
+  // A use click on the fountain walks the hero to the cell in front of it,
+  // whose use flag the level script turns into the caretaker's call.
   ASSERT_FALSE(mGame.Flag("monch_met"));
-  GetStory().SetFlag("fountain_seen");
-  ASSERT_TRUE(Until([&] { return mGame.Flag("monch"); })) << "the trigger called no mini-dialog";
+  ClickCellInView(28, 28);
+  ASSERT_TRUE(Until([&] { return mGame.Flag("monch"); }, kWalkFrames))
+      << "the fountain called no mini-dialog; the hero stands at " << g.mHero->GetX() << ", " << g.mHero->GetY();
+  EXPECT_EQ(int(g.mHero->GetX()), 28);
+  EXPECT_EQ(int(g.mHero->GetY()), 29);
   EXPECT_EQ(mGame.LogCount("fountain seen"), 1);
   EXPECT_TRUE(g.IsPaused());
   auto& help = *static_cast<Scene::MenuHelp*>(Menu(S::kHelp));
@@ -405,6 +401,37 @@ TEST_F(PlayThrough, TalkToAnnaThenTheFountainsMiniDialogThenThePhone) {
   // The level script heard the flags of the caretaker's lines.
   EXPECT_EQ(mGame.LogCount("the caretaker met the hero"), 1);
   EXPECT_EQ(mGame.LogCount("the caretaker gave his advice"), 1);
+}
+
+// The hero walks up to Anna and she greets him: that walk is over. The
+// answer choice after the greeting waits for the player as long as he likes;
+// the walk's end is not met a second time, which would greet him again over
+// the choice.
+TEST_F(PlayThrough, TheGreetingComesOnceAndTheChoiceWaitsForThePlayer) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  ASSERT_NO_FATAL_FAILURE(ClickAnna());
+  ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Anna began";
+  auto& box = *static_cast<Scene::MenuDialog*>(Menu(S::kDialog));
+  ASSERT_TRUE(Until([&] { return !box.mText.empty(); }));
+  ContinueAfter(box.mText);
+  ContinueAfter(u"I am Anna. Ask me anything about the campus.");
+  auto& choice = *static_cast<Scene::MenuSpeech*>(Menu(S::kSpeech));
+  ASSERT_TRUE(Until([&] { return !g.mDialogOpen && g.mSpeechOpen && choice.GetAlpha() == 255; }))
+      << "the answer choice did not show";
+  // Ten seconds with the choice on the screen.
+  for (int frame = 0; frame < 600; ++frame) {
+    mGame.Step();
+    ASSERT_FALSE(g.mDialogOpen) << "a line showed over the answer choice at frame " << frame << ": "
+                                << Narrow(box.mText);
+    ASSERT_TRUE(g.mSpeechOpen) << "the answer choice closed at frame " << frame;
+  }
+  EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
+  ChooseAnswer(u"- The book");
+  ContinueAfter(u"The bookshop in the cafe sells the book you need.");
+  EXPECT_EQ(mGame.LogCount("anna answers anna/book"), 1);
+  EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
 }
 
 }  // namespace

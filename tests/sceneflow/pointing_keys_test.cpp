@@ -58,7 +58,8 @@ TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
       {"exit to the lecture hall", 27, 17, u"Goto_9", 120, 25, u""},
       {"exit to the cafe", 16, 26, u"Goto_7", 120, 24, u""},
       {"bench", 24, 18, u"Use", 117, 8, u"Bench"},
-      {"fountain to look at", 28, 28, u"Eye", 121, 30, u""},
+      {"fountain to use", 28, 28, u"Use", 117, 8, u"Fountain"},
+      {"notice board to look at, a notice posted", 32, 24, u"Eye", 121, 30, u""},
       {"shed door, locked, no key", 22, 30, u"Closed", 107, 11, u"Caretaker's shed"},
       {"pen to take", 33, 31, u"Hand", 116, 34, u"A pen"},
       {"lawn", 31, 22, u"Goto", 103, 6, u""},
@@ -68,6 +69,7 @@ TEST(Hover, TheCellUnderTheMouseDecidesCursorActionAndText) {
   ASSERT_TRUE(game.NewGame(101));
   HeroOutOfTheWay(game);
   ASSERT_TRUE(game.Flag("tutorial"));
+  game.Flags().SetFlag("notice_posted");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Pointed p = PointAt(game, c.x, c.y);
@@ -139,6 +141,46 @@ TEST(Hover, TheExitLabelNamesTheTargetScene) {
   named = false;
   for (const fake::Draw& d : game.Renderer().mDraws) named = named || d.text == u"Lecture hall";
   EXPECT_FALSE(named);
+}
+
+// A walk click plays the wait animation (50 x 50 pictures centred on the
+// clicked point) while the pointer is not drawn; once its six pictures have
+// shown, the pointer is drawn again. An animation nobody drew would hide the
+// pointer for the rest of the game.
+TEST(Hover, AWalkClickPlaysTheWaitAnimationOnceAndThePointerShowsAgain) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(101));
+  HeroOutOfTheWay(game);
+  ASSERT_EQ(PointAt(game, 31, 22).kind, u"Goto");
+  const auto [mx, my] = game.CellToScreen(31, 22);
+  auto drawnAt = [&](int left, int top) {
+    for (const fake::Draw& d : game.Renderer().mDraws)
+      if (d.kind == fake::Draw::kTexture && d.dest.left == left && d.dest.top == top) return true;
+    return false;
+  };
+  // The walk pointer, its hot spot (16, 23) on the cursor's mouse point.
+  auto pointerDrawn = [&] {
+    const CCursor& c = GetCursor();
+    return drawnAt(c.GetMouseX() - 16, c.GetMouseY() - 23);
+  };
+  ASSERT_TRUE(pointerDrawn());
+  game.Click();
+  game.Step(1);
+  ASSERT_EQ(game.Data().mCursorBusy, 1);
+  int animationFrames = 0;
+  ASSERT_TRUE(game.StepUntil(
+      [&] {
+        if (drawnAt(mx - 25, my - 25)) {
+          ++animationFrames;
+          EXPECT_FALSE(pointerDrawn()) << "the pointer beside the animation";
+        }
+        return game.Data().mCursorBusy == 0;
+      },
+      120))
+      << "the wait animation never ended";
+  EXPECT_GE(animationFrames, 5);
+  game.Step(1);
+  EXPECT_TRUE(pointerDrawn()) << "the pointer did not come back";
 }
 
 // The cafe (103) is doc's home: its exit is open while doc is there, closed

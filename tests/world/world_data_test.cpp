@@ -995,7 +995,8 @@ std::vector<std::pair<int, int>> Faced(int x, int y, int d) {
 // table and counter picture belongs to such a place, so none stands apart.
 TEST_F(World, EverySeatAndCounterPlaceStandsAtItsPicture) {
   const std::set<std::string> seats = {"bench", "seat"}, tables = {"desk", "table"};
-  const std::set<std::string> used = {"desk", "table", "counter", "lectern", "gate", "bin", "board", "window", "map", "shed"};
+  const std::set<std::string> used = {"desk", "table", "counter", "lectern", "gate", "bin",
+                                      "board", "window", "map", "shed", "fount"};
   const std::set<std::string> serving = {"desk", "table", "counter"};
   std::map<int, SceneObjects> scenes;
   for (int scene : {101, 102, 103, 158, 202}) ASSERT_NO_FATAL_FAILURE(ReadSceneObjects(scene, scenes[scene]));

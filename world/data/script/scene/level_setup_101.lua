@@ -23,7 +23,9 @@ end
 
 function on_init()
   set_up()
-  Map:SetOnUseFlag("fountain", 28, 28)
+  -- A use click on the fountain walks the hero to the free cell in front of
+  -- it (the point of vip place 101_fountain) and turns him to it.
+  Map:SetOnUseFlag("fountain", 28, 29)
   Map:SetOnUseFlag("bin", 30, 28)
   Map:SetOnUseFlag("bin", 31, 28)
   -- The campus map beside the notice board: standing there opens the world map.
