@@ -15,8 +15,9 @@
 # two seconds a game minute): every step waits for the log line or the
 # screenshot that shows it is done; Anna is clicked once the log says she
 # waits at her place (if she left before the talk, the clock jumps to the
-# next morning and she is met then); the clock's jumps are read back from
-# the log, which says the day and time each one reached.
+# next morning and she is met then); the cells of a scene are found from a
+# walk the hero's script logs; the clock's jumps are read back from the log,
+# which says the day and time each one reached.
 # usage: play_through_e2e.sh <velmora> <folder for screenshots>
 set -u
 VELMORA=$1
@@ -24,19 +25,9 @@ SHOTS=$2
 FAIL_PREFIX=play FAIL_SHOTS="screen welcome courtyard suitcase talk shop letter hall panel quiz"
 source "$(dirname "$0")/../xvfb.sh"
 
-# Window points (of 1024 x 768). A point of the scene shows the cell one row
-# up (y - 1) of the one the view's corner gives: cell (x, y) is reached at the
-# corner plus (40 (x - y - 1), 20 (x + y + 1)). In the courtyard (101) with
-# the view at its right end the corner is at (100, -720): the path up to the
-# lecture hall (exit cell 27, 18) is at (420, 200); at its left end it is at
-# (860, -720): the path to the cafe (cell 15, 28) at (300, 160). In the cafe
-# (103) with the view at its right end the corner is at (180, -440): the
-# counter (cell 22, 15) is at (460, 300) and the way back to the courtyard
-# (cell 31, 20) at (580, 600).
-TO_HALL="420 200"
-TO_CAFE="300 160"
-COUNTER="460 300"
-TO_COURTYARD="580 600"
+# Window points (of 1024 x 768). The scenes' cells are found from the hero's
+# walks (calibrate below), never from fixed points: where a view scrolled to
+# an end stands depends on where it began.
 # The welcome window (328 x 155) and the conversation box (550 wide) in the
 # middle; the suitcase slides in at (80, 164); the shop's shelf (460 x 460)
 # at (564, 154); the letter bag (620 x 460) at (202, 154) and a letter
@@ -56,12 +47,40 @@ FAST_RUN="185 28"
 JUMPS="450 74"
 PLUS3="260 131"
 PLUS24="380 159"
-PANEL="250 95 200 100"
+JUMP_PANEL="250 95 200 100"
 AWAY="900 700"
 
-away() { move_to $AWAY; }
+# away: the game's pointer off every menu, waited for until the game draws it
+# there (the 32 x 32 part around it changes): the game has then read every
+# click sent before, and a screenshot shows what they did. Off the scene's
+# cells (the cafe is small) the game draws no pointer: after half a minute
+# the test goes on, each step waiting for what it checks anyway.
+away() {
+  [ "$GX $GY" = "$AWAY" ] && return
+  shoot "$workdir/before_away.png"
+  move_to $AWAY
+  set -- $AWAY
+  wait_until -t 30 -p "$VPID" changed "$workdir/before_away.png" 32 32 $(($1 - 8)) $(($2 - 8))
+  [ $? -eq 2 ] && fail "velmora ended"
+  mark_click_time
+}
 # click <x> <y>: the game's pointer there and a click (xvfb.sh's click_at).
 click() { click_at "$1" "$2"; }
+# click_until <x> <y> <check...>: a click there, sent again while the check
+# fails for twenty seconds after it (six times at most). A click the game
+# took shows at once (the check is a log line the click writes, or the screen
+# it changes); once in a while a click on a menu is not taken, and the player
+# clicks again.
+click_until() {
+  local x=$1 y=$2 try
+  shift 2
+  for try in 1 2 3 4 5 6; do
+    click "$x" "$y"
+    wait_until -t 20 -p "$VPID" "$@" && { mark_click_time; return 0; }
+    echo "the click at ($x, $y) was not taken: again"
+  done
+  return 1
+}
 # gone <shot> <w> <h> <x> <y>: waits until that part differs from the shot.
 gone() { wait_until -p "$VPID" changed "$@"; }
 # hold_escape_until_gone <shot> <w> <h> <x> <y>: Escape held until that part
@@ -109,23 +128,22 @@ last_jump() {
   log_text | grep -F -- "$JUMP_LINE" | tail -n1 | sed -n 's/.*now day \([0-9]*\) at \([0-9]*\):.*/\1 \2/p'
 }
 panel_open() {
-  settled panel_before $PANEL
+  settled panel_before $JUMP_PANEL
   click $JUMPS
   away
-  wait_until -p "$VPID" changed "$workdir/panel_before.png" $PANEL || fail "the clock's jump panel did not open"
-  settled panel $PANEL || fail "the jump panel did not come to rest"
+  wait_until -p "$VPID" changed "$workdir/panel_before.png" $JUMP_PANEL || fail "the clock's jump panel did not open"
+  settled panel $JUMP_PANEL || fail "the jump panel did not come to rest"
 }
 panel_close() {
   click $JUMPS
   away
-  wait_until -p "$VPID" changed "$workdir/panel.png" $PANEL || fail "the clock's jump panel did not close"
+  wait_until -p "$VPID" changed "$workdir/panel.png" $JUMP_PANEL || fail "the clock's jump panel did not close"
 }
-# jump <x> <y>: one jump, waited for in the log; sets DAY and HOUR.
+# jump <x> <y>: one jump, waited for in the log (the game writes the line in
+# the frame that reads the click; while the light of dusk or dawn changes the
+# panel takes no click); sets DAY and HOUR.
 jump() {
-  local before
-  before=$(log_count "$JUMP_LINE")
-  click "$1" "$2"
-  wait_until -p "$VPID" log_count_above "$JUMP_LINE" "$before" || fail "a jump of the clock was not taken"
+  click_until "$1" "$2" log_count_above "$JUMP_LINE" "$(log_count "$JUMP_LINE")" || fail "a jump of the clock was not taken"
   read -r DAY HOUR <<<"$(last_jump)"
   HOUR=$((10#$HOUR))
   echo "the clock jumped to day $DAY, $HOUR o'clock"
@@ -146,23 +164,122 @@ jump_to() {
   panel_close
 }
 
+# ---- where the cells of a scene are on the screen ------------------------------
+# Cell (x, y) of a scene has its middle 40 (x - y) pixels right of and 20 (x
+# + y) below one point of the window, the view's corner; where the corner
+# lies depends on how the view came to stand (a scroll to an end stops where
+# its steps end). A click on the floor walks the hero to the cell under the
+# pointer and his script logs it ("hero arrived at <scene>_X_Y"): the corner
+# follows from the point clicked and that cell. Every point of a cell lies as
+# far from the cell's corner as the same point of another cell does, so a
+# point found so is in the cell it is computed for, not beside it.
+# on_floor <x> <y>: the game's pointer there shows a walk (when the shared
+# helpers can tell the pointer's kind), not a person, an exit or a thing.
+# A point where no kind the helpers know shows (a seat's pointer) is passed
+# over after twenty seconds.
+on_floor() {
+  declare -F cursor_at >/dev/null || return 0
+  move_to "$1" "$2"
+  wait_until -t 20 -p "$VPID" cursor_at "$1" "$2" && [ "$CURSOR" = goto ]
+}
+# walked_or_no_way <arrivals> <no ways>: the hero's script logged one more
+# arrival, or the path finder one more "no way".
+walked_or_no_way() { log_count_above "hero arrived at" "$1" || log_count_above "PATH NOT FOUND" "$2"; }
+# calibrate: clicks on the floor near the middle of the window until the
+# hero walks to a cell of the scene SCENE; sets VIEW_C, VIEW_D (the corner)
+# and HX, HY (the cell he stands on).
+calibrate() {
+  local point arrived noway line scene
+  for point in "512 450" "600 500" "420 500" "600 400" "420 400" "512 560" "700 450" "320 450" "512 350" \
+    "700 600" "320 600" "700 300" "320 300" "800 450" "240 450"; do
+    set -- $point
+    on_floor "$1" "$2" || { echo "no walk's pointer at ($1, $2)"; continue; }
+    arrived=$(log_count "hero arrived at")
+    noway=$(log_count "PATH NOT FOUND")
+    click_at "$1" "$2"
+    # The hero's own cell is no walk: the next point is tried.
+    wait_until -t 300 -p "$VPID" walked_or_no_way "$arrived" "$noway"
+    [ $? -eq 2 ] && fail "velmora ended"
+    mark_click_time
+    log_count_above "hero arrived at" "$arrived" || { echo "no way to ($1, $2)"; continue; }
+    line=$(log_text | grep -o "hero arrived at [0-9]*_[0-9]*_[0-9]*" | tail -n1)
+    read -r scene HX HY <<<"$(echo "${line##* }" | tr _ ' ')"
+    [ "$scene" = "$SCENE" ] || fail "the hero's last walk ended in scene ${scene:-none}, not $SCENE"
+    HX=$((10#$HX)) HY=$((10#$HY))
+    VIEW_C=$(($1 - 40 * (HX - HY))) VIEW_D=$(($2 - 20 * (HX + HY)))
+    echo "scene $SCENE: the hero walked to cell $HX, $HY; its corner is at ($VIEW_C, $VIEW_D)"
+    return 0
+  done
+  fail "no click near the middle of the window walked the hero in scene $SCENE"
+}
+# cell_at <x> <y>: sets PX, PY to the window point of the middle of the cell.
+cell_at() { PX=$((VIEW_C + 40 * ($1 - $2))); PY=$((VIEW_D + 20 * ($1 + $2))); }
+# clear_point <x> <y>: the point is off the portrait, the icon bar, the clock and
+# the window's scrolling edges.
+clear_point() { [ "$1" -ge 140 ] && [ "$1" -le 960 ] && [ "$2" -ge 140 ] && [ "$2" -le 700 ]; }
+# nearest_cell <left> <top> <right> <bottom>: sets PX, PY to the point of the
+# cell of the area nearest the middle of the window that is clear; false when
+# none is.
+nearest_cell() {
+  local x y best=-1 d
+  for ((y = $2; y <= $4; ++y)); do
+    for ((x = $1; x <= $3; ++x)); do
+      cell_at "$x" "$y"
+      clear_point "$PX" "$PY" || continue
+      d=$(((PX - 512) * (PX - 512) + (PY - 420) * (PY - 420)))
+      if [ "$best" -lt 0 ] || [ "$d" -lt "$best" ]; then best=$d BX=$PX BY=$PY; fi
+    done
+  done
+  [ "$best" -ge 0 ] || return 1
+  PX=$BX PY=$BY
+}
+# into_view <left> <top> <right> <bottom>: sets PX, PY as nearest_cell does;
+# when no cell of the area is clear, the view first goes to its end toward
+# the area's middle (the pointer at that edge of the window, across and then
+# up or down) and the hero's next walk tells where the cells are now.
+into_view() {
+  nearest_cell "$@" && return 0
+  cell_at $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  local mx=$PX my=$PY
+  if [ "$mx" -lt 140 ]; then scroll_to_end 0 384; elif [ "$mx" -gt 960 ]; then scroll_to_end 1023 384; fi
+  if [ "$my" -lt 140 ]; then scroll_to_end 512 0; elif [ "$my" -gt 700 ]; then scroll_to_end 512 767; fi
+  calibrate
+  nearest_cell "$@"
+}
+# leave_by <left> <top> <right> <bottom> <target>: a click on the cell of the
+# exit's area nearest the middle of the window (into_view), once the pointer
+# there shows an exit (when the shared helpers can tell), takes the hero to
+# the scene.
+leave_by() {
+  local entered
+  into_view "$1" "$2" "$3" "$4" || fail "no cell of the exit to $5 comes into view"
+  if declare -F point_at_exit >/dev/null; then point_at_exit "$PX" "$PY"; fi
+  entered=$(log_count "cStateGame: scene $5 entered")
+  click_at "$PX" "$PY"
+  away
+  wait_until -t 360 -p "$VPID" log_count_above "cStateGame: scene $5 entered" "$entered" ||
+    fail "the exit at ($PX, $PY) did not lead to scene $5"
+  mark_click_time
+  SCENE=$5
+}
+
 # ---- 2. a talk with Anna --------------------------------------------------------
 # She comes to the courtyard at eight and waits there until nine; the log names
-# each plan she comes to and the cell she stands on. Once she waits, the view
-# goes to its right end and a click on her starts the talk (she greets the
-# hero). If she left first (a very slow machine), the clock jumps to the early
-# morning of the next day and she is met then.
+# each plan she comes to and the cell she stands on. Once she waits, a click on
+# her in the first view of the courtyard (cell_point) starts the talk (she
+# greets the hero). If she left first (a very slow machine), the clock jumps
+# to the early morning of the next day and she is met then.
 step "a talk with Anna"
+SCENE=101
 WAITING="anna: wait at 101_courtyard, cell "
 # beside_anna <dx> <dy>: the window point of the body of a person standing on
-# the cell (dx, dy) beside the last one the log said Anna waits on (with the
-# view at its right end, cell (x, y) has its feet at (100 + 40 (x - y),
-# 20 (x + y) - 720)). The cell a person is drawn on may lie one beside the
-# cell the log names: the cells around are tried in turn.
+# the cell (dx, dy) beside the last one the log said Anna waits on. The cell a
+# person is drawn on may lie one beside the cell the log names: the cells
+# around are tried in turn.
 beside_anna() {
   person_cell anna "wait at 101_courtyard" || fail "no line says where Anna waits"
-  local cx=$((CELL_X + $1)) cy=$((CELL_Y + $2))
-  echo "$((100 + 40 * (cx - cy))) $((20 * (cx + cy) - 720 - 30))"
+  cell_point $((CELL_X + $1)) $((CELL_Y + $2))
+  echo "$PX $((PY - 25))"
 }
 greeted_or_moved() {
   log_has "anna greets the hero" || log_count_above "hero arrived at" "$ARRIVED" ||
@@ -173,7 +290,6 @@ for attempt in 1 2; do
   wait_until -t 900 -p "$VPID" log_count_above "$WAITING" $WAITS ||
     fail "Anna did not come to wait in the courtyard"
   LEFT=$(log_count "anna: study at")
-  scroll_to_end 1023 384
   WAITS=$(log_count "$WAITING")
   # A click beside her walks the hero there: the next cell is tried. She
   # greets the hero, or she has gone to her lecture.
@@ -181,7 +297,8 @@ for attempt in 1 2; do
     ARRIVED=$(log_count "hero arrived at")
     click $(beside_anna $beside)
     away
-    wait_until -t 240 -p "$VPID" greeted_or_moved
+    wait_until -t 300 -p "$VPID" greeted_or_moved
+    mark_click_time
     log_has "anna greets the hero" && break
     log_count_above "anna: study at" "$LEFT" && break
   done
@@ -206,27 +323,32 @@ settled choice $MIDDLE || fail "the answer choice did not come to rest"
 keep_shot "$workdir/choice.png" "$SHOTS" play_03_anna_topics.png
 # The first row, the exam: her answer's lines, then the topics again (now with
 # the journey, four rows: the last one is goodbye).
-click $(row 0)
+click_until $(row 0) log_has "anna answers anna/exam" || fail "the exam's row was not taken"
 wait_until -p "$VPID" next_line_until 1 || fail "Anna did not answer about the exam"
 away
 settled told $MIDDLE || fail "the answer choice did not come back"
 keep_shot "$workdir/told.png" "$SHOTS" play_04_anna_told_the_exam.png
-click $(row 3)
+click_until $(row 3) changed "$workdir/told.png" $MIDDLE || fail "goodbye did not end the talk"
 away
-gone "$workdir/told.png" $MIDDLE || fail "goodbye did not end the talk"
 echo "Anna told about the exam"
 open_suitcase
 
 # ---- 4. the cafe's counter sells the book -------------------------------------
+# The path to the cafe leaves the courtyard to the west (the exit's area is
+# cells 1..16, 26..29): the view goes to its left end, a walk on the floor
+# tells where the cells are, and a click on the path's cell nearest the middle
+# of the window takes the hero out. In the cafe the counter's place (cell 24,
+# 20) opens its shop.
 step "the cafe"
-scroll_to_end 0 700
-click $TO_CAFE
-wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 103 entered" || fail "the path did not lead to the cafe"
-away
-scroll_to_end 1023 384
+# The first view of the courtyard has not moved: its corner is cell_point's.
+VIEW_C=520 VIEW_D=-700
+leave_by 1 26 16 29 103
+calibrate
+into_view 24 20 24 20 || fail "the counter's cell does not come into view"
 settled cafe $SHELF
-click $COUNTER
-wait_until -t 240 -p "$VPID" log_has "the counter opens the shop" || fail "the hero did not reach the counter"
+click $PX $PY
+wait_until -t 300 -p "$VPID" log_has "the counter opens the shop" || fail "the hero did not reach the counter"
+mark_click_time
 away
 gone "$workdir/cafe.png" $SHELF || fail "the shop's shelf did not show"
 settled shop $SHELF || fail "the shop did not come to rest"
@@ -234,6 +356,7 @@ keep_shot "$workdir/shop.png" "$SHOTS" play_06_shop.png
 # The book is the shelf's first offer.
 click $((564 + 60)) $((154 + 50))
 wait_until -p "$VPID" log_has "hero took item 1" || fail "the shop did not sell the book"
+mark_click_time
 away
 gone "$workdir/shop.png" $SHELF || fail "the sold book stayed on the shelf"
 settled bought $SHELF
@@ -253,11 +376,13 @@ letter_shown() {
 }
 click 45 220
 wait_until -p "$VPID" bag_shown || fail "the mail icon did not open the letter bag"
+mark_click_time
 click $((202 + 95)) $((154 + 220))
 wait_until -p "$VPID" letter_shown || fail "the first row did not open the letter"
+mark_click_time
 keep_shot "$workdir/letter.png" "$SHOTS" play_08_welcome_letter.png
-# OK closes the letter, P the bag.
-click $((202 + 262 + 20)) $((154 + 410 + 10))
+# OK (47 x 47 at 262, 410 of the letter) closes the letter, P the bag.
+click $((331 + 262 + 23)) $((139 + 410 + 23))
 wait_until -p "$VPID" eval '! letter_shown' || fail "OK did not close the letter"
 bag_gone() { ! bag_shown; }
 hold_key p bag_gone || fail "P did not close the letter bag"
@@ -265,18 +390,14 @@ away
 echo "the welcome letter was read"
 
 # ---- 6. back through the courtyard up to the lecture hall ---------------------
+# The cafe's door back (cells 30..32, 18..22) is near the counter; in the
+# courtyard the path up to the lecture hall (cells 26..29, 1..20) lies to the
+# east of the cafe's path, where the view goes first.
 step "to the lecture hall"
-ENTERED=$(log_count "cStateGame: scene 101 entered")
-scroll_to_end 1023 384
-click $TO_COURTYARD
-wait_until -t 360 -p "$VPID" log_count_above "cStateGame: scene 101 entered" "$ENTERED" ||
-  fail "the way back did not lead to the courtyard"
+leave_by 30 18 32 22 101
+calibrate
+leave_by 26 1 29 20 102
 away
-scroll_to_end 1023 384
-click $TO_HALL
-wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 102 entered" || fail "the path did not lead to the lecture hall"
-away
-scroll_to_end 1023 384
 settled hall $QUIZ
 keep_shot "$workdir/hall.png" "$SHOTS" play_09_lecture_hall.png
 
@@ -299,28 +420,12 @@ echo "Friday: the exam is on"
 # ---- 8. the exam desk, the quiz, the certificate -------------------------------
 step "the exam"
 settled hall $QUIZ
-# Where the view stands: a click on the floor walks the hero to a cell the log
-# names; the desk's point follows from it (cell (x, y) has its middle 40 (x -
-# y) to the right and 20 (x + y) below the view's corner).
-ARRIVED=$(log_count "hero arrived at")
-click 600 560
+# Where the view stands (a walk on the floor), then the desk (cell 18, 21).
+calibrate
+into_view 18 21 18 21 || fail "the exam desk's cell does not come into view"
+click $PX $PY
 away
-wait_until -t 240 -p "$VPID" log_count_above "hero arrived at" "$ARRIVED" || fail "the hero did not walk in the lecture hall"
-read -r HX HY <<<"$(log_text | grep -F "hero arrived at 102_" | tail -n1 | sed -n 's/.*102_\([0-9]*\)_\([0-9]*\).*/\1 \2/p')"
-[ -n "${HY:-}" ] || fail "the hero's walk ended outside the lecture hall's cells"
-HX=$((10#$HX)) HY=$((10#$HY))
-VIEW_C=$((600 - 40 * (HX - HY))) VIEW_D=$((560 - 20 * (HX + HY)))
-echo "the hero stepped onto cell $HX, $HY"
-# The desk (cell 18, 21) and, should the view's corner be a cell off, the
-# cells beside it, until the desk is used.
-for beside in "0 0" "0 1" "1 0" "-1 0" "0 -1" "1 1"; do
-  read -r dx dy <<<"$beside"
-  ARRIVED=$(log_count "hero arrived at")
-  click $((VIEW_C + 40 * (18 + dx - 21 - dy))) $((VIEW_D + 20 * (18 + dx + 21 + dy)))
-  away
-  wait_until -t 240 -p "$VPID" eval 'log_has "the exam desk is used" || log_count_above "hero arrived at" "$ARRIVED"'
-  log_has "the exam desk is used" && break
-done
+wait_until -t 300 -p "$VPID" log_has "the exam desk is used"
 log_has "the exam desk is used" || fail "no click reached the exam desk"
 wait_until -t 60 -p "$VPID" changed "$workdir/hall.png" $QUIZ || fail "the exam desk opened no quiz"
 settled quiz $QUIZ || fail "the quiz did not come to rest"
