@@ -64,8 +64,12 @@ echo "the game menu's save entry opened the file dialog (screenshot menus_save_d
 # the save button (133 x 32 at 302, 558) asks before overwriting it: the
 # confirmation box (420 x 200 at 302, 284) with its yes button (120 x 35 at
 # 387, 394).
+# The game takes a click where its pointer stands a frame after it read the
+# click: the pointer stays on the row until the row's name shows in the name
+# field (50 x 14 at 318, 522, right of where the empty field's caret blinks).
 point_at 450 353
 click_once
+wait_until -p "$VPID" changed "$workdir/pointer.png" 50 14 318 522 || fail "a click on the quick save's row did not name it"
 mark_click_time
 point_at 368 574
 shoot "$workdir/selected.png"

@@ -79,8 +79,11 @@ wait_until -p "$VPID" at_rest || fail "the scene at the target did not come to r
 xdotool mousemove_relative -- $((TX - 900)) $((TY - 700)) 2>/dev/null
 wait_until -p "$VPID" changed "$workdir/before.png" 24 24 $TX $TY || fail "the pointer did not move onto the lawn"
 click_once
+# The game takes a click where its pointer stands a frame after it read the
+# click: the pointer stays on the target until the hero has arrived, then
+# goes back to (900, 700), away from the part of the screen compared below.
+wait_until -t 300 -p "$VPID" log_has "hero arrived at 101_" || fail "the hero did not arrive after the click"
 xdotool mousemove_relative -- $((900 - TX)) $((700 - TY)) 2>/dev/null
-wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_" || fail "the hero did not arrive after the click"
 arrived=$(log_text | grep -o "hero arrived at 101_[0-9_]*" | tail -n 1)
 [ "$arrived" = "hero arrived at 101_025_020" ] && fail "the hero arrived on its start cell"
 echo "$arrived"
