@@ -255,7 +255,12 @@ into_view() {
 leave_by() {
   local entered
   into_view "$1" "$2" "$3" "$4" || fail "no cell of the exit to $5 comes into view"
-  if declare -F point_at_exit >/dev/null; then point_at_exit "$PX" "$PY"; fi
+  # Where the helpers tell the pointer's kind, the exit's pointer is looked
+  # for around the point; in a dim scene (the cafe) the walk's cell stands.
+  if declare -F point_at_exit >/dev/null; then
+    move_to "$PX" "$PY"
+    wait_until -t 20 -p "$VPID" cursor_at "$PX" "$PY" && point_at_exit "$PX" "$PY"
+  fi
   entered=$(log_count "cStateGame: scene $5 entered")
   click_at "$PX" "$PY"
   away
