@@ -55,14 +55,22 @@ class PlayThrough : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
         << "the hero is in scene " << mGame.CurrentScene();
   }
-  // A click on the middle of Anna's picture (she waits in the courtyard).
-  void ClickAnna() {
-    Character* anna = GetCharacterRegistry().GetCharacter(3);
-    ASSERT_NE(anna, nullptr);
-    ASSERT_EQ(anna->mScene, 101);
-    const cClipPlayer& clip = anna->GetClipPlayer();
-    ClickAt(anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
-            anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2);
+  // A click on the middle of the picture of a person of the scene shown.
+  void ClickPerson(int uid) {
+    Character* person = GetCharacterRegistry().GetCharacter(uid);
+    ASSERT_NE(person, nullptr);
+    ASSERT_EQ(person->mScene, mGame.CurrentScene());
+    const cClipPlayer& clip = person->GetClipPlayer();
+    ClickAt(person->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
+            person->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2);
+  }
+  // Anna waits in the courtyard.
+  void ClickAnna() { ClickPerson(3); }
+  // The log's script errors, empty when there is none.
+  std::string LuaErrors() {
+    const std::string log = mGame.LogText();
+    const size_t at = log.find("###error###");
+    return at == std::string::npos ? std::string() : log.substr(at > 400 ? at - 400 : 0, 500);
   }
   void ClickCell(int x, int y) {
     const auto [sx, sy] = mGame.CellToScreen(x, y);
@@ -312,9 +320,7 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
     for (const std::string& a : allowed) listed = listed || line.find(a) != std::string::npos;
     EXPECT_TRUE(listed) << "not listed: " << line;
   }
-  const std::string log = mGame.LogText();
-  const size_t lua = log.find("###error###");
-  EXPECT_EQ(lua, std::string::npos) << "a Lua error: " << log.substr(lua == std::string::npos ? 0 : (lua > 400 ? lua - 400 : 0), 500);
+  EXPECT_EQ(LuaErrors(), "");
 }
 
 TEST_F(PlayThrough, MOpensThePhoneAndAClickOnTheAirportsPointTakesTheHeroThere) {
@@ -432,6 +438,58 @@ TEST_F(PlayThrough, TheGreetingComesOnceAndTheChoiceWaitsForThePlayer) {
   ContinueAfter(u"The bookshop in the cafe sells the book you need.");
   EXPECT_EQ(mGame.LogCount("anna answers anna/book"), 1);
   EXPECT_EQ(mGame.LogCount("anna greets the hero"), 1);
+}
+
+// Boris, the lecturer, talks too: in a new game he stands in the courtyard
+// until his lecture. A click on him walks the hero up to him; he greets him
+// and answers the exam, his one topic, whose line ends the talk.
+TEST_F(PlayThrough, BorisGreetsTheHeroAndAnswersTheExam) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  ASSERT_NO_FATAL_FAILURE(ClickPerson(4));
+  ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Boris began";
+  ContinueAfter(u"Good morning. I teach in the lecture hall.");
+  ASSERT_TRUE(Until([&] { return Answers().size() == 2; }));
+  EXPECT_EQ(Answers(), (std::vector<std::u16string>{u"- The exam", u"- Goodbye."}));
+  ChooseAnswer(u"- The exam");
+  ContinueAfter(u"Ready for the exam? Then off to your books.");
+  ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.mDialogOpen; })) << "his last line did not end the talk";
+  EXPECT_EQ(mGame.LogCount("boris greets the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("boris answers boris/exam"), 1);
+  EXPECT_GE(mGame.LogCount("boris offers his topics"), 1);
+  EXPECT_EQ(LuaErrors(), "");
+}
+
+// The passer-by and Doc talk as well, without topics: a click on the
+// passer-by in the courtyard brings his word about the weather, a click on
+// Doc in his cafe the answer choice at once (the owner has no greeting); in
+// both the answer choice holds only goodbye, which ends the talk.
+TEST_F(PlayThrough, ThePasserByAndDocTalkWithoutTopics) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  struct Case {
+    int uid, scene;
+    std::u16string greeting;  // empty: none
+  } cases[] = {{6, 101, u"Nice weather today."}, {5, 103, u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uid);
+    if (mGame.CurrentScene() != c.scene) ASSERT_NO_FATAL_FAILURE(LeaveFor(c.scene));
+    ASSERT_NO_FATAL_FAILURE(ClickPerson(c.uid));
+    ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0 || g.mSpeechOpen != 0; }, kWalkFrames)) << "no talk began";
+    if (!c.greeting.empty()) ContinueAfter(c.greeting);
+    ASSERT_TRUE(Until([&] { return !g.mDialogOpen && Answers().size() == 1; }));
+    EXPECT_EQ(Answers(), std::vector<std::u16string>{u"- Goodbye."});
+    ChooseAnswer(u"- Goodbye.");
+    ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.mDialogOpen; })) << "goodbye did not end the talk";
+  }
+  // Their scripts name the greeting and the topics they offered.
+  EXPECT_EQ(mGame.LogCount("walker greets the hero"), 1);
+  EXPECT_EQ(mGame.LogCount("doc greets the hero"), 0);
+  EXPECT_GE(mGame.LogCount("walker offers no topics"), 1);
+  EXPECT_GE(mGame.LogCount("doc offers no topics"), 1);
+  EXPECT_EQ(LuaErrors(), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "fake_engine.h"
 #include "gamedata/game_data.h"
 #include "platform/text/text.h"
+
+#include <lua.hpp>
 
 namespace fs = std::filesystem;
 
@@ -252,6 +255,46 @@ TEST_F(WorldPersons, TheLaptopQuestLogAndLetterBagFindTheirPicturesItemsAndHints
   game.LoadQuestHelp();
   EXPECT_FALSE(game.GetQuestHelp(u"q1").empty());
   EXPECT_FALSE(game.GetQuestHelp(u"q1_1").empty());
+}
+
+// The game calls a script's event function whether the script has it or not,
+// and a missing one is a script error in the log. Every script of the world
+// defines each event the game raises on it: a person's (a click on any person
+// starts a talk, so every person answers "on_speech" and
+// "on_set_speech_option"), the hero's, and a scene's.
+TEST(WorldScripts, EveryScriptDefinesTheEventsTheGameRaisesOnIt) {
+  ASSERT_EQ(chdir(Runtime().c_str()), 0);
+  const std::vector<std::string> person = {"on_init", "on_end_path", "on_end_plan", "on_story_flag",
+                                           "DoIdle",  "DoPlan",      "on_speech",   "on_set_speech_option"};
+  const std::vector<std::string> hero = {"on_init", "on_end_path", "on_end_plan", "on_story_flag", "DoIdle",
+                                         "DoPlan",  "on_take",     "OnSit",       "on_timer"};
+  const std::vector<std::string> scene = {"on_init",       "on_after_load", "on_leave",
+                                          "on_level_flag", "on_story_flag", "on_timer"};
+  struct Folder {
+    const char* path;
+    const char* prefix;  // of the scripts the folder holds
+  } folders[] = {{"data/script/person", ""}, {"data/script/scene", "level_setup_"}};
+  int scripts = 0;
+  for (const Folder& folder : folders) {
+    for (const fs::directory_entry& file : fs::directory_iterator(folder.path)) {
+      const std::string name = file.path().filename().string();
+      if (file.path().extension() != ".lua" || name.rfind(folder.prefix, 0) != 0) continue;
+      SCOPED_TRACE(name);
+      ++scripts;
+      // The scripts' own lines run on load; the game's tables are only used
+      // inside the functions, so a bare state defines them all.
+      std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), &lua_close);
+      ASSERT_EQ(luaL_dofile(state.get(), file.path().c_str()), LUA_OK) << lua_tostring(state.get(), -1);
+      const std::vector<std::string>& events =
+          std::string(folder.path).find("scene") != std::string::npos ? scene : name == "007_hero.lua" ? hero : person;
+      for (const std::string& event : events) {
+        lua_getglobal(state.get(), event.c_str());
+        EXPECT_TRUE(lua_isfunction(state.get(), -1)) << "no function " << event;
+        lua_pop(state.get(), 1);
+      }
+    }
+  }
+  EXPECT_EQ(scripts, 5 + 5) << "the five persons' and the five scenes' scripts";
 }
 
 }  // namespace

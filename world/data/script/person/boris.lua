@@ -15,6 +15,27 @@ end
 function on_end_path()
 end
 
+-- The topic the hero may bring up with him: the exam.
+function on_set_speech_option()
+  Map:Log("boris offers his topics")
+  Map:SpeechActive("exam")
+end
+
+-- His answers (lines of speech/dialog.csv): the greeting at the first
+-- meeting, else the line of the chosen topic.
+function on_speech()
+  if Story:FlagPresent("first speech person") then
+    Map:Log("boris greets the hero")
+    Me:QuickSpeech("boris/hello")
+    return
+  end
+  local topic = Map:GetSpeechDirectory()
+  if topic == "boris/exam" then
+    Map:Log("boris answers " .. topic)
+    Me:QuickSpeech(topic)
+  end
+end
+
 function DoIdle()
   Me:Wait(2)
 end

@@ -27,6 +27,19 @@ function on_end_path()
   hand_over_ticket()
 end
 
+-- Behind his counter he talks business only: a talk with him has no topics,
+-- the counter's shop is where he serves.
+function on_set_speech_option()
+  Map:Log("doc offers no topics")
+end
+
+function on_speech()
+  if Story:FlagPresent("first speech person") then
+    Map:Log("doc greets the hero")
+    Me:QuickSpeech("doc/hello")
+  end
+end
+
 function DoIdle()
   hand_over_ticket()
   Me:Wait(2)

@@ -16,6 +16,18 @@ function on_end_path()
   Me:Wait(2)
 end
 
+-- Stopped by the hero he says a word about the weather and has no topics.
+function on_set_speech_option()
+  Map:Log("walker offers no topics")
+end
+
+function on_speech()
+  if Story:FlagPresent("first speech person") then
+    Map:Log("walker greets the hero")
+    Me:QuickSpeech("walker/hello")
+  end
+end
+
 function DoIdle()
   Me:MoveToRandom("walk", 6)
 end
