@@ -104,6 +104,9 @@ void cStateGame::HandleMouse() {
   }
   if (gMouse->IsButtonClicked(1)) g.mRightClick = 1;
   g.mRightButtonHeld = gMouse->IsButtonDown(1) ? 1 : 0;
+  mClickPending = g.mLeftClick || g.mDoubleClick || g.mMonchClick || g.mRightClick;
+  mClickX = gMouse->GetX();
+  mClickY = gMouse->GetY();
 }
 
 void cStateGame::HandleInput(cApplication& app) {

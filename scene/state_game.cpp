@@ -258,8 +258,38 @@ bool cStateGame::TakeScreenshot() {
   return ok;
 }
 
+namespace {
+
+// The menus and persons read a click in the frame after the input step read
+// it, by then the pointer may have moved on with the mouse: for that frame
+// the pointer stands where the click was made, and goes on from where the
+// mouse is now afterwards.
+class PointerAtClick {
+ public:
+  PointerAtClick(bool pending, int x, int y) {
+    if (!pending || !gMouse) return;
+    mHeld = true;
+    mLiveX = gMouse->GetX();
+    mLiveY = gMouse->GetY();
+    gMouse->SetPosition(x, y);
+  }
+  ~PointerAtClick() { Release(); }
+  void Release() {
+    if (mHeld && gMouse) gMouse->SetPosition(mLiveX, mLiveY);
+    mHeld = false;
+  }
+
+ private:
+  bool mHeld = false;
+  int mLiveX = 0, mLiveY = 0;
+};
+
+}  // namespace
+
 bool cStateGame::Update(void* arg) {
   if (!mSceneLoaded) return true;  // the start menu takes over
+  PointerAtClick atClick(mClickPending, mClickX, mClickY);
+  mClickPending = false;
   cGameData& game = GetGameData();
   EdgeScroll();
   UpdateMusic();
@@ -271,6 +301,7 @@ bool cStateGame::Update(void* arg) {
   DrawFrame();
   if (!game.IsPaused()) CheckTransitions();
   CheckSceneExit();
+  atClick.Release();
   if (auto* app = static_cast<cApplication*>(arg)) HandleInput(*app);
   GetCursor().SetClaim(0);
   return !mEndFlag;

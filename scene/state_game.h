@@ -150,6 +150,10 @@ class cStateGame : public iProcess {
   bool mEndFlag = false;
   bool mSceneLoaded = false;
   int mLastTravelKind = -1;
+  // A click the input step read at the end of the last frame, and where the
+  // pointer stood then: this frame's menus and persons take it there.
+  bool mClickPending = false;
+  int mClickX = 0, mClickY = 0;
   nUtil::cTimer mMusicTimer;
 };
 

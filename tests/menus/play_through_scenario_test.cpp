@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -490,6 +491,40 @@ TEST_F(PlayThrough, ThePasserByAndDocTalkWithoutTopics) {
   EXPECT_GE(mGame.LogCount("walker offers no topics"), 1);
   EXPECT_GE(mGame.LogCount("doc offers no topics"), 1);
   EXPECT_EQ(LuaErrors(), "");
+}
+
+// The menus and persons read a click in the frame after the one that read it
+// from the mouse. A player who clicks and at once moves on still clicked
+// where the button went: the icon bar's suitcase opens, Anna is talked to.
+TEST_F(PlayThrough, AClickCountsWhereItWasMadeWhenThePointerMovesOnAtOnce) {
+  cGameData& g = mGame.Data();
+  ASSERT_TRUE(mGame.NewGame());
+  ASSERT_TRUE(mGame.ConfirmWelcome());
+  Character* anna = GetCharacterRegistry().GetCharacter(3);
+  ASSERT_NE(anna, nullptr);
+  const cClipPlayer& clip = anna->GetClipPlayer();
+  struct Case {
+    const char* what;
+    std::pair<int, int> at;
+    std::function<bool()> taken;
+  } cases[] = {
+      {"the suitcase icon", {40, 135}, [&] { return g.mInventoryOpen != 0; }},
+      {"Anna",
+       {anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
+        anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2},
+       [&] { return g.mDialogOpen != 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mGame.MoveMouse(c.at.first, c.at.second);
+    mGame.Step(1);
+    mGame.Click();
+    mGame.Step(1);  // the frame that reads the click
+    mGame.MoveMouse(900, 700);
+    ASSERT_TRUE(Until([&] { return c.taken(); }, kWalkFrames)) << "the click was not taken where it was made";
+    Key(plat::vk::kEscape);
+    mGame.Step(30);
+  }
 }
 
 }  // namespace
