@@ -56,14 +56,19 @@ class PlayThrough : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 158 && mGame.InScene(); }, kWalkFrames))
         << "the hero is in scene " << mGame.CurrentScene();
   }
+  // The middle of a person's picture on the screen.
+  static std::pair<int, int> PersonPoint(const Character& person) {
+    const cClipPlayer& clip = person.GetClipPlayer();
+    return {person.GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
+            person.GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2};
+  }
   // A click on the middle of the picture of a person of the scene shown.
   void ClickPerson(int uid) {
     Character* person = GetCharacterRegistry().GetCharacter(uid);
     ASSERT_NE(person, nullptr);
     ASSERT_EQ(person->mScene, mGame.CurrentScene());
-    const cClipPlayer& clip = person->GetClipPlayer();
-    ClickAt(person->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
-            person->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2);
+    const auto [x, y] = PersonPoint(*person);
+    ClickAt(x, y);
   }
   // Anna waits in the courtyard.
   void ClickAnna() { ClickPerson(3); }
@@ -502,17 +507,13 @@ TEST_F(PlayThrough, AClickCountsWhereItWasMadeWhenThePointerMovesOnAtOnce) {
   ASSERT_TRUE(mGame.ConfirmWelcome());
   Character* anna = GetCharacterRegistry().GetCharacter(3);
   ASSERT_NE(anna, nullptr);
-  const cClipPlayer& clip = anna->GetClipPlayer();
   struct Case {
     const char* what;
     std::pair<int, int> at;
     std::function<bool()> taken;
   } cases[] = {
       {"the suitcase icon", {40, 135}, [&] { return g.mInventoryOpen != 0; }},
-      {"Anna",
-       {anna->GetDrawX() - clip.GetPivotX() + clip.GetFrameWidth() / 2,
-        anna->GetDrawY() - clip.GetPivotY() + clip.GetFrameHeight() / 2},
-       [&] { return g.mDialogOpen != 0; }},
+      {"Anna", PersonPoint(*anna), [&] { return g.mDialogOpen != 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
