@@ -269,6 +269,49 @@ click_at() {
   click_once
 }
 
+# A person can step under the pointer between the look at a point and the
+# click, which then begins a talk with the person instead. Every person's
+# script logs its greeting and the answer choice of its topics.
+TALK_GREETING="greets the hero" TALK_CHOICE="offers (her|his|no) topics"
+talks() { log_text | grep -cE -- "$TALK_GREETING|$TALK_CHOICE"; }
+choices() { log_text | grep -cE -- "$TALK_CHOICE"; }
+talks_above() { [ "$(talks)" -gt "$1" ]; }
+choices_above() { [ "$(choices)" -gt "$1" ]; }
+# end_talk <choices before>: the talk goes on to its answer choice (a right
+# click goes on by one line); the next click on the scene beside the choice
+# closes it and counts as a click on the scene.
+end_talk() {
+  local try
+  echo "a person stepped under the pointer: the click began a talk"
+  for try in 1 2 3 4 5 6; do
+    wait_until -t 20 -p "$VPID" choices_above "$1" && { mark_click_time; return 0; }
+    xdotool click 3
+  done
+  fail "the talk a click began by accident did not come to its answer choice"
+}
+# scene_click <x> <y> <seconds> <check...>: a click on the scene there, and
+# the check waited for; a click that began a talk instead ends the talk and
+# is sent again (three times at most). The check's status is the result.
+done_or_talk() {
+  local talked=$1
+  shift
+  "$@" || talks_above "$talked"
+}
+scene_click() {
+  local x=$1 y=$2 seconds=$3 try talked asked
+  shift 3
+  for try in 1 2 3; do
+    talked=$(talks) asked=$(choices)
+    click_at "$x" "$y"
+    wait_until -t "$seconds" -p "$VPID" done_or_talk "$talked" "$@"
+    [ $? -eq 2 ] && fail "velmora ended"
+    "$@" && return 0
+    talks_above "$talked" || return 1
+    end_talk "$asked"
+  done
+  "$@"
+}
+
 # welcome_shown: a new screenshot ($workdir/welcome_check.png) shows the welcome
 # window: the cream top of its box (328 x 155 at 348, 307) above its title.
 welcome_shown() {

@@ -133,8 +133,7 @@ echo "goodbye ended the talk"
 # ---- 5. the fountain calls the caretaker's mini-dialog --------------------
 settled before_help $HELP
 cell_point 28 28
-click_at "$PX" "$PY"
-wait_until -p "$VPID" log_has "fountain seen" && mark_click_time || fail "a use click on the fountain did not reach its trigger"
+scene_click "$PX" "$PY" 120 log_has "fountain seen" && mark_click_time || fail "a use click on the fountain did not reach its trigger"
 away
 wait_until -p "$VPID" changed "$workdir/before_help.png" $HELP || fail "the mini-dialog did not show"
 settled help $HELP || fail "the mini-dialog did not come to rest"

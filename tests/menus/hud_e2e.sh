@@ -85,8 +85,7 @@ echo "the welcome window showed; its button let the game go on"
 # the game's clock runs on however slowly the machine lets this script go.
 scroll_to_end 1023 384
 settled before_bin $BIN
-click_at $BIN_X $BIN_Y
-wait_until -t 120 -p "$VPID" log_has "the bin opens" || fail "a use click on the bin did not open it"
+scene_click $BIN_X $BIN_Y 120 log_has "the bin opens" || fail "a use click on the bin did not open it"
 away
 gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show"
 settled bin $BIN || fail "the bin did not come to rest"
@@ -123,11 +122,9 @@ echo "a talk with Anna closed the bin"
 # The hero steps away and opens the bin again: it looks as it did, sandwich
 # and all.
 away
-click_at $LAWN_X $LAWN_Y
-wait_until -t 120 -p "$VPID" log_has "hero arrived at 101_036_030" || fail "the hero did not step away from the bin"
+scene_click $LAWN_X $LAWN_Y 120 log_has "hero arrived at 101_036_030" || fail "the hero did not step away from the bin"
 away
-click_at $BIN_X $BIN_Y
-wait_until -t 120 -p "$VPID" log_count_above "the bin opens" 1 || fail "the bin did not open again"
+scene_click $BIN_X $BIN_Y 120 log_count_above "the bin opens" 1 || fail "the bin did not open again"
 away
 gone "$workdir/before_bin.png" $BIN || fail "the bin's box did not show again"
 settled reopened $BIN || fail "the bin did not come to rest again"
@@ -180,8 +177,7 @@ wait_until -t 360 -p "$VPID" log_has "cStateGame: scene 103 entered" || fail "th
 away
 scroll_to_end 1023 384
 settled cafe $SHELF
-click_at $COUNTER_X $COUNTER_Y
-wait_until -t 240 -p "$VPID" log_has "the counter opens the shop" || fail "the hero did not reach the counter"
+scene_click $COUNTER_X $COUNTER_Y 240 log_has "the counter opens the shop" || fail "the hero did not reach the counter"
 away
 gone "$workdir/cafe.png" $SHELF || fail "the shop's shelf did not show"
 settled shop $SHELF || fail "the shop did not come to rest"

@@ -185,47 +185,30 @@ on_floor() {
   [ "$CURSOR" = goto ]
 }
 # walked_or_no_way <arrivals> <no ways> <talks>: the hero's script logged one
-# more arrival, the path finder one more "no way", or a talk began.
+# more arrival, the path finder one more "no way", or a talk began (a person
+# stepped under the pointer, xvfb.sh's talks).
 walked_or_no_way() {
   log_count_above "hero arrived at" "$1" || log_count_above "PATH NOT FOUND" "$2" || talks_above "$3"
-}
-# A person can step under the pointer between the look at it and the click,
-# which then begins a talk with the person. Every person's script logs its
-# greeting and the answer choice of its topics.
-GREETING="greets the hero" CHOICE="offers (her|his|no) topics"
-talks() { log_text | grep -cE -- "$GREETING|$CHOICE"; }
-talks_above() { [ "$(talks)" -gt "$1" ]; }
-choices_above() { [ "$(log_text | grep -cE -- "$CHOICE")" -gt "$1" ]; }
-# end_talk <choices before>: the talk goes on to its answer choice (a right
-# click goes on by one line); the next click on the floor beside the choice
-# closes it and walks the hero.
-end_talk() {
-  local try
-  echo "a person stepped under the pointer: the click began a talk"
-  for try in 1 2 3 4 5 6; do
-    wait_until -t 20 -p "$VPID" choices_above "$1" && { mark_click_time; return 0; }
-    xdotool click 3
-  done
-  fail "the talk begun by a click on the floor did not come to its answer choice"
 }
 # calibrate: clicks on the floor near the middle of the window until the
 # hero walks to a cell of the scene SCENE; sets VIEW_C, VIEW_D (the corner)
 # and HX, HY (the cell he stands on).
 calibrate() {
-  local point arrived noway talked choices line scene
+  local point arrived noway talked asked line scene
   for point in "512 450" "600 500" "420 500" "600 400" "420 400" "512 560" "700 450" "320 450" "512 350" \
     "700 600" "320 600" "700 300" "320 300" "800 450" "240 450"; do
     set -- $point
     on_floor "$1" "$2" || { echo "no walk's pointer at ($1, $2)"; continue; }
     arrived=$(log_count "hero arrived at")
     noway=$(log_count "PATH NOT FOUND")
-    talked=$(talks) choices=$(log_text | grep -cE -- "$CHOICE")
+    talked=$(talks) asked=$(choices)
     click_at "$1" "$2"
     # The hero's own cell is no walk: the next point is tried.
     wait_until -t 300 -p "$VPID" walked_or_no_way "$arrived" "$noway" "$talked"
     [ $? -eq 2 ] && fail "velmora ended"
     mark_click_time
-    talks_above "$talked" && { end_talk "$choices"; continue; }
+    # A talk begun instead: the next point's click ends it.
+    talks_above "$talked" && { end_talk "$asked"; continue; }
     log_count_above "hero arrived at" "$arrived" || { echo "no way to ($1, $2)"; continue; }
     line=$(log_text | grep -o "hero arrived at [0-9]*_[0-9]*_[0-9]*" | tail -n1)
     read -r scene HX HY <<<"$(echo "${line##* }" | tr _ ' ')"
@@ -285,22 +268,12 @@ leave_by() {
     wait_until -t 20 -p "$VPID" cursor_at "$PX" "$PY" && point_at_exit "$PX" "$PY"
   fi
   entered=$(log_count "cStateGame: scene $5 entered")
-  local try talked choices
-  for try in 1 2 3; do
-    talked=$(talks) choices=$(log_text | grep -cE -- "$CHOICE")
-    click_at "$PX" "$PY"
-    away
-    wait_until -t 360 -p "$VPID" entered_or_talk "$5" "$entered" "$talked" ||
-      fail "the exit at ($PX, $PY) did not lead to scene $5"
-    mark_click_time
-    # A talk begun instead: once it is ended the exit is clicked again.
-    talks_above "$talked" || break
-    end_talk "$choices"
-  done
-  log_count_above "cStateGame: scene $5 entered" "$entered" || fail "clicks on the exit began talks only"
+  scene_click "$PX" "$PY" 360 log_count_above "cStateGame: scene $5 entered" "$entered" ||
+    fail "the exit at ($PX, $PY) did not lead to scene $5"
+  mark_click_time
+  away
   SCENE=$5
 }
-entered_or_talk() { log_count_above "cStateGame: scene $1 entered" "$2" || talks_above "$3"; }
 
 # ---- 2. a talk with Anna --------------------------------------------------------
 # She comes to the courtyard at eight and waits there until nine; the log names
@@ -385,8 +358,7 @@ leave_by 1 26 16 29 103
 calibrate
 into_view 24 20 24 20 || fail "the counter's cell does not come into view"
 settled cafe $SHELF
-click $PX $PY
-wait_until -t 300 -p "$VPID" log_has "the counter opens the shop" || fail "the hero did not reach the counter"
+scene_click $PX $PY 300 log_has "the counter opens the shop" || fail "the hero did not reach the counter"
 mark_click_time
 away
 gone "$workdir/cafe.png" $SHELF || fail "the shop's shelf did not show"
@@ -462,10 +434,9 @@ settled hall $QUIZ
 # Where the view stands (a walk on the floor), then the desk (cell 18, 21).
 calibrate
 into_view 18 21 18 21 || fail "the exam desk's cell does not come into view"
-click $PX $PY
+scene_click $PX $PY 300 log_has "the exam desk is used" || fail "no click reached the exam desk"
+mark_click_time
 away
-wait_until -t 300 -p "$VPID" log_has "the exam desk is used"
-log_has "the exam desk is used" || fail "no click reached the exam desk"
 wait_until -t 60 -p "$VPID" changed "$workdir/hall.png" $QUIZ || fail "the exam desk opened no quiz"
 settled quiz $QUIZ || fail "the quiz did not come to rest"
 keep_shot "$workdir/quiz.png" "$SHOTS" play_11_quiz.png
