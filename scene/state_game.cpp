@@ -261,9 +261,9 @@ bool cStateGame::TakeScreenshot() {
 namespace {
 
 // The menus and persons read a click in the frame after the input step read
-// it, by then the pointer may have moved on with the mouse: for that frame
-// the pointer stands where the click was made, and goes on from where the
-// mouse is now afterwards.
+// it; by then the pointer may have moved on with the mouse. For that frame
+// the pointer stands where the click was made, and afterwards it goes on from
+// where the mouse is now.
 class PointerAtClick {
  public:
   PointerAtClick(bool pending, int x, int y) {
