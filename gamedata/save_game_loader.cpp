@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "scene/game_clock.h"
 #include "scene/map.h"
 #include "scene/map_scroller.h"
+#include "scene/scene_check.h"
 #include "script/script.h"
 
 namespace savegame {
@@ -127,6 +127,19 @@ class Reader {
   size_t mRow = 0;
 };
 
+constexpr uint64_t kMaxSaveBytes = cSaveGameLoader::kMaxFileBytes;
+
+// The two hero candidates of the hero choice: the hero is one of them.
+constexpr int kHeroUids[] = {129, 130};
+// The costumes a person can wear.
+constexpr std::string_view kCostumeNames[] = {"normal", "mantia", "bikini"};
+// Certificates the game hands out besides those of the study table: the exam
+// numbers (1..28), the diploma and the doctoral work.
+constexpr int kFirstExam = 1, kLastExam = 28, kDiplomaId = 50, kDoctorWorkId = 69;
+// How far the saved view may stand beyond the scene's grid (the writer adds
+// the tiles across the screen and a margin to the view's origin).
+constexpr int kViewMargin = 32;
+
 constexpr long long kMaxItem = 100000;
 constexpr long long kMaxScene = 100000;
 constexpr long long kMaxList = 100000;
@@ -163,10 +176,17 @@ struct SmsState {
   int id = 0;
   uint8_t isNew = 0, received = 0;
   double stamp = 0;
+  size_t row = 0;  // of the file, for the log line of a message the game no longer has
 };
+
+// The words that open a section, each allowed once.
+constexpr std::u16string_view kSectionWords[] = {
+    u"Scene character count", u"Calendar", u"Flags", u"Story Flags", u"Level animation", u"Game globals",
+    u"Scroller", u"OutLevel", u"Ambient", u"TimeGame", u"ItemsInBoxes", u"SmsList", u"News", u"Quests"};
 
 struct SavedGame {
   int scene = 0;
+  Scene::MapHeader grid;  // of the saved scene
   std::vector<SavedPerson> persons;
   bool hasCalendar = false;
   int year = 0, month = 1, day = 1, hour = 0, minute = 0, weekday = 1;
@@ -226,6 +246,48 @@ void ReadDate(const Reader& r, size_t column, const std::string& what, int& day,
   minute = int(r.Int(column + 4, 0, 59, (what + " minute").c_str()));
 }
 
+// ---- checks of single values against the world's tables --------------------------------
+
+// An item id must name an item of the item table.
+void CheckItem(int id, const char* what) {
+  if (!GetPrototypeTable().GetItem(id))
+    throw Broken(std::string(what) + " " + std::to_string(id) + " is not in the item table");
+}
+
+void CheckItems(const std::vector<int>& ids, const char* what) {
+  for (int id : ids) CheckItem(id, what);
+}
+
+// Names that come from scripts (costumes, quest keys): letters, digits, '_'
+// and '-' only, so none can reach a path or split a row.
+void CheckName(const std::string& name, const char* what) {
+  if (name.empty() || !txt::IsPlainName(name, 64))
+    throw Broken(std::string(what) + " \"" + name + "\" holds characters a name cannot hold");
+}
+
+// A date of the calendar (day 1 up to the length of its month); `noneAllowed`
+// lets all five values be 0 (a paper without that date).
+void CheckDate(int day, int month, int year, int hour, int minute, const std::string& what, bool noneAllowed) {
+  if (noneAllowed && day == 0 && month == 0 && year == 0 && hour == 0 && minute == 0) return;
+  if (month < 1 || month > 12 || day < 1 || day > cGameClock::DaysInMonth(month, year))
+    throw Broken(what + " date " + std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year) +
+                 " is not in the calendar");
+}
+
+bool IsKnownCertificate(int id) {
+  if ((id >= kFirstExam && id <= kLastExam) || id == kDiplomaId || id == kDoctorWorkId) return true;
+  const auto& studies = GetGameData().mStudiesAndJobs;
+  return std::any_of(studies.begin(), studies.end(), [&](const StudyRecord& s) { return s.mScienceId == id; });
+}
+
+// The text of a certificate's stamp: digits and the stamp's separators.
+bool IsStampText(std::u16string_view text) {
+  if (text.size() > 32) return false;
+  return std::all_of(text.begin(), text.end(), [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'/' || c == u':' || c == u' ' || c == u'.' || c == u'-';
+  });
+}
+
 SavedPerson ReadPerson(Reader& r) {
   SavedPerson p;
   r.Expect(u"Character");
@@ -257,10 +319,12 @@ SavedPerson ReadPerson(Reader& r) {
   r.NextRow();
   r.Expect(u"Inventory");
   p.items = r.IntList(r.Int(1, 0, kMaxList, "item count"), 1, kMaxItem, "item id");
+  CheckItems(p.items, "item id");
   r.NextRow();
   r.Expect(u"Slots");
   r.NextRow();
   p.selected = int(r.Int(0, 0, kMaxItem, "selected item"));
+  if (p.selected != 0) CheckItem(p.selected, "selected item");
   r.NextRow();
   r.Expect(u"Money");
   r.NextRow();
@@ -269,19 +333,28 @@ SavedPerson ReadPerson(Reader& r) {
   if (r.Is(u"PostPocket")) {
     r.NextRow();
     p.postPocket = r.IntList(r.Int(0, 0, kMaxList, "post count"), 1, kMaxItem, "post item");
+    CheckItems(p.postPocket, "post item");
     r.NextRow();
   }
   r.Expect(u"Costum");
   r.NextRow();
   p.costumeCount = int(r.Int(0, 0, Character::kCostumes, "costume count"));
   r.NextRow();
-  for (size_t i = 0; i < p.costumes.size(); ++i) p.costumes[i] = Narrow(UnescapeCell(r.Cell(i), u" "));
+  for (size_t i = 0; i < p.costumes.size(); ++i) {
+    p.costumes[i] = Narrow(UnescapeCell(r.Cell(i), u" "));
+    if (p.costumes[i].empty()) continue;
+    CheckName(p.costumes[i], "costume");
+    if (std::find(std::begin(kCostumeNames), std::end(kCostumeNames), p.costumes[i]) == std::end(kCostumeNames))
+      throw Broken("costume \"" + p.costumes[i] + "\" is not a costume of the game");
+  }
   r.NextRow();
   ReadCountedRows(r, u"Certificats", "certificate count", [&] {
     CertificateRecord c;
     c.mKind = uint8_t(r.Int(0, 0, 255, "certificate flag"));
     c.mId = int(r.Int(1, -kMaxList, kMaxList, "certificate id"));
+    if (!IsKnownCertificate(c.mId)) throw Broken("certificate " + std::to_string(c.mId) + " is not a certificate of the game");
     c.mDate = UnescapeCell(r.Cell(2));
+    if (!IsStampText(c.mDate)) throw Broken("the date of certificate " + std::to_string(c.mId) + " is no date");
     p.certificates.push_back(std::move(c));
   });
   r.Expect(u"SMS UID");
@@ -296,6 +369,7 @@ SavedPerson ReadPerson(Reader& r) {
     m.mPartnerName = UnescapeCell(r.Cell(2));
     m.mMessageId = int(r.Int(3, -kMaxList, kMaxList, "message id"));
     ReadDate(r, 4, "message", m.mDay, m.mMonth, m.mYear, m.mHour, m.mMinute);
+    CheckDate(m.mDay, m.mMonth, m.mYear, m.mHour, m.mMinute, "message", true);
     p.messages.push_back(std::move(m));
   });
   ReadCountedRows(r, u"Mails", "document count", [&] {
@@ -306,6 +380,8 @@ SavedPerson ReadPerson(Reader& r) {
     for (size_t i = 0; i < d.mLines.size(); ++i) d.mLines[i] = UnescapeCell(r.Cell(3 + i));
     ReadDate(r, 8, "document", d.mDay, d.mMonth, d.mYear, d.mHour, d.mMinute);
     ReadDate(r, 13, "due", d.mDueDay, d.mDueMonth, d.mDueYear, d.mDueHour, d.mDueMinute);
+    CheckDate(d.mDay, d.mMonth, d.mYear, d.mHour, d.mMinute, "document", true);
+    CheckDate(d.mDueDay, d.mDueMonth, d.mDueYear, d.mDueHour, d.mDueMinute, "due", true);
     d.mAmount = int(r.Int(18, -kMaxMoney, kMaxMoney, "document amount"));
     d.mRead = r.Int(19, 0, 1, "read flag") != 0;
     d.mSenderUid = int(r.Int(20, 0, cCharacterRegistry::kMaxUid, "document sender"));
@@ -347,15 +423,31 @@ void ReadSections(Reader& r, SavedGame& g) {
       r.Row()[1] != u"Map #")
     throw Broken("not a saved game");
   g.scene = int(r.Int(2, 1, kMaxScene, "scene"));
+  // The scene must be one the game can enter; its grid bounds every cell below.
+  std::string why;
+  if (!Scene::CanEnterScene(g.scene, &g.grid, &why)) throw Broken(why);
   bool sawPersons = false, sawQuests = false;
+  std::vector<std::u16string> seen;
   for (r.Next(); !r.AtEnd(); r.Next()) {
+    // Each section once: a second one would silently replace or add to the first.
+    if (!r.Row().empty()) {
+      for (std::u16string_view word : kSectionWords) {
+        if (r.Row()[0] != word) continue;
+        if (std::find(seen.begin(), seen.end(), word) != seen.end())
+          throw Broken("the section \"" + Ascii(word) + "\" is given twice");
+        seen.emplace_back(word);
+      }
+    }
     if (r.Is(u"Scene character count")) {
-      if (sawPersons) throw Broken("two person sections");
       sawPersons = true;
       const long long n = r.Int(1, 0, cCharacterRegistry::kMaxUid, "person count");
       for (long long i = 0; i < n; ++i) {
         r.NextRow();
         SavedPerson p = ReadPerson(r);
+        // A person of the saved scene stands on its grid.
+        if (p.inScene && p.scene == g.scene && (p.x >= float(g.grid.mWidth) || p.y >= float(g.grid.mHeight)))
+          throw Broken("person " + std::to_string(p.uid) + " stands outside the grid of scene " +
+                       std::to_string(g.scene));
         for (const SavedPerson& q : g.persons)
           if (q.uid == p.uid) throw Broken("person uid " + std::to_string(p.uid) + " twice");
         g.persons.push_back(std::move(p));
@@ -368,6 +460,7 @@ void ReadSections(Reader& r, SavedGame& g) {
       g.day = int(r.Int(2, 1, 31, "day"));
       g.hour = int(r.Int(3, 0, 23, "hour"));
       g.minute = int(r.Int(4, 0, 59, "minute"));
+      CheckDate(g.day, g.month, g.year, g.hour, g.minute, "calendar", false);
       r.NextRow();
       if (r.Row().size() > 50) throw Broken("too many timers");
       for (size_t i = 0; i < r.Row().size(); ++i) g.timers.push_back(r.Real(i, "timer"));
@@ -377,8 +470,8 @@ void ReadSections(Reader& r, SavedGame& g) {
         r.NextRow();
         std::string name = Narrow(UnescapeCell(r.Cell(0)));
         Scene::LevelFlag f;
-        f.mX = int(r.Int(1, 1, kMaxCell, "level flag x"));
-        f.mY = int(r.Int(2, 0, kMaxCell, "level flag y"));
+        f.mX = int(r.Int(1, 1, std::max(1, g.grid.mWidth - 1), "level flag x"));
+        f.mY = int(r.Int(2, 0, std::max(0, g.grid.mHeight - 1), "level flag y"));
         f.mValue = int(r.Int(3, -kMaxList, kMaxList, "level flag value"));
         f.mKind = int(r.Int(4, 0, 100, "level flag kind"));
         g.levelFlags.emplace_back(std::move(name), f);
@@ -395,8 +488,8 @@ void ReadSections(Reader& r, SavedGame& g) {
     } else if (r.Is(u"Scroller")) {
       g.hasScroller = true;
       r.NextRow();
-      g.scrollX = int(r.Int(0, -kMaxCell, kMaxCell, "view x"));
-      g.scrollY = int(r.Int(1, -kMaxCell, kMaxCell, "view y"));
+      g.scrollX = int(r.Int(0, -kViewMargin, g.grid.mWidth + kViewMargin, "view x"));
+      g.scrollY = int(r.Int(1, -kViewMargin, g.grid.mHeight + kViewMargin, "view y"));
     } else if (r.Is(u"OutLevel")) {
       g.hasExits = true;
       g.exits.clear();
@@ -430,12 +523,16 @@ void ReadSections(Reader& r, SavedGame& g) {
       g.ambientLevel = int(r.Int(10, 0, 16, "ambient level"));
       g.loopAnimation = uint8_t(r.Int(11, 0, 1, "switch"));
       g.heroUid = int(r.Int(12, 0, cCharacterRegistry::kMaxUid, "hero uid"));
+      if (std::find(std::begin(kHeroUids), std::end(kHeroUids), g.heroUid) == std::end(kHeroUids))
+        throw Broken("hero uid " + std::to_string(g.heroUid) + " is no hero of the game");
       g.exam = int(r.Int(14, 0, 100000, "exam"));
       g.minute = int(r.Int(15, 0, 59, "minute"));
       g.hour = int(r.Int(16, 0, 23, "hour"));
       g.day = int(r.Int(17, 1, 31, "day"));
       g.month = int(r.Int(18, 1, 12, "month"));
-      g.weekday = int(r.Int(19, 0, 7, "weekday"));
+      g.weekday = int(r.Int(19, 1, 7, "weekday"));
+      // The year is the calendar's (a save without one keeps the clock's).
+      CheckDate(g.day, g.month, g.hasCalendar ? g.year : GetGameClock().GetYear(), g.hour, g.minute, "game", false);
       for (size_t i = 0; i < 6; ++i) g.notices[i] = uint8_t(r.Int(20 + i, 0, 255, "notice flag"));
       r.NextRow();
       r.Expect(u"Shop");
@@ -444,6 +541,7 @@ void ReadSections(Reader& r, SavedGame& g) {
         g.shop.push_back({int(r.Int(1, 0, kMaxScene, "shop scene")), int(r.Int(2, -kMaxItem, kMaxItem, "shop")),
                           int(r.Int(0, -kMaxItem, kMaxItem, "shop item")),
                           int(r.Int(3, -kMaxItem, kMaxItem, "shop number"))});
+        CheckItem(g.shop.back().mItem, "shop item");
       }
       r.NextRow();
       r.Expect(u"Boxes");
@@ -451,10 +549,12 @@ void ReadSections(Reader& r, SavedGame& g) {
         r.NextRow();
         g.boxes.push_back({int(r.Int(2, 0, kMaxScene, "box scene")), int(r.Int(0, -kMaxItem, kMaxItem, "box")),
                            int(r.Int(1, 0, kMaxItem, "box item"))});
+        CheckItem(g.boxes.back().mItem, "box item");
       }
       r.NextRow();
       r.Expect(u"Laboratory");
       g.laboratory = r.IntList(r.Int(1, 0, 4, "laboratory count"), 1, kMaxItem, "laboratory item");
+      CheckItems(g.laboratory, "laboratory item");
     } else if (r.Is(u"Ambient")) {
       g.hasAmbient = true;
       for (auto* colour : {&g.dayColour, &g.nightColour}) {
@@ -472,13 +572,18 @@ void ReadSections(Reader& r, SavedGame& g) {
         r.NextRow();
         g.boxes.push_back({int(r.Int(0, 0, kMaxScene, "box scene")), int(r.Int(1, -kMaxItem, kMaxItem, "box")),
                            int(r.Int(2, 0, kMaxItem, "box item"))});
+        CheckItem(g.boxes.back().mItem, "box item");
       }
     } else if (r.Is(u"SmsList")) {
       g.hasSms = true;
       for (long long n = r.Int(1, 0, kMaxList, "SMS count"); n > 0; --n) {
         r.NextRow();
-        g.sms.push_back({int(r.Int(0, -kMaxList, kMaxList, "SMS id")), uint8_t(r.Int(1, 0, 1, "SMS new flag")),
-                         uint8_t(r.Int(2, 0, 1, "SMS received flag")), r.Real(3, "SMS stamp")});
+        SmsState sms{int(r.Int(0, -kMaxList, kMaxList, "SMS id")), uint8_t(r.Int(1, 0, 1, "SMS new flag")),
+                     uint8_t(r.Int(2, 0, 1, "SMS received flag")), r.Real(3, "SMS stamp")};
+        for (const SmsState& earlier : g.sms)
+          if (earlier.id == sms.id) throw Broken("SMS " + std::to_string(sms.id) + " twice");
+        sms.row = r.Position() + 1;
+        g.sms.push_back(sms);
       }
     } else if (r.Is(u"News")) {
       g.hasNews = true;
@@ -497,15 +602,19 @@ void ReadSections(Reader& r, SavedGame& g) {
       const long long n = r.Int(1, 0, kMaxList, "quest count");
       if (n > 0) {
         r.NextRow();
-        for (long long j = 0; j < n; ++j)
+        for (long long j = 0; j < n; ++j) {
           g.quests.emplace_back(UnescapeCell(r.Cell(size_t(2 * j))),
                                 int(r.Int(size_t(2 * j + 1), 0, 100, "quest state")));
+          CheckName(Narrow(g.quests.back().first), "quest key");
+        }
       }
       r.NextRow();
       r.Expect(u"Updates");
       for (long long m = r.Int(1, 0, kMaxList, "update count"); m > 0; --m) {
         r.NextRow();
         g.updates.push_back({Narrow(UnescapeCell(r.Cell(0))), Narrow(UnescapeCell(r.Cell(1)))});
+        CheckName(g.updates.back().mQuest, "quest key");
+        CheckName(g.updates.back().mUpdate, "quest update key");
       }
     }
   }
@@ -513,15 +622,14 @@ void ReadSections(Reader& r, SavedGame& g) {
   bool heroFound = false;
   for (const SavedPerson& p : g.persons) heroFound = heroFound || (p.uid == g.heroUid);
   if (!heroFound) throw Broken("no hero");
-  const cGameData& game = GetGameData();
-  if (g.hasSms) {
-    if (g.sms.size() != game.mSmsList.size()) throw Broken("the SMS list does not match the game's");
-    for (size_t i = 0; i < g.sms.size(); ++i)
-      if (g.sms[i].id != game.mSmsList[i].mId) throw Broken("the SMS list does not match the game's");
-  }
+  for (const SavedPerson& p : g.persons)
+    if (p.uid == g.heroUid &&
+        std::find(std::begin(kHeroUids), std::end(kHeroUids), p.prototype) == std::end(kHeroUids))
+      throw Broken("the hero (person " + std::to_string(p.uid) + ") has prototype " + std::to_string(p.prototype) +
+                   ", not the hero's");
 }
 
-void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller) {
+void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller, std::u16string_view name) {
   cGameData& game = GetGameData();
   cGameClock& clock = GetGameClock();
   cSaveGameLoader::ResetWorld();
@@ -650,10 +758,25 @@ void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller
     clock.SetNightAmbient(g.nightColour[0], g.nightColour[1], g.nightColour[2], g.nightColour[3]);
   }
   if (g.hasPlayTime) clock.SetPlayTime(g.playHours, g.playMinutes);
-  for (size_t i = 0; i < g.sms.size(); ++i) {
-    game.mSmsList[i].mNew = g.sms[i].isNew;
-    game.mSmsList[i].mReceived = g.sms[i].received;
-    game.mSmsList[i].mStamp = g.sms[i].stamp;
+  if (g.hasSms) {
+    // Matched by id: a message the world has added since the save starts
+    // unread and unsent; one it no longer has is passed over.
+    for (SmsListRecord& record : game.mSmsList) {
+      record.mNew = 0;
+      record.mReceived = 0;
+    }
+    for (const SmsState& saved : g.sms) {
+      auto it = std::find_if(game.mSmsList.begin(), game.mSmsList.end(),
+                             [&](const SmsListRecord& r) { return r.mId == saved.id; });
+      if (it == game.mSmsList.end()) {
+        GetLog().Write(u"Saved game %s: SMS %d of row %d is not in the SMS table; it is passed over",
+                       std::u16string(name).c_str(), saved.id, int(saved.row));
+        continue;
+      }
+      it->mNew = saved.isNew;
+      it->mReceived = saved.received;
+      it->mStamp = saved.stamp;
+    }
   }
   game.mNewsQueue.assign(g.news.begin(), g.news.end());
 
@@ -664,6 +787,9 @@ void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller
     return it == log.mTexts.end() ? std::vector<std::u16string>{} : it->second.mLines;
   };
   for (const auto& [key, state] : g.quests) {
+    if (!log.mTexts.count(Narrow(key)))
+      GetLog().Warning(u"Saved game %s: the quest %s is not in the quest table", std::u16string(name).c_str(),
+                       key.c_str());
     QuestText quest;
     quest.mKey = key;
     quest.mState = state;
@@ -683,11 +809,9 @@ void Apply(const SavedGame& g, Scene::cMap* level, Scene::cMapScroller* scroller
   }
 }
 
-bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
-  std::ifstream in(NativePath(path), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// The whole save file, read only when it is a regular file of a save's size.
+bool ReadFileBytes(const std::u16string& path, std::string& bytes, std::string* why = nullptr) {
+  return ReadWholeFile(path, kMaxSaveBytes, bytes, why);
 }
 
 std::u16string DecodeUtf16Le(std::string_view bytes) {
@@ -736,18 +860,23 @@ bool cSaveGameLoader::Read(std::string_view bytes, std::u16string_view name, boo
   mError.clear();
   if (apply) mViewRestored = false;
   SavedGame staged;
+  Rows rows;
+  Reader reader(rows);
   try {
     if (bytes.size() % 2 != 0) throw Broken("not a saved game");
-    const Rows rows = savegame::SplitRows(DecodeUtf16Le(bytes));
-    Reader reader(rows);
+    if (bytes.size() > kMaxSaveBytes) throw Broken("it is larger than " + std::to_string(kMaxSaveBytes) + " bytes");
+    rows = savegame::SplitRows(DecodeUtf16Le(bytes));
     ReadSections(reader, staged);
   } catch (const Broken& broken) {
     mError = broken.what();
+    // The refusal names the row it was read on.
+    if (!rows.empty() && mError.find("row ") == std::string::npos)
+      mError += " (row " + std::to_string(reader.Position() + 1) + ")";
     GetLog().Error(u"Saved game %s refused: %s", std::u16string(name).c_str(), cGameData::ToWide(mError).c_str());
     return false;
   }
   if (!apply) return true;
-  Apply(staged, mLevel, mScroller);
+  Apply(staged, mLevel, mScroller, name);
   mViewRestored = mScroller && staged.hasScroller;
   GetLog().Write(u"Saved game %s loaded", std::u16string(name).c_str());
   return true;
@@ -775,8 +904,7 @@ bool cSaveGameLoader::ReadFile(std::u16string_view name, bool apply) {
   std::string bytes;
   if (!savegame::IsPlainSaveName(name)) {
     mError = "not a plain save name";
-  } else if (!ReadFileBytes(savegame::SavePath(game.mSaveFolder, name), bytes)) {
-    mError = "the file cannot be read";
+  } else if (!ReadFileBytes(savegame::SavePath(game.mSaveFolder, name), bytes, &mError)) {
   } else {
     return Read(bytes, name, apply);
   }
@@ -790,8 +918,7 @@ bool cSaveGameLoader::Check(std::u16string_view name) { return ReadFile(name, fa
 
 int cSaveGameLoader::ReadMapHeader(std::u16string_view name) {
   std::string bytes;
-  if (!savegame::IsPlainSaveName(name) ||
-      !ReadFileBytes(savegame::SavePath(GetGameData().mSaveFolder, name), bytes))
+  if (!savegame::IsPlainSaveName(name) || !ReadFileBytes(savegame::SavePath(GetGameData().mSaveFolder, name), bytes))
     return 0;
   const Rows rows = savegame::SplitRows(DecodeUtf16Le(std::string_view(bytes).substr(0, 512)));
   if (rows.empty() || rows[0].size() < 3 || rows[0][1] != u"Map #") return 0;

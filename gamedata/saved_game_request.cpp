@@ -6,13 +6,15 @@
 
 bool RequestSavedGame(const std::u16string& name) {
   cGameData& game = GetGameData();
-  game.mSaveName = name;
+  // The whole save is read and checked (its scene too) while the running game
+  // is still there: a refused save (its reason is logged) changes nothing.
+  if (!GetSaveGameLoader().Check(name)) return false;
   const int scene = cSaveGameLoader::ReadMapHeader(name);
   if (scene == 0) {
-    game.mLoadSavedGame = 0;
     GetLog().Error(u"The saved game %s names no scene: it is not loaded", name.c_str());
     return false;
   }
+  game.mSaveName = name;
   game.mLoadSavedGame = 1;
   game.SetRequestedScene(scene);
   return true;

@@ -4,8 +4,6 @@
 // its key; a handled key is taken out of the key table, so one press acts
 // once. Only when no command stopped the chain does the scene get the click.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/files/file.h"
@@ -252,13 +250,14 @@ void cStateGame::OnKeyQuickSave() {
   g.mSaveName = u"quicksave";
   // The previous quick save is kept as "quicksave_back" (copied whole, so it
   // stays even when this save fails).
-  std::string previous;
+  std::string previous, why;
   const std::u16string path = savegame::SavePath(g.mSaveFolder, u"quicksave");
-  if (std::ifstream in{NativePath(path), std::ios::binary}) {
-    previous.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (ReadWholeFile(path, cSaveGameLoader::kMaxFileBytes, previous, &why)) {
     if (!ReplaceFile(savegame::SavePath(g.mSaveFolder, u"quicksave_back"), previous.data(),
                      static_cast<uint32_t>(previous.size())))
       GetLog().Error(u"cStateGame: the previous quick save could not be kept as quicksave_back");
+  } else if (why != "it does not exist") {
+    GetLog().Error(u"cStateGame: the previous quick save is not kept as quicksave_back: %hs", why.c_str());
   }
   // The thumbnail of the name follows a few frames later.
   if (GetSaveGameWriter().Save()) g.mStepCounter = 1;
@@ -273,13 +272,12 @@ void cStateGame::OnKeyQuickLoad() {
     return;
   }
   // The whole save is checked before the scene is left: a save that cannot
-  // be loaded (its refusal is logged) leaves the game as it is.
-  if (!GetSaveGameLoader().Check(u"quicksave")) return;
+  // be loaded (its refusal is logged) leaves the game as it is. Otherwise the
+  // transition check turns the request into a scene change, and the scene
+  // driver loads the save.
+  if (!RequestSavedGame(u"quicksave")) return;
   g.mFileDialogOpen = 0;
   g.SetPreviousScene(g.GetCurrentScene());
-  // The transition check turns the request into a scene change; the scene
-  // driver then loads the save.
-  RequestSavedGame(u"quicksave");
 }
 
 bool cStateGame::RunEscape(cApplication& app) {

@@ -16,7 +16,11 @@
 #include "gui/menus/menu_debug.h"
 #include "gamedata/save_game_loader.h"
 #include "platform/sound.h"
+#include "app/files/file_manager.h"
 #include "scene/game_clock.h"
+#include "scene/level_file.h"
+#include "scene/map_loader.h"
+#include "scene/scene_check.h"
 #include "scene/state_game.h"
 
 namespace Scene {
@@ -56,6 +60,26 @@ void NewGameValues() {
 }
 
 }  // namespace
+
+bool CanEnterScene(int scene, MapHeader* header, std::string* why) {
+  auto refuse = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (scene < kFirstScene || scene > kLastScene)
+    return refuse("scene " + std::to_string(scene) + " is no scene of the game");
+  cFileManager& files = GetFileManager();
+  iFile* file = files.OpenPackedFile(u"data/scene.pkg", LevelEntryName(scene));
+  if (!file) file = files.OpenFile(LevelLoosePath(scene));
+  if (!file) return refuse("scene " + std::to_string(scene) + " has no level file");
+  LevelData data;
+  LevelReport report;
+  const bool read = ReadLevelFile(*file, data, report);
+  files.CloseFile(file);
+  if (!read) return refuse("the level file of scene " + std::to_string(scene) + " is broken");
+  if (header) *header = data.mHeader;
+  return true;
+}
 
 int cStateGame::TravelKind(int lastScene, int requestedScene) {
   for (const Journey& j : kJourneys)
@@ -123,7 +147,7 @@ bool cStateGame::EnterScene() {
   mView.Reset();
   mLevel.Unload();
   mLevel.ClearLevelFlags();
-  if (scene < 1 || scene > 998 || !mLoader.LoadMap(scene)) {
+  if (scene < kFirstScene || scene > kLastScene || !mLoader.LoadMap(scene)) {
     GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
     return backToStartMenu();
   }

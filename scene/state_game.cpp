@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/files/file.h"
 #include "app/files/log.h"
@@ -247,9 +245,11 @@ bool cStateGame::TakeScreenshot() {
   bool ok = gGraphicsDevice->SaveScreenshot(&source, &target, picture.c_str(), D3DFMT_R8G8B8,
                                             ImageType::ByExtension) >= 0;
   if (ok) {
-    std::ifstream in(NativePath(picture), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ok = in.good() || in.eof();
+    // A thumbnail of 407 x 257 pixels is far below this size.
+    constexpr uint64_t kMaxThumbnailBytes = 16u << 20;
+    std::string bytes, why;
+    ok = ReadWholeFile(picture, kMaxThumbnailBytes, bytes, &why);
+    if (!ok) GetLog().Error(u"cStateGame: the new thumbnail %s cannot be read: %hs", picture.c_str(), why.c_str());
     ok = ok && !bytes.empty() && ReplaceFile(path, bytes.data(), static_cast<uint32_t>(bytes.size()));
   }
   std::error_code ignored;

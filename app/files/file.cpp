@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <limits>
+#include <algorithm>
 #include <memory>
 
 #include "platform/text/text.h"
@@ -31,16 +33,41 @@ void cStdFile::Close() {
 
 bool cStdFile::Sync() { return mHandle >= 0 && ::fsync(mHandle) == 0; }
 
+namespace {
+
+// Opens a regular file only. A path that exists as anything else (a folder, a
+// FIFO, a device) is not opened at all; the open itself never waits (a FIFO
+// put in the file's place between the look and the open would make a plain
+// open wait for a writer), and the descriptor is checked again after it.
+int OpenRegular(const std::string& native, int flags, struct stat& st) {
+  struct stat before;
+  if (::stat(native.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  // Reads and writes of a regular file wait as usual.
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 bool cStdFile::Open(std::u16string_view path, bool write) {
   Close();
   const std::string native = NativePath(path);
-  const int flags = (write ? (O_RDWR | O_CREAT) : O_RDONLY) | O_CLOEXEC;
-  const int fd = ::open(native.c_str(), flags, 0644);
-  if (fd < 0) return false;
   struct stat st;
+  const int fd = OpenRegular(native, write ? (O_RDWR | O_CREAT) : O_RDONLY, st);
+  if (fd < 0) return false;
   // Sizes are 32-bit throughout; a larger file cannot be represented.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > std::numeric_limits<uint32_t>::max()) {
+  if (static_cast<uint64_t>(st.st_size) > std::numeric_limits<uint32_t>::max()) {
     ::close(fd);
     return false;
   }
@@ -152,11 +179,10 @@ void cMappedFile::Close() {
 bool cMappedFile::Open(std::u16string_view path) {
   Close();
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-      static_cast<uint64_t>(st.st_size) > std::numeric_limits<uint32_t>::max()) {
+  const int fd = OpenRegular(native, O_RDONLY, st);
+  if (fd < 0) return false;
+  if (st.st_size <= 0 || static_cast<uint64_t>(st.st_size) > std::numeric_limits<uint32_t>::max()) {
     ::close(fd);
     return false;
   }
@@ -226,5 +252,80 @@ bool ReplaceFile(std::u16string_view path, const void* data, uint32_t size) {
     ::unlink(temp.c_str());
     return false;
   }
+  // The new name is an entry of the folder: it is on the disk only once the
+  // folder is.
+  return SyncFolderOf(path);
+}
+
+bool SyncFolderOf(std::u16string_view path) {
+  std::string folder = NativePath(path);
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : folder.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int result = ::fsync(fd);
+  // A file system that cannot sync a folder (EINVAL) has nothing to lose here.
+  if (result != 0 && errno == EINVAL) result = 0;
+  ::close(fd);
+  return result == 0;
+}
+
+bool IsRegularFile(std::u16string_view path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadWholeFile(std::u16string_view path, uint64_t maxSize, std::string& bytes, std::string* why) {
+  bytes.clear();
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    bytes.clear();
+    return false;
+  };
+  const std::string native = NativePath(path);
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0)
+    return fail(errno == ENOENT || errno == ENOTDIR ? "it does not exist" : "it cannot be read");
+  if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+  const std::string tooLarge = "it is larger than " + std::to_string(maxSize) + " bytes";
+  if (static_cast<uint64_t>(st.st_size) > maxSize) return fail(tooLarge);
+  const int fd = OpenRegular(native, O_RDONLY, st);
+  if (fd < 0) return fail(errno == EINVAL ? "it is not a regular file" : "it cannot be read");
+  if (static_cast<uint64_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return fail(tooLarge);
+  }
+  // Read to the end, never past the limit (the file may grow meanwhile).
+  try {
+    bytes.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return fail("it cannot be read");
+  }
+  size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) {
+      if (bytes.size() >= maxSize) {
+        char probe;
+        const ssize_t more = ::read(fd, &probe, 1);
+        if (more < 0 && errno == EINTR) continue;
+        ::close(fd);
+        if (more > 0) return fail(tooLarge);
+        if (more < 0) return fail("it cannot be read");
+        return true;
+      }
+      bytes.resize(std::min<uint64_t>(maxSize, bytes.size() + 65536));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return fail("it cannot be read");
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(done);
   return true;
 }

@@ -134,7 +134,23 @@ class cPackedFile : public cMemoryFile {
 // Null when it cannot be opened or read.
 iFile* OpenDiskFileInMemory(std::u16string_view path);
 
+// Reads a whole disk file into `bytes`. Only a regular file is read: a path
+// that names a folder, a FIFO, a device or a socket is never opened for
+// reading, and a file larger than `maxSize` bytes is refused before any of it
+// is read. False on any failure, with `why` (when given) saying why: "it does
+// not exist", "it is not a regular file", "it is larger than N bytes" or "it
+// cannot be read".
+bool ReadWholeFile(std::u16string_view path, uint64_t maxSize, std::string& bytes, std::string* why = nullptr);
+
+// True when `path` names a regular file (a symbolic link to one counts).
+bool IsRegularFile(std::u16string_view path);
+
 // Writes `size` bytes to "<path>.tmp" and renames that over `path`, so the old
-// file stays whole unless the new content reached the disk entirely. False
-// (and no temporary file left) on any failure.
+// file stays whole unless the new content reached the disk entirely; the
+// folder is synced after the rename so that the rename itself survives a power
+// loss. False (and no temporary file left) on any failure.
 bool ReplaceFile(std::u16string_view path, const void* data, uint32_t size);
+
+// Puts the folder that holds `path` (its entries: new names, renames) on the
+// disk. False when the folder cannot be opened or synced.
+bool SyncFolderOf(std::u16string_view path);

@@ -9,6 +9,7 @@
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
+#include "app/files/file.h"
 #include "app/files/file_manager.h"
 #include "app/shell/game_app.h"
 #include "app/files/log.h"
@@ -141,8 +142,11 @@ bool cStateMenu::Init(void* arg) {
   if (!HasSavedGames()) {
     texts = {52, 54, 55};
   } else {
-    std::string lastSave = txt::Utf16ToUtf8(game.mUserFolder + u"/save/save_lastsave.game");
-    if (access(lastSave.c_str(), R_OK | W_OK) != 0) texts = {52, 53, 54, 55};
+    // Continue is offered for a regular file only (a folder or a FIFO of that
+    // name passes access() but cannot be loaded).
+    const std::u16string lastSave = game.mUserFolder + u"/save/save_lastsave.game";
+    if (!IsRegularFile(lastSave) || access(txt::Utf16ToUtf8(lastSave).c_str(), R_OK | W_OK) != 0)
+      texts = {52, 53, 54, 55};
     else texts = {52, 164, 53, 54, 55};
   }
   for (int n : texts) mMenuLabels.emplace_back(gGuiText[n]);
@@ -259,8 +263,10 @@ void cStateMenu::RunAction(Action action) {
       game.mTextEntryActive = 0;
       break;
     case Action::Continue:
-      // The save "lastsave" is read at the game state's start; the next frame hands over.
-      RequestSavedGame(u"lastsave");
+      // The save "lastsave" is checked whole now and read at the game state's
+      // start; the next frame hands over. A refused save (logged) keeps the
+      // start menu.
+      if (!RequestSavedGame(u"lastsave")) break;
       game.MuteAudio(false);
       game.mDayFlag = 1;
       game.mNightFlag = 0;

@@ -65,6 +65,7 @@ void MenuFileDialog::Init() {
   mThumbRect = {};
   mFirstRow = 0;
   mSaveFailed = 0;
+  mLoadFailed = 0;
 }
 
 void MenuFileDialog::Release() {
@@ -99,6 +100,7 @@ void MenuFileDialog::SelectSave(int32_t row) {
   cGameData& game = GetGameData();
   if (row < 0 || row >= int32_t(mNames.size())) return;
   game.mTextEntry = mNames[size_t(row)];
+  mLoadFailed = 0;  // another save: nothing refused yet
   LoadThumbnail(game.mTextEntry);
 }
 
@@ -262,13 +264,17 @@ void MenuFileDialog::SaveGame() {
 
 void MenuFileDialog::LoadGame() {
   cGameData& game = GetGameData();
+  // The whole save is checked before anything of the running game changes: a
+  // refused save keeps the dialog open, saying so, and the game as it is.
+  if (!RequestSavedGame(game.mTextEntry)) {
+    mLoadFailed = 1;
+    return;
+  }
+  mLoadFailed = 0;
   Close();
   game.SetPreviousScene(game.GetCurrentScene());
   snd::StopAndRelease(game.mMusic);
   snd::StopAndRelease(game.mScriptMusic);
-  game.mSaveName = game.mTextEntry;
-  // The loader reads the save's scene; a save that is gone or names none is not loaded.
-  RequestSavedGame(game.mSaveName);
   game.MuteAudio(false);
 }
 
@@ -389,9 +395,10 @@ void MenuFileDialog::Update() {
     gRenderer2D->DrawFontText(gFont13, x0 + 54, y0 + h - 161, field.c_str(), TextAlign::Left);
     gRenderer2D->SetColor(0xFF000000u | fieldColor);
     gRenderer2D->DrawFontText(gFont13, x0 + 53, y0 + h - 162, field.c_str(), TextAlign::Left);
-    if (mSaveFailed) {
+    if (mSaveFailed || mLoadFailed) {
       gRenderer2D->SetColor(0xFF000000u | Rgb(255, 90, 60));
-      gRenderer2D->DrawFontText(gFont13, x0 + 53, y0 + h - 140, gGuiText[kSaveFailedText], TextAlign::Left);
+      gRenderer2D->DrawFontText(gFont13, x0 + 53, y0 + h - 140,
+                                gGuiText[mLoadFailed ? kLoadRefusedText : kSaveFailedText], TextAlign::Left);
     }
   }
 

@@ -25,6 +25,7 @@ class MenuFileDialog : public MenuPrototype {
   // GUI texts of the delete question and of a failed save.
   static constexpr int kDeleteQuestionText = 22;
   static constexpr int kSaveFailedText = 21;
+  static constexpr int kLoadRefusedText = 20;
 
   MenuFileDialog();
   ~MenuFileDialog() override;
@@ -58,6 +59,9 @@ class MenuFileDialog : public MenuPrototype {
   std::vector<std::u16string> mDates;
   // The last save failed; the dialog says so until the next try.
   uint8_t mSaveFailed = 0;
+  // The last load was refused (a damaged save); the dialog says so until
+  // another save is chosen or the dialog opens again.
+  uint8_t mLoadFailed = 0;
 
  private:
   void LoadThumbnail(const std::u16string& name);

@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "app/files/file.h"
 #include "files/test_util.h"
@@ -245,6 +251,114 @@ TEST(ReplaceFileTest, NewContentOrTheOldFileWholeAndNoTemporaryLeft) {
   // Content without data is refused rather than read from null.
   EXPECT_FALSE(ReplaceFile(dir.U16() + u"/null", nullptr, 4));
   EXPECT_FALSE(std::filesystem::exists(dir / "null"));
+}
+
+// ---- whole files that are not regular files ---------------------------------------------
+
+// Runs `open` on another thread; true when it returns within a generous
+// deadline. A FIFO open that waits for a writer is released by opening the
+// FIFO's other end, so a failing test still ends.
+template <class Open>
+bool ReturnsWithoutWaiting(const std::filesystem::path& fifo, Open open) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([done, open] {
+    open();
+    done->set_value();
+  }).detach();
+  if (finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return true;
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  finished.wait();
+  if (writer >= 0) ::close(writer);
+  return false;
+}
+
+TEST(ReadWholeFileTest, ReadsRegularFilesAndRefusesEverythingElseWithItsReason) {
+  TempDir dir;
+  WriteBytes(dir / "save", "0123456789");
+  WriteBytes(dir / "empty", "");
+  std::filesystem::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "save", dir / "link");
+  struct Case {
+    const char* name;
+    uint64_t limit;
+    bool ok;
+    std::string content;  // when ok, else the reason
+  };
+  const Case cases[] = {
+      {"save", 100, true, "0123456789"},
+      {"save", 10, true, "0123456789"},  // exactly at the limit
+      {"link", 100, true, "0123456789"},  // a link to a regular file is read
+      {"empty", 100, true, ""},
+      {"save", 9, false, "it is larger than 9 bytes"},
+      {"missing", 100, false, "it does not exist"},
+      {"folder", 100, false, "it is not a regular file"},
+      {"fifo", 100, false, "it is not a regular file"},
+      {"/dev/null", 100, false, "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
+    const std::string path = c.name[0] == '/' ? std::string(c.name) : (dir / c.name).string();
+    std::string bytes = "stale", why;
+    bool ok = false;
+    ASSERT_TRUE(ReturnsWithoutWaiting(dir / "fifo", [&] {
+      ok = ReadWholeFile(txt::Utf8ToUtf16(path), c.limit, bytes, &why);
+    }));
+    EXPECT_EQ(ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.content);
+    } else {
+      EXPECT_EQ(why, c.content);
+      EXPECT_EQ(bytes, "");
+    }
+    EXPECT_EQ(IsRegularFile(txt::Utf8ToUtf16(path)), std::string(c.name) == "save" || std::string(c.name) == "link" ||
+                                                         std::string(c.name) == "empty");
+  }
+}
+
+// Every open of the file classes refuses a FIFO without waiting for a writer,
+// and a folder, as files to read.
+TEST(ReadWholeFileTest, NoFileClassOpensAFifoOrAFolder) {
+  TempDir dir;
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "folder");
+  for (const std::filesystem::path& path : {fifo, dir / "folder"}) {
+    SCOPED_TRACE(path.string());
+    const std::u16string name = txt::Utf8ToUtf16(path.string());
+    bool stdRead = true, stdWrite = true, mapped = true;
+    iFile* whole = reinterpret_cast<iFile*>(1);
+    ASSERT_TRUE(ReturnsWithoutWaiting(fifo, [&] {
+      cStdFile a, b;
+      stdRead = a.Open(name, false);
+      stdWrite = b.Open(name, true);
+      cMappedFile m;
+      mapped = m.Open(name);
+      whole = OpenDiskFileInMemory(name);
+    }));
+    EXPECT_FALSE(stdRead);
+    EXPECT_FALSE(stdWrite);
+    EXPECT_FALSE(mapped);
+    EXPECT_EQ(whole, nullptr);
+  }
+  // A regular file still opens and reads as before.
+  WriteBytes(dir / "plain", "abc");
+  cStdFile f;
+  ASSERT_TRUE(f.Open(dir.U16() + u"/plain", false));
+  char buffer[3] = {};
+  EXPECT_TRUE(f.Read(buffer, 3, 1, nullptr));
+  EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
+// After a replace the folder is synced (the rename is an entry of the folder);
+// a folder that is not there cannot be synced.
+TEST(ReplaceFileTest, TheFolderOfTheRenameIsSynced) {
+  TempDir dir;
+  EXPECT_TRUE(SyncFolderOf(dir.U16() + u"/anything"));
+  EXPECT_FALSE(SyncFolderOf(dir.U16() + u"/gone/anything"));
+  EXPECT_TRUE(ReplaceFile(dir.U16() + u"/saved", "new", 3));
+  EXPECT_EQ(ReadBytes(dir / "saved"), "new");
 }
 
 // ---- inflating -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // files are refused with their reason and leave the world alone; a failed
 // write keeps the old save; save names stay inside the save folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -381,7 +382,7 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* reason;
+    std::string reason;
   };
   const std::vector<Case> cases = {
       {"empty file", "", "not a saved game"},
@@ -418,6 +419,44 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
        "animation step 5 is out of range"},
       {"exit count 999", Edit(good.bytes, "\rOutLevel;", "\rOutLevel;999;\rx;"), "exit count 999 is out of range"},
       {"view cell not a number", Edit(good.bytes, "Scroller;\r", "Scroller;\rabc;"), "view x is not a number"},
+      // Values that read as numbers and names but mean nothing in this world.
+      {"unknown item in the pocket", Edit(good.bytes, "3;7;7;12;", "3;7;7;999;"), "item id 999 is not in the item table"},
+      {"unknown selected item", Edit(good.bytes, "Slots;\r7;", "Slots;\r998;"),
+       "selected item 998 is not in the item table"},
+      {"unknown item at the postman", Edit(good.bytes, "5;9;", "5;997;"), "post item 997 is not in the item table"},
+      {"unknown item in a box", Edit(good.bytes, "2;44;", "2;996;"), "box item 996 is not in the item table"},
+      {"unknown item in the shop", Edit(good.bytes, "\r15;", "\r995;"), "shop item 995 is not in the item table"},
+      {"unknown item in the laboratory", Edit(good.bytes, "Laboratory;0;", "Laboratory;1;\r994;"),
+       "laboratory item 994 is not in the item table"},
+      {"a costume that is a path", Edit(good.bytes, " ; ; ; ;\r", "../../../etc/passwd; ; ; ;\r"),
+       "costume \"../../../etc/passwd\" holds characters a name cannot hold"},
+      {"a costume the game has not", Edit(good.bytes, " ; ; ; ;\r", "sombrero; ; ; ;\r"),
+       "costume \"sombrero\" is not a costume of the game"},
+      {"an unknown certificate", Edit(good.bytes, "1;21;", "1;993;"), "certificate 993 is not a certificate of the game"},
+      {"a certificate date that is a path", Edit(good.bytes, "1;21;03/05/2031 10:00;", "1;21;../x;"),
+       "the date of certificate 21 is no date"},
+      {"a quest key that is a path", Edit(good.bytes, "quest_one;1;", "../quest;1;"),
+       "quest key \"../quest\" holds characters a name cannot hold"},
+      {"31 February", Edit(good.bytes, "2031;5;14;17;42;", "2031;2;31;17;42;"),
+       "calendar date 31.2.2031 is not in the calendar"},
+      {"day 0 of month 0 of a message", Edit(good.bytes, ";14;13;5;2031;", ";14;0;0;2031;"),
+       "message date 0.0.2031 is not in the calendar"},
+      {"the hero outside the grid", Edit(good.bytes, ";22.500000;18.500000;", ";22.500000;300.500000;"),
+       "person 130 stands outside the grid of scene 101"},
+      {"a level flag far outside the scene", Edit(good.bytes, ";12;14;0;7;", ";500;14;0;7;"),
+       "level flag x 500 is out of range"},
+      {"the view far outside the scene", Edit(good.bytes, "Scroller;\r", "Scroller;\r5000;"),
+       "view x 5000 is out of range"},
+      {"a section twice", Edit(good.bytes, "\rCalendar;\r", "\rTimeGame;\r1;2;\rCalendar;\r"),
+       "the section \"TimeGame\" is given twice"},
+      {"a hero uid of another person", Edit(good.bytes, ";1;130;0;0;", ";1;" + std::to_string(other) + ";0;0;"),
+       "hero uid " + std::to_string(other) + " is no hero of the game"},
+      {"the hero with another person's prototype", Edit(good.bytes, heroRow, "Character;130;" + std::to_string(other) + ";"),
+       "the hero (person 130) has prototype " + std::to_string(other)},
+      {"a scene that cannot be entered", Edit(good.bytes, "Map #;101;", "Map #;999;"), "scene 999 is no scene of the game"},
+      {"a scene without a level file", Edit(good.bytes, "Map #;101;", "Map #;150;"), "scene 150 has no level file"},
+      {"larger than any save", good.bytes + std::string((8u << 20) - good.bytes.size() + 2, ' '),
+       "it is larger than 8388608 bytes"},
   };
   // Every refusal leaves this state.
   Character* heroBefore = game.Data().mHero;
@@ -434,6 +473,9 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
     EXPECT_NE(GetSaveGameLoader().LastError().find(c.reason), std::string::npos) << GetSaveGameLoader().LastError();
     EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 2);
     EXPECT_GE(game.LogCount(c.reason), 2);
+    // A refusal over the rows names the row it was read on.
+    if (!c.bytes.empty() && c.bytes.size() % 2 == 0 && c.bytes.size() < (8u << 20))
+      EXPECT_NE(GetSaveGameLoader().LastError().find("row "), std::string::npos) << GetSaveGameLoader().LastError();
     EXPECT_EQ(game.Data().mHero, heroBefore);
     EXPECT_TRUE(WorldState::Of(game, other) == before);
   }
@@ -453,6 +495,50 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
   EXPECT_EQ(game.LogCount("Saved game good loaded"), 0);
   EXPECT_TRUE(GetSaveGameLoader().Load(u"good")) << GetSaveGameLoader().LastError();
   EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 1234);
+}
+
+// An old save after the world's SMS table changed: its rows are matched by
+// id. A message the table no longer has is passed over with a line; one the
+// table has gained since starts unsent; the others keep their saved state.
+TEST(SaveGame, AnOldSaveKeepsTheSmsRowsTheWorldStillHas) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  cGameData& data = game.Data();
+  ASSERT_GE(data.mSmsList.size(), 2u) << "the sample world sends messages";
+  const Advanced saved = AdvanceAndSave(game, u"old_sms");
+  const int firstId = data.mSmsList.front().mId;
+  const std::string count = std::to_string(data.mSmsList.size());
+  // The save names a message the world has dropped since.
+  WriteAll(SaveFile(game, "old_sms"),
+           Edit(saved.bytes, "SmsList;" + count + ";\r", "SmsList;" + std::to_string(data.mSmsList.size() + 1) +
+                                                         ";\r9999;1;1;5.000000;\r"));
+  // The world has gained a message since (received in the game running now).
+  SmsListRecord added;
+  added.mId = 8888;
+  added.mReceived = 1;
+  added.mNew = 1;
+  data.mSmsList.push_back(added);
+  data.mSmsList.front().mReceived = 0;
+
+  GetSaveGameLoader().Bind(&game.Level());
+  const bool loaded = GetSaveGameLoader().Load(u"old_sms");
+  GetSaveGameLoader().Bind(nullptr);
+  ASSERT_TRUE(loaded) << GetSaveGameLoader().LastError();
+  EXPECT_EQ(game.LogCount("Saved game old_sms: SMS 9999 of row "), 1) << game.LogText();
+  ASSERT_EQ(data.mSmsList.front().mId, firstId);
+  EXPECT_EQ(data.mSmsList.front().mReceived, 1) << "the saved state of a message the world still has";
+  EXPECT_EQ(data.mSmsList.back().mId, 8888);
+  EXPECT_EQ(data.mSmsList.back().mReceived, 0);
+  EXPECT_EQ(data.mSmsList.back().mNew, 0);
+  data.mSmsList.pop_back();
+
+  // The same id twice is a damaged list, not an old one.
+  WriteAll(SaveFile(game, "old_sms"),
+           Edit(saved.bytes, "SmsList;" + count + ";\r", "SmsList;" + std::to_string(data.mSmsList.size() + 1) +
+                                                         ";\r" + std::to_string(firstId) + ";0;0;5.000000;\r"));
+  EXPECT_FALSE(GetSaveGameLoader().Check(u"old_sms"));
+  EXPECT_NE(GetSaveGameLoader().LastError().find("SMS " + std::to_string(firstId) + " twice"), std::string::npos)
+      << GetSaveGameLoader().LastError();
 }
 
 // Message 6 is not kept over a load (all others keep their order); a person
@@ -601,21 +687,33 @@ TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
   Character& hero = Hero(game);
   hero.GetInventory().SetMoney(77);
   const fs::path quick = SaveFile(game, "quicksave");
+  // What stands where the quick save is expected.
+  enum Kind { kNone, kText, kFolder, kFifo, kHuge };
   struct Case {
     const char* what;
-    const char* content;  // null: no file
+    Kind kind;
+    const char* content;
     bool locked;
     const char* line;
   };
   const Case cases[] = {
-      {"no quick save", nullptr, false, "no quick save to load"},
-      {"not a saved game", "plain text", false, "Saved game quicksave refused: not a saved game"},
-      {"interface locked", nullptr, true, nullptr},
+      {"no quick save", kNone, nullptr, false, "no quick save to load"},
+      {"not a saved game", kText, "plain text", false, "Saved game quicksave refused: not a saved game"},
+      {"interface locked", kNone, nullptr, true, nullptr},
+      {"a folder", kFolder, nullptr, false, "Saved game quicksave refused: it is not a regular file"},
+      {"a FIFO", kFifo, nullptr, false, "Saved game quicksave refused: it is not a regular file"},
+      {"a file of 60 MB", kHuge, nullptr, false, "Saved game quicksave refused: it is larger than 8388608 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(quick);
-    if (c.content) WriteAll(quick, c.content);
+    fs::remove_all(quick);
+    if (c.kind == kText) WriteAll(quick, c.content);
+    if (c.kind == kFolder) fs::create_directories(quick / "inside");
+    if (c.kind == kFifo) ASSERT_EQ(::mkfifo(quick.c_str(), 0600), 0);
+    if (c.kind == kHuge) {
+      std::ofstream(quick, std::ios::binary).close();
+      fs::resize_file(quick, 60u << 20);
+    }
     game.Data().SetInterfaceLock(c.locked);
     const int before = c.line ? game.LogCount(c.line) : 0;
     game.TapKey(plat::vk::kF1 + 6);
@@ -628,6 +726,21 @@ TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
     ASSERT_NE(game.Data().mHero, nullptr);
     EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 77);
   }
+  // F6 over a folder or a FIFO where the quick save goes: the save fails with
+  // its line and the game goes on.
+  for (Kind kind : {kFolder, kFifo}) {
+    SCOPED_TRACE(kind == kFolder ? "F6 over a folder" : "F6 over a FIFO");
+    fs::remove_all(quick);
+    if (kind == kFolder) fs::create_directories(quick / "inside");
+    else ASSERT_EQ(::mkfifo(quick.c_str(), 0600), 0);
+    const int failed = game.LogCount("the previous quick save is not kept");
+    game.TapKey(plat::vk::kF1 + 5);
+    game.Step(3);
+    EXPECT_EQ(game.LogCount("the previous quick save is not kept"), failed + 1);
+    EXPECT_TRUE(game.InScene());
+    EXPECT_EQ(game.Data().mHero->GetInventory().GetMoney(), 77);
+  }
+  fs::remove_all(quick);
 }
 
 }  // namespace

@@ -313,47 +313,53 @@ TEST_F(FileDialogTest, HoldingTheButtonOnAnArrowScrollsOneRowAFrameAndRowClicksW
   EXPECT_EQ(mDialog.mSelectedRow, -1) << "a click is ignored while the button is held from an arrow";
 }
 
-TEST_F(FileDialogTest, LoadingAsksTheLoaderForTheSceneAndStopsTheMusic) {
+// The loader checks the whole save before the dialog changes anything: here
+// (no world: no scene to enter, no hero prototype) even a save of the writer is
+// refused, and so are a save that is gone and files that are no saves. The
+// dialog stays open and says so, the music plays on, nothing is asked for.
+// (A save that loads is followed through the dialog in the menu scenarios.)
+TEST_F(FileDialogTest, ASaveTheLoaderRefusesKeepsTheDialogOpenAndTheMusicPlaying) {
   cGameData& game = GetGameData();
   fake::SoundEngine sound;
-  WriteSaves(3);
-  WriteRealSaveAt(u"s1", 102, kYear2010 + 86400 * 99);
-  Open(true);
-  ClickRow(1);
-  Frame();
-  game.mMusic = sound.Play2D("m.ogg", true, false, true);
-  auto* music = static_cast<fake::Sound*>(game.mMusic);
-  game.mCurrentScene = 101;
-  ClickButton(35);
-  Frame();
-  EXPECT_EQ(game.mFileDialogOpen, 0);
-  EXPECT_EQ(game.mSaveName, u"s1");
-  EXPECT_EQ(game.mLoadSavedGame, 1);
-  EXPECT_EQ(game.GetRequestedScene(), 102);
-  EXPECT_EQ(game.GetLastScene(), 101);
-  EXPECT_EQ(game.mMusic, nullptr);
-  EXPECT_TRUE(music->mStopped && music->mReleased);
-}
-
-TEST_F(FileDialogTest, ASaveThatIsGoneOrNamesNoSceneIsNotLoaded) {
-  cGameData& game = GetGameData();
-  for (bool gone : {true, false}) {
-    SCOPED_TRACE(gone ? "gone" : "no scene");
+  enum Kind { kGone, kNoSave, kRefused };
+  for (Kind kind : {kGone, kNoSave, kRefused}) {
+    SCOPED_TRACE(kind == kGone ? "gone" : kind == kNoSave ? "no save" : "refused");
     WriteSaves(2);  // files that are no saved games: they name no scene
-    if (gone) WriteRealSaveAt(u"s1", 102, kYear2010 + 86400 * 99);
+    if (kind != kNoSave) WriteRealSaveAt(u"s1", 102, kYear2010 + 86400 * 99);
     game.mLoadSavedGame = 0;
     game.mRequestedScene = 0;
+    game.mCurrentScene = 101;
+    game.mLastScene = 0;
     Open(true);
     ClickRow(1);
     Frame();
-    if (gone) fs::remove(mSaveFolder / "save_s1.game");
+    if (kind == kGone) fs::remove(mSaveFolder / "save_s1.game");
+    game.mMusic = sound.Play2D("m.ogg", true, false, true);
+    auto* music = static_cast<fake::Sound*>(game.mMusic);
     game.MuteAudio(true);
+    const int refusals = mLog.Count("Saved game s1 refused");
     ClickButton(35);
     Frame();
+    EXPECT_EQ(mLog.Count("Saved game s1 refused"), refusals + 1);
     EXPECT_EQ(game.mLoadSavedGame, 0);
     EXPECT_EQ(game.GetRequestedScene(), 0);
-    EXPECT_EQ(game.mFileDialogOpen, 0);
-    EXPECT_FALSE(game.IsPaused());
+    EXPECT_EQ(game.GetLastScene(), 0);
+    EXPECT_EQ(game.mFileDialogOpen, 1);
+    EXPECT_EQ(game.mMusic, music);
+    EXPECT_FALSE(music->mStopped);
+    EXPECT_TRUE(game.IsPaused()) << "the audio stays as the open dialog had it";
+    EXPECT_EQ(mEngine.mRenderer.TextDraws().empty(), false);
+    bool said = false;
+    for (const fake::Draw& d : mEngine.mRenderer.TextDraws()) said = said || d.text == gGuiText[20];
+    EXPECT_TRUE(said) << "the dialog says the save cannot be loaded";
+    // Another row: the note goes until the next refusal.
+    ClickRow(0);
+    Frame();
+    said = false;
+    for (const fake::Draw& d : mEngine.mRenderer.TextDraws()) said = said || d.text == gGuiText[20];
+    EXPECT_FALSE(said);
+    game.MuteAudio(false);
+    game.mMusic = nullptr;
     mDialog.Show(false);
   }
 }

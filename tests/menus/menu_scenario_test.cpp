@@ -3,6 +3,7 @@
 // preset and draws them over the scene; quitting from the game menu through
 // the confirmation box starts a new game in scene 158.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -12,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "app/screens/state_menu.h"
+#include "app/shell/game_app.h"
 #include "app/shell/vocabulary.h"
 #include "character/character.h"
 #include "character/character_registry.h"
@@ -146,6 +149,8 @@ TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
   data.mEnterPressed = 1;
   game.Step(1);
   EXPECT_EQ(data.mFileDialogOpen, 0);
+  // A save that passed the check: the scene the game was in is the last scene.
+  EXPECT_EQ(data.GetLastScene(), scene);
   ASSERT_TRUE(game.StepUntil(
       [&] {
         return game.LogCount("scene " + std::to_string(scene) + " entered") > entered && game.InScene();
@@ -162,9 +167,9 @@ TEST(MenuScenario, AGameSavedFromTheGameMenuLoadsBackThroughTheLoadDialog) {
   EXPECT_EQ(game.CurrentScene(), scene);
 }
 
-// A save whose header names a scene but whose body the loader refuses: the
-// scene is not entered with a half-loaded game, the game goes back to the
-// start menu and nothing stays asked for.
+// A save that passed the check when it was asked for but is cut short before
+// the scene change reads it: the scene is not entered with a half-loaded
+// game, the game goes back to the start menu and nothing stays asked for.
 TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
   harness::Game game(harness::WithMenus());
   ASSERT_TRUE(game.NewGame());
@@ -181,11 +186,10 @@ TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   ASSERT_GT(bytes.size(), 300u);
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, 300);
-  ASSERT_EQ(cSaveGameLoader::ReadMapHeader(u"cut_short"), 101);
-
   ASSERT_TRUE(RequestSavedGame(u"cut_short"));
   EXPECT_EQ(data.mLoadSavedGame, 1);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, 300);
+  ASSERT_EQ(cSaveGameLoader::ReadMapHeader(u"cut_short"), 101);
   ASSERT_TRUE(game.StepUntil(
       [&] { return game.LogCount("the saved game cut_short could not be loaded, back to the start menu") == 1; },
       600));
@@ -195,6 +199,149 @@ TEST(MenuScenario, ASaveTheLoaderRefusesSendsTheGameBackToTheStartMenu) {
   EXPECT_EQ(data.mLoadSavedGame, 0);
   EXPECT_EQ(data.GetRequestedScene(), 0);
   EXPECT_EQ(data.mNewGameStart, 1) << "the next game starts afresh";
+}
+
+// The bytes of a save with the first `from` (as text) replaced by `to`.
+std::string Damaged(const std::string& bytes, const std::u16string& from, const std::u16string& to) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::u16string::npos) << txt::Utf16ToUtf8(from);
+  if (at != std::u16string::npos) text.replace(at, from.size(), to);
+  std::string out;
+  for (char16_t c : text) out += char(c & 0xFF), out += char(c >> 8);
+  return out;
+}
+
+// Damaged saves chosen in the game menu's load dialog: each is refused before
+// anything of the running game changes. The dialog stays open and says so,
+// the music plays on, and the game goes on in its scene with its hero.
+TEST(MenuScenario, ADamagedSaveFromTheLoadDialogKeepsTheGameInProgress) {
+  harness::Game game(harness::WithMenus());
+  ASSERT_TRUE(game.NewGame());
+  ASSERT_TRUE(game.ConfirmWelcome());
+  cGameData& data = game.Data();
+  const int scene = game.CurrentScene();
+  Character& hero = GiveHero(game);
+  hero.GetInventory().SetMoney(4321);
+  data.mSaveName = u"good";
+  ASSERT_TRUE(GetSaveGameWriter().Save());
+  std::string good;
+  {
+    std::ifstream in(std::filesystem::path(txt::Utf16ToUtf8(savegame::SavePath(data.mSaveFolder, u"good"))),
+                     std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  hero.GetInventory().SetMoney(55);
+  game.Flags().SetFlag("after_the_save");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"cut", good.substr(0, 300), "the file ends inside a section"},
+      {"scene", Damaged(good, u"Map #;101;", u"Map #;999;"), "scene 999 is no scene of the game"},
+      {"costume", Damaged(good, u" ; ; ; ;\r", u"../../../etc/passwd; ; ; ;\r"),
+       "holds characters a name cannot hold"},
+      {"calendar", Damaged(good, u"\rCalendar;\r", u"\rCalendar;\r2010;2;31;10;0;\r\rx;"),
+       "is not in the calendar"},
+  };
+  const int menuX = (1024 - 340) / 2, menuY = (768 - 240) / 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string name = txt::Utf8ToUtf16(c.name);
+    std::ofstream(std::filesystem::path(txt::Utf16ToUtf8(savegame::SavePath(data.mSaveFolder, name))),
+                  std::ios::binary | std::ios::trunc)
+        << c.bytes;
+    // The game menu's load entry opens the dialog in load mode.
+    data.mMainOpen = 1;
+    data.MuteAudio(true);
+    game.Step(10);
+    MenuClick(game, menuX + 170, menuY + 35 + 30 * 2 + 15);
+    ASSERT_EQ(data.mFileDialogOpen, 1);
+    ASSERT_EQ(data.mFileDialogLoadMode, 1);
+    game.Step(10);
+    void* music = data.mMusic;
+    const std::string line = "Saved game " + std::string(c.name) + " refused: ";
+    const int refused = game.LogCount(line + c.reason);
+    data.mTextEntry = name;
+    data.mEnterPressed = 1;
+    game.Step(1);
+    EXPECT_EQ(game.LogCount(line + c.reason), refused + 1) << game.LogText();
+    EXPECT_EQ(data.mFileDialogOpen, 1) << "the dialog stays open";
+    EXPECT_EQ(data.mLoadSavedGame, 0);
+    EXPECT_EQ(data.GetRequestedScene(), 0);
+    EXPECT_EQ(data.mMusic, music) << "the music plays on";
+    game.Step(3);
+    EXPECT_EQ(TextCount(game, gGuiText[20]), 1) << "the dialog says the save cannot be loaded";
+    // Escape closes the dialog; the game goes on as it was.
+    data.mFileDialogOpen = 0;
+    data.mMainOpen = 0;
+    data.MuteAudio(false);
+    game.Step(30);
+    EXPECT_TRUE(game.InScene());
+    EXPECT_EQ(game.CurrentScene(), scene);
+    EXPECT_EQ(data.mHero, &hero);
+    EXPECT_EQ(hero.GetInventory().GetMoney(), 55);
+    EXPECT_TRUE(game.Flag("after_the_save"));
+  }
+  EXPECT_EQ(game.LogCount("Saved game good loaded"), 0);
+  EXPECT_EQ(game.LogCount("back to the start menu"), 0);
+}
+
+// The start menu offers Continue only for a regular "lastsave"; a damaged one
+// is refused by Continue with its line, and the start menu stays.
+TEST(MenuScenario, ContinueRefusesADamagedLastSaveAndOffersNoneForAFolder) {
+  harness::Game game(harness::WithMenus());
+  ASSERT_TRUE(game.NewGame());
+  cGameData& data = game.Data();
+  GiveHero(game);
+  data.mSaveName = u"lastsave";
+  ASSERT_TRUE(GetSaveGameWriter().Save());
+  const std::filesystem::path last(txt::Utf16ToUtf8(savegame::SavePath(data.mSaveFolder, u"lastsave")));
+  std::string good;
+  {
+    std::ifstream in(last, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto toStartMenu = [&] {
+    game.App().RequestState(0);
+    return game.StepUntil([&] { return !game.InScene(); }, 60);
+  };
+  const std::u16string continueLabel = gGuiText[164];
+  auto offersContinue = [&] {
+    const auto& labels = game.App().GetStateMenu().GetLabels();
+    return std::find(labels.begin(), labels.end(), continueLabel) != labels.end();
+  };
+
+  // A folder in its place: no Continue (access() alone would offer it).
+  std::filesystem::remove(last);
+  std::filesystem::create_directories(last / "inside");
+  ASSERT_TRUE(toStartMenu());
+  EXPECT_EQ(game.App().GetStateMenu().GetLabels().size(), 4u);
+  EXPECT_FALSE(offersContinue());
+
+  // A damaged lastsave: Continue (the second of five entries) is refused.
+  std::filesystem::remove_all(last);
+  std::ofstream(last, std::ios::binary) << Damaged(good, u"Map #;101;", u"Map #;999;");
+  game.App().RequestState(0);  // the start menu again, which looks at the saves anew
+  game.Step(3);
+  ASSERT_TRUE(offersContinue());
+  const int refused = game.LogCount("Saved game lastsave refused: scene 999 is no scene of the game");
+  // The start menu reads the mouse itself: the entry's box, then a click.
+  const int x0 = 1024 / 2 - 169, y0 = 768 / 2 - 29;
+  game.MoveMouse(x0 + 20 + 150, y0 + 60 + 35 - 4 + 17);
+  game.Step(1);
+  game.Click();
+  game.Step(2);
+  EXPECT_EQ(game.LogCount("Saved game lastsave refused: scene 999 is no scene of the game"), refused + 1)
+      << game.LogText();
+  game.Step(20);
+  EXPECT_FALSE(game.InScene());
+  EXPECT_EQ(data.mLoadSavedGame, 0);
+  EXPECT_EQ(data.GetRequestedScene(), 0);
+  EXPECT_EQ(game.LogCount("Saved game lastsave loaded"), 0);
 }
 
 }  // namespace

@@ -608,20 +608,25 @@ TEST_F(StartMenuWithMenusTest, OptionsShowTheirStartMenuPictureInPlaceOfThePanel
   EXPECT_TRUE(std::find(texts.begin(), texts.end(), u"Options") == texts.end()) << "no entries over the page";
 }
 
-TEST_F(StartMenuWithMenusTest, ContinueReadsTheSceneOfLastsaveAndTheNextFrameEntersTheGame) {
+// Continue checks the whole of "lastsave" before it asks for the game state.
+// Here (no world: no scene to enter, no hero prototype) a file that is no
+// save and a save of the writer are both refused with their line, and the
+// start menu stays. (Continue into the game is followed in the menu scenarios.)
+TEST_F(StartMenuWithMenusTest, ContinueChecksLastsaveWholeAndARefusedOneKeepsTheStartMenu) {
   cGameData& game = GetGameData();
   for (int scene : {0, 103}) {
     SCOPED_TRACE(scene);
     MakeLastSave(scene);
     ASSERT_TRUE(mApp.GetStateMenu().Init(&mApp));
     ASSERT_EQ(mApp.GetStateMenu().GetLabels().size(), 5u);
+    const int refused = mLog.Count("Saved game lastsave refused");
     RECT cont = cStateMenu::EntryBox(1, 5, 1024, 768);
     ASSERT_TRUE(TimedFrame(0.02, cont.left + 10, cont.top + 10, true));
-    EXPECT_EQ(game.mSaveName, u"lastsave");
-    EXPECT_EQ(game.mLoadSavedGame, scene != 0);
-    EXPECT_EQ(game.GetRequestedScene(), scene);
+    EXPECT_EQ(mLog.Count("Saved game lastsave refused"), refused + 1);
+    EXPECT_EQ(game.mLoadSavedGame, 0);
+    EXPECT_EQ(game.GetRequestedScene(), 0);
     ASSERT_TRUE(TimedFrame(0.02));
-    EXPECT_EQ(mApp.GetPendingState() == &mApp.GetStateGame(), scene != 0);
+    EXPECT_NE(mApp.GetPendingState(), &mApp.GetStateGame());
   }
 }
 
