@@ -474,8 +474,9 @@ TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
     EXPECT_EQ(game.LogCount("Saved game broken refused: "), logged + 2);
     EXPECT_GE(game.LogCount(c.reason), 2);
     // A refusal over the rows names the row it was read on.
-    if (!c.bytes.empty() && c.bytes.size() % 2 == 0 && c.bytes.size() < (8u << 20))
+    if (!c.bytes.empty() && c.bytes.size() % 2 == 0 && c.bytes.size() < (8u << 20)) {
       EXPECT_NE(GetSaveGameLoader().LastError().find("row "), std::string::npos) << GetSaveGameLoader().LastError();
+    }
     EXPECT_EQ(game.Data().mHero, heroBefore);
     EXPECT_TRUE(WorldState::Of(game, other) == before);
   }
@@ -709,7 +710,9 @@ TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
     fs::remove_all(quick);
     if (c.kind == kText) WriteAll(quick, c.content);
     if (c.kind == kFolder) fs::create_directories(quick / "inside");
-    if (c.kind == kFifo) ASSERT_EQ(::mkfifo(quick.c_str(), 0600), 0);
+    if (c.kind == kFifo) {
+      ASSERT_EQ(::mkfifo(quick.c_str(), 0600), 0);
+    }
     if (c.kind == kHuge) {
       std::ofstream(quick, std::ios::binary).close();
       fs::resize_file(quick, 60u << 20);
@@ -719,7 +722,9 @@ TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
     game.TapKey(plat::vk::kF1 + 6);
     game.Step(3);
     game.Data().SetInterfaceLock(false);
-    if (c.line) EXPECT_EQ(game.LogCount(c.line), before + 1);
+    if (c.line) {
+      EXPECT_EQ(game.LogCount(c.line), before + 1);
+    }
     EXPECT_EQ(game.Data().mLoadSavedGame, 0);
     EXPECT_TRUE(game.InScene());
     EXPECT_EQ(game.CurrentScene(), 101);
@@ -731,8 +736,11 @@ TEST(QuickLoad, F7WithoutAUsableQuickSaveKeepsTheGameAsItIs) {
   for (Kind kind : {kFolder, kFifo}) {
     SCOPED_TRACE(kind == kFolder ? "F6 over a folder" : "F6 over a FIFO");
     fs::remove_all(quick);
-    if (kind == kFolder) fs::create_directories(quick / "inside");
-    else ASSERT_EQ(::mkfifo(quick.c_str(), 0600), 0);
+    if (kind == kFolder) {
+      fs::create_directories(quick / "inside");
+    } else {
+      ASSERT_EQ(::mkfifo(quick.c_str(), 0600), 0);
+    }
     const int failed = game.LogCount("the previous quick save is not kept");
     game.TapKey(plat::vk::kF1 + 5);
     game.Step(3);

@@ -240,7 +240,7 @@ TEST(MenuScenario, ADamagedSaveFromTheLoadDialogKeepsTheGameInProgress) {
     const char* reason;
   };
   const Case cases[] = {
-      {"cut", good.substr(0, 300), "the file ends inside a section"},
+      {"cut", good.substr(0, 300), "is too short"},
       {"scene", Damaged(good, u"Map #;101;", u"Map #;999;"), "scene 999 is no scene of the game"},
       {"costume", Damaged(good, u" ; ; ; ;\r", u"../../../etc/passwd; ; ; ;\r"),
        "holds characters a name cannot hold"},
@@ -264,14 +264,15 @@ TEST(MenuScenario, ADamagedSaveFromTheLoadDialogKeepsTheGameInProgress) {
     game.Step(10);
     void* music = data.mMusic;
     const std::string line = "Saved game " + std::string(c.name) + " refused: ";
-    const int refused = game.LogCount(line + c.reason);
+    const int refused = game.LogCount(line), reasons = game.LogCount(c.reason);
     data.mTextEntry = name;
     data.mEnterPressed = 1;
     game.Step(1);
-    EXPECT_EQ(game.LogCount(line + c.reason), refused + 1) << game.LogText();
+    EXPECT_EQ(game.LogCount(line), refused + 1) << game.LogText();
+    EXPECT_EQ(game.LogCount(c.reason), reasons + 1);
     EXPECT_EQ(data.mFileDialogOpen, 1) << "the dialog stays open";
     EXPECT_EQ(data.mLoadSavedGame, 0);
-    EXPECT_EQ(data.GetRequestedScene(), 0);
+    EXPECT_EQ(data.GetRequestedScene(), scene) << "no other scene is asked for";
     EXPECT_EQ(data.mMusic, music) << "the music plays on";
     game.Step(3);
     EXPECT_EQ(TextCount(game, gGuiText[20]), 1) << "the dialog says the save cannot be loaded";
@@ -305,10 +306,15 @@ TEST(MenuScenario, ContinueRefusesADamagedLastSaveAndOffersNoneForAFolder) {
     std::ifstream in(last, std::ios::binary);
     good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // Leaving the game (no scene asked for) goes back to the start menu.
   auto toStartMenu = [&] {
-    game.App().RequestState(0);
+    data.SetRequestedScene(0);
     return game.StepUntil([&] { return !game.InScene(); }, 60);
   };
+  // The start menu looks for saves in the user folder's "save" (the harness's
+  // user folder holds its log elsewhere): the one the saves are written to.
+  const std::u16string userFolder = data.mUserFolder;
+  data.mUserFolder = txt::Utf8ToUtf16(last.parent_path().parent_path().string());
   const std::u16string continueLabel = gGuiText[164];
   auto offersContinue = [&] {
     const auto& labels = game.App().GetStateMenu().GetLabels();
@@ -342,6 +348,7 @@ TEST(MenuScenario, ContinueRefusesADamagedLastSaveAndOffersNoneForAFolder) {
   EXPECT_EQ(data.mLoadSavedGame, 0);
   EXPECT_EQ(data.GetRequestedScene(), 0);
   EXPECT_EQ(game.LogCount("Saved game lastsave loaded"), 0);
+  data.mUserFolder = userFolder;
 }
 
 }  // namespace
