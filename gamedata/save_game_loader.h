@@ -19,9 +19,8 @@ class cMapScroller;
 
 class cSaveGameLoader {
  public:
-  // No save the world writes comes near this size (a sample-world save is a
-  // few kilobytes; every person with every list full stays below a megabyte);
-  // a larger file is refused before it is read.
+  // No save the world writes comes near this size (a sample-world save is
+  // about ten kilobytes); a larger file is refused before it is read.
   static constexpr uint64_t kMaxFileBytes = 8u << 20;
 
   // The level the loaded persons of the current scene are placed on (none:

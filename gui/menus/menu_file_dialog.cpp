@@ -395,9 +395,11 @@ void MenuFileDialog::Update() {
     gRenderer2D->DrawFontText(gFont13, x0 + 54, y0 + h - 161, field.c_str(), TextAlign::Left);
     gRenderer2D->SetColor(0xFF000000u | fieldColor);
     gRenderer2D->DrawFontText(gFont13, x0 + 53, y0 + h - 162, field.c_str(), TextAlign::Left);
+    // The note stands in the empty bar at the top of the dialog, clear of the
+    // name field and the buttons.
     if (mSaveFailed || mLoadFailed) {
       gRenderer2D->SetColor(0xFF000000u | Rgb(255, 90, 60));
-      gRenderer2D->DrawFontText(gFont13, x0 + 53, y0 + h - 140,
+      gRenderer2D->DrawFontText(gFont13, x0 + 40, y0 + 12,
                                 gGuiText[mLoadFailed ? kLoadRefusedText : kSaveFailedText], TextAlign::Left);
     }
   }

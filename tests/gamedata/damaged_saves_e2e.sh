@@ -97,9 +97,9 @@ shoot "$workdir/before_load.png"
 line="Saved game broken refused: the hero (person 130) has prototype 3"
 click_once
 wait_until -p "$VPID" log_has "$line" || fail "the dialog's load was not refused with \"$line\""
-# The dialog stays, and says under the name field (at 55, 545) that the save
+# The dialog stays, and says in the bar at its top (at 42, 295) that the save
 # cannot be loaded.
-wait_until -p "$VPID" changed "$workdir/before_load.png" 240 16 55 543 || fail "the dialog does not say the save was refused"
+wait_until -p "$VPID" changed "$workdir/before_load.png" 240 16 42 295 || fail "the dialog does not say the save was refused"
 cp "$workdir/now.png" "$workdir/refused.png"
 keep_shot "$workdir/refused.png" "$SHOTS" damaged_saves_dialog.png
 log_has "Saved game broken loaded" && fail "the damaged save was loaded"
