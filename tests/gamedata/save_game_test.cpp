@@ -315,6 +315,8 @@ TEST(SaveGame, SaveLoadSaveGivesTheSameFileAndTheSameWorld) {
   ASSERT_TRUE(GetSaveGameLoader().Load(u"roundtrip")) << GetSaveGameLoader().LastError();
   GetSaveGameLoader().Bind(nullptr);
   EXPECT_EQ(game.LogCount("Saved game roundtrip loaded"), 1);
+  // Quests a script opened without a text in the quest table load, with a line.
+  EXPECT_EQ(game.LogCount("Saved game roundtrip: the quest quest_one is not in the quest table"), 1);
 
   const WorldState loaded = WorldState::Of(game, first.other);
   EXPECT_EQ(loaded.money, 1234);
