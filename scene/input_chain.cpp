@@ -131,7 +131,10 @@ void cStateGame::HandleInput(cApplication& app) {
   if (Take(app, vk::kAdd) || Take(app, vk::kSubtract)) {
     if (g.mKeyBytes[kLeftShiftByte]) g.mKeyBytes[kLeftShiftByte] = 0;
   }
-  if (Take(app, vk::kReturn)) g.mEnterPressed = 1;
+  // While a text is typed, Enter comes in its turn after the keys typed
+  // before it (the text entry takes it), so a quick "name, Enter" ends the
+  // whole name.
+  if (!g.mTextEntryActive && Take(app, vk::kReturn)) g.mEnterPressed = 1;
   g.mKeyBytes[kLeftAltByte] = Held(vk::kLMenu) ? 1 : 0;
 
   if (g.mTextEntryActive && HandleTextEntry(app)) return;

@@ -231,7 +231,24 @@ bool cPPApp::Initialize() {
   return true;
 }
 
+namespace {
+
+// Ends the application's key frame when a frame returns, on every road out.
+class KeyFrameEnd {
+ public:
+  explicit KeyFrameEnd(cApplication& app) : mApp(app) {}
+  ~KeyFrameEnd() { mApp.EndKeyFrame(); }
+  KeyFrameEnd(const KeyFrameEnd&) = delete;
+  KeyFrameEnd& operator=(const KeyFrameEnd&) = delete;
+
+ private:
+  cApplication& mApp;
+};
+
+}  // namespace
+
 bool cPPApp::IntroFrame() {
+  const KeyFrameEnd keyFrameEnd(*this);
   for (int key : {plat::vk::kSpace, plat::vk::kEscape, plat::vk::kReturn}) {
     if (IsKeyDown(key)) {
       ClearKey(key);
@@ -331,6 +348,7 @@ bool cPPApp::LoadGame() {
 }
 
 bool cPPApp::Frame() {
+  const KeyFrameEnd keyFrameEnd(*this);
   cGameData& game = GetGameData();
   cConfig& config = GetConfig();
   if (game.mApplyWindowMode) {
