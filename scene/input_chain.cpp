@@ -14,6 +14,7 @@
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
+#include "app/shell/vocabulary.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/inventory.h"
@@ -264,7 +265,12 @@ void cStateGame::OnKeyQuickSave() {
       GetLog().Error(u"cStateGame: the previous quick save could not be kept as quicksave_back");
   }
   // The thumbnail of the name follows a few frames later.
-  if (GetSaveGameWriter().Save()) g.mStepCounter = 1;
+  if (GetSaveGameWriter().Save()) {
+    g.mStepCounter = 1;
+    return;
+  }
+  // The writer logged why; the player is told on the screen.
+  ShowHintNotice(GuiText(21));
 }
 
 void cStateGame::OnKeyQuickLoad() {
