@@ -22,7 +22,7 @@ class PersonClick : public ::testing::Test {
  protected:
   void SetUp() override {
     mGame = std::make_unique<harness::Game>(harness::WithMenus());
-    ASSERT_TRUE(mGame->NewGame());
+    ASSERT_TRUE(mGame->NewGame(101));
     ASSERT_EQ(mGame->CurrentScene(), 101);
     ASSERT_TRUE(mGame->ConfirmWelcome());
     ASSERT_TRUE(mGame->Flag("tutorial"));
