@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A change of the screen size in the running game, in the real program on a
-# virtual X server larger than every size the game offers: F3 makes the
+# virtual X server far larger than every size the game offers: F3 makes the
 # window 1280 x 1024, and the game's pointer then reaches the new bottom right
 # corner (1272, 1016) (its pointer shows there: screenshot
 # resolution_1280_corner.png); F2 makes it
@@ -13,7 +13,10 @@ VELMORA=$1 SHOTS=$2
 FAIL_PREFIX=resolution FAIL_SHOTS="screen"
 source "$(dirname "$0")/../xvfb.sh"
 
-start_game 1600x1200x24
+# The game follows the mouse's movements, which the X server stops at its
+# screen's edges: a screen far larger than the window leaves the X pointer
+# room for every movement below.
+start_game 2560x2048x24
 enter_new_game
 confirm_welcome
 # F2 and F3 are held until their effect shows, without the server's repeats.
@@ -34,15 +37,7 @@ hold_key F3 window_is 1280x1024 || fail "F3 did not make the window 1280 x 1024"
 log_has "Error change resolution" && fail "the change to 1280 x 1024 was refused"
 window_origin
 echo "F3 made the window 1280 x 1024 at ($WX, $WY)"
-# The game follows the mouse's movements, which the X server stops at its
-# screen's edges: the pointer is first pushed into the top left corner (the
-# X pointer too), so that every later movement reaches the game whole.
-to_top_left() {
-  xdotool mousemove_relative -- -2000 -2000 2>/dev/null
-  GX=0 GY=0
-}
 # The pointer goes beyond where the smaller screen stopped it (1016, 760)...
-to_top_left
 move_to 1200 960
 wait_until -p "$VPID" cursor_at 1200 960 || fail "the game's pointer is not drawn at (1200, 960) of the larger screen"
 shoot "$workdir/beyond.png"
