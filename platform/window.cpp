@@ -123,6 +123,15 @@ void Pump() {
   while (SDL_PollEvent(&e)) TranslateEvent(e);
 }
 
+// Translates SDL's events one at a time until a message is queued. The key
+// state then stands as it was when the message's key went down or up, as a
+// procedure asking about a modifier (Shift for a capital) expects, even when
+// a slow frame left a whole typed word waiting.
+void PumpUntilMessage() {
+  SDL_Event e;
+  while (gQueue.empty() && SDL_PollEvent(&e)) TranslateEvent(e);
+}
+
 }  // namespace
 
 bool InitVideo() {
@@ -225,7 +234,7 @@ void TranslateEvent(const SDL_Event& e) {
 }
 
 bool PeekMessage(Message& out, bool remove) {
-  if (gQueue.empty()) Pump();
+  PumpUntilMessage();
   if (gQueue.empty()) return false;
   out = gQueue.front();
   if (remove) gQueue.pop_front();
@@ -241,7 +250,6 @@ bool GetMessage(Message& out) {
       return false;
     }
     TranslateEvent(e);
-    Pump();
   }
   out = gQueue.front();
   gQueue.pop_front();

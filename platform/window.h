@@ -116,8 +116,10 @@ class Window {
   uint32_t mId;
 };
 
-// Takes the oldest message (removing it when `remove` is set) after reading
-// whatever SDL has pending. False, with `out` unchanged, when there is none.
+// Takes the oldest message (removing it when `remove` is set); SDL's pending
+// events are read one at a time until one gives a message, so the key state
+// (GetKeyState) is that of the moment the message was made. False, with `out`
+// unchanged, when there is none.
 bool PeekMessage(Message& out, bool remove);
 // Waits for a message and removes it. False when it is kQuit.
 bool GetMessage(Message& out);

@@ -12,6 +12,7 @@
 #include "app/shell/config.h"
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
+#include "app/shell/vocabulary.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/inventory.h"
@@ -129,7 +130,10 @@ void cStateGame::HandleInput(cApplication& app) {
   if (Take(app, vk::kAdd) || Take(app, vk::kSubtract)) {
     if (g.mKeyBytes[kLeftShiftByte]) g.mKeyBytes[kLeftShiftByte] = 0;
   }
-  if (Take(app, vk::kReturn)) g.mEnterPressed = 1;
+  // While a text is typed, Enter comes in its turn after the keys typed
+  // before it (the text entry takes it), so a quick "name, Enter" ends the
+  // whole name.
+  if (!g.mTextEntryActive && Take(app, vk::kReturn)) g.mEnterPressed = 1;
   g.mKeyBytes[kLeftAltByte] = Held(vk::kLMenu) ? 1 : 0;
 
   if (g.mTextEntryActive && HandleTextEntry(app)) return;
@@ -260,7 +264,12 @@ void cStateGame::OnKeyQuickSave() {
     GetLog().Error(u"cStateGame: the previous quick save is not kept as quicksave_back: %hs", why.c_str());
   }
   // The thumbnail of the name follows a few frames later.
-  if (GetSaveGameWriter().Save()) g.mStepCounter = 1;
+  if (GetSaveGameWriter().Save()) {
+    g.mStepCounter = 1;
+    return;
+  }
+  // The writer logged why; the player is told on the screen.
+  ShowHintNotice(GuiText(21));
 }
 
 void cStateGame::OnKeyQuickLoad() {

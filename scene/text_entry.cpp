@@ -23,8 +23,6 @@ namespace {
 
 namespace vk = plat::vk;
 
-bool Held(int key) { return plat::GetKeyState(key) < 0; }
-
 void Append(cGameData& g, char16_t c) {
   if (int32_t(g.mTextEntry.size()) < g.mTextEntryMax) g.mTextEntry.push_back(c);
 }
@@ -33,56 +31,59 @@ void Append(cGameData& g, char16_t c) {
 
 bool cStateGame::HandleTextEntry(cApplication& app) {
   cGameData& g = GetGameData();
-  const bool shift = Held(vk::kShift);
   const bool fileDialog = g.mFileDialogOpen != 0;
-  auto take = [&app](int key) {
-    if (!app.IsKeyDown(key)) return false;
-    app.ClearKey(key);
-    return true;
-  };
-  // A character that cannot stand in a save name is dropped in the file dialog.
-  auto punctuation = [&](char16_t c) {
-    if (!fileDialog) Append(g, c);
-    return true;
-  };
-  if (shift && take('1')) return punctuation(u'!');
-  if (shift && take('2')) return punctuation(u'@');
-  if (Held(vk::kRMenu) && take('Q')) return punctuation(u'@');
-  if (shift && take(vk::kOemMinus)) {
-    Append(g, u'_');
-    return true;
-  }
-  if (IsGermanLayout() && take(vk::kOem4)) return punctuation(u'?');
-  if (shift && take(vk::kOem2)) return punctuation(u'?');
-  if (take(vk::kOemMinus)) {
-    Append(g, u'-');
-    return true;
-  }
-  if (take(vk::kOemComma)) return punctuation(u',');
-  for (int key = 'A'; key <= 'Z'; ++key) {
-    if (!take(key)) continue;
-    Append(g, char16_t(shift ? key : key - 'A' + 'a'));
-    return true;
+  // The presses come in the order they were typed, each with the modifiers
+  // held at that moment: one typed character a frame, none lost and none
+  // doubled by a key held over several frames (a held key comes again only
+  // with the keyboard's own repeat). A key typed is consumed in the key table
+  // too, so no key command acts on it.
+  cApplication::KeyPress press;
+  while (app.TakeKeyPress(press)) {
+    const int key = press.key;
+    const bool shift = press.shift;
+    auto typed = [&app, &g, key](char16_t c) {
+      app.ClearKey(key);
+      Append(g, c);
+      return true;
+    };
+    // A character that cannot stand in a save name is dropped in the file dialog.
+    auto punctuation = [&app, &g, key, fileDialog](char16_t c) {
+      app.ClearKey(key);
+      if (!fileDialog) Append(g, c);
+      return true;
+    };
+    if (shift && key == '1') return punctuation(u'!');
+    if (shift && key == '2') return punctuation(u'@');
+    if (press.rightAlt && key == 'Q') return punctuation(u'@');
+    if (shift && key == vk::kOemMinus) return typed(u'_');
+    if (IsGermanLayout() && key == vk::kOem4) return punctuation(u'?');
+    if (shift && key == vk::kOem2) return punctuation(u'?');
+    if (key == vk::kOemMinus) return typed(u'-');
+    if (key == vk::kOemComma) return punctuation(u',');
+    if (key >= 'A' && key <= 'Z') return typed(char16_t(shift ? key : key - 'A' + 'a'));
+    g.mDigitPressed.fill(0);
+    if (key >= '0' && key <= '9') {
+      if (key != '0') g.mDigitPressed[size_t(key - '1')] = 1;
+      return typed(char16_t(key));
+    }
+    if (key == vk::kOemPeriod) return punctuation(u'.');
+    if (key == vk::kSpace) return typed(u' ');
+    if (key == vk::kReturn) {
+      app.ClearKey(key);
+      g.mEnterPressed = 1;
+      return true;
+    }
+    if (key == vk::kBack || key == vk::kDelete) {
+      app.ClearKey(vk::kBack);
+      app.ClearKey(vk::kDelete);
+      g.mKeyErase = 1;
+      if (!g.mTextEntry.empty()) g.mTextEntry.pop_back();
+      return true;
+    }
+    // Not a key that types (Escape, Enter, a function key...): the key
+    // commands have it from the key table.
   }
   g.mDigitPressed.fill(0);
-  for (int key = '0'; key <= '9'; ++key) {
-    if (!take(key)) continue;
-    if (key != '0') g.mDigitPressed[size_t(key - '1')] = 1;
-    Append(g, char16_t(key));
-    return true;
-  }
-  if (take(vk::kOemPeriod)) return punctuation(u'.');
-  if (take(vk::kSpace)) {
-    Append(g, u' ');
-    return true;
-  }
-  if (app.IsKeyDown(vk::kBack) || app.IsKeyDown(vk::kDelete)) {
-    app.ClearKey(vk::kBack);
-    app.ClearKey(vk::kDelete);
-    g.mKeyErase = 1;
-    if (!g.mTextEntry.empty()) g.mTextEntry.pop_back();
-    return true;
-  }
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include "app/files/log.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/sound.h"
 #include "platform/text/text.h"
 #include "quillonu/graphics_device.h"
@@ -69,6 +70,8 @@ void cFrameLimiter::Wait() {
 cApplication::cApplication() : mCaption(u"Velmora"), mStyle(kMainStyle) {
   gApplication = this;
   std::memset(mKeys, 0, sizeof(mKeys));
+  std::memset(mKeyFresh, 0, sizeof(mKeyFresh));
+  std::memset(mKeyReleaseDue, 0, sizeof(mKeyReleaseDue));
   mStates.Clear(nullptr);
 }
 
@@ -186,11 +189,20 @@ intptr_t cApplication::WindowProc(plat::Window* window, uint32_t message, uintpt
       return 1;
 
     case msg::kKeyDown:
-      if (wParam < 256) app->mKeys[wParam] = 1;
+      if (wParam < 256) {
+        app->mKeys[wParam] = 1;
+        app->mKeyFresh[wParam] = 1;
+        app->mKeyReleaseDue[wParam] = 0;
+        app->QueueKeyPress(int(wParam));
+      }
       return 0;
 
     case msg::kKeyUp:
-      if (wParam < 256) app->mKeys[wParam] = 0;
+      if (wParam < 256) {
+        // A press no frame has seen yet stays down until the frame's end.
+        if (app->mKeyFresh[wParam]) app->mKeyReleaseDue[wParam] = 1;
+        else app->mKeys[wParam] = 0;
+      }
       return 0;
 
     case msg::kSysCommand:
@@ -250,6 +262,36 @@ uint8_t cApplication::IsKeyDown(int key) const { return key >= 0 && key < 256 ? 
 
 void cApplication::ClearKey(int key) {
   if (key >= 0 && key < 256) mKeys[key] = 0;
+}
+
+void cApplication::QueueKeyPress(int key) {
+  // A frame takes one typed character: a backlog longer than this is no
+  // typing any more but a stalled program, and its oldest presses go.
+  constexpr size_t kMaxPresses = 64;
+  KeyPress press;
+  press.key = key;
+  press.shift = plat::GetKeyState(plat::vk::kShift) < 0;
+  press.rightAlt = plat::GetKeyState(plat::vk::kRMenu) < 0;
+  mKeyPresses.push_back(press);
+  while (mKeyPresses.size() > kMaxPresses) mKeyPresses.pop_front();
+}
+
+bool cApplication::TakeKeyPress(KeyPress& press) {
+  mKeyPressTaken = true;
+  if (mKeyPresses.empty()) return false;
+  press = mKeyPresses.front();
+  mKeyPresses.pop_front();
+  return true;
+}
+
+void cApplication::EndKeyFrame() {
+  for (int key = 0; key < 256; ++key) {
+    if (mKeyReleaseDue[key]) mKeys[key] = 0;
+    mKeyFresh[key] = 0;
+    mKeyReleaseDue[key] = 0;
+  }
+  if (!mKeyPressTaken) mKeyPresses.clear();
+  mKeyPressTaken = false;
 }
 
 void cApplication::AddExitHandler(const std::u16string& name, boost::function<void(boost::any)> function,

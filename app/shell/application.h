@@ -9,6 +9,7 @@
 #include <boost/function.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,9 +65,24 @@ class cApplication {
   bool MoveWindowTo(int x, int y);
   bool CenterWindow();
   bool ShowSystemCursor(bool show);
+  // A key press as it was typed: its key and the modifiers held with it.
+  struct KeyPress {
+    int key = 0;
+    bool shift = false;
+    bool rightAlt = false;
+  };
+
   uint8_t IsKeyDown(int key) const;
   // Consumes a key press.
   void ClearKey(int key);
+  // The oldest key press (auto-repeats of a held key included) not taken yet,
+  // in the order they came; false when there is none. Text entry types from
+  // these, so fast typing keeps its order and no press is lost.
+  bool TakeKeyPress(KeyPress& press);
+  // The end of a frame: a key pressed and released before any frame could
+  // see it was down for that frame and is up from now on; presses nobody took
+  // in the frame are dropped (they belong to no text entry).
+  void EndKeyFrame();
   void AddExitHandler(const std::u16string& name, boost::function<void(boost::any)> function, boost::any argument);
   void RunExitHandlers();
 
@@ -81,6 +97,11 @@ class cApplication {
  protected:
   std::unique_ptr<plat::Window> mWindow;
   uint8_t mKeys[256];
+  // Pressed since the last frame ended: a release waits for the frame's end.
+  uint8_t mKeyFresh[256];
+  uint8_t mKeyReleaseDue[256];
+  std::deque<KeyPress> mKeyPresses;
+  bool mKeyPressTaken = false;
   std::vector<ExitHandler> mExitHandlers;
   std::u16string mCaption;
   uint32_t mStyle;
@@ -100,6 +121,8 @@ class cApplication {
  private:
   // Takes one message (waiting for one while inactive) and dispatches it.
   bool TakeMessage(plat::Message& message);
+  // Notes a key press with the modifiers down at that moment.
+  void QueueKeyPress(int key);
 };
 
 // The one application; the window procedure reaches it through this pointer.

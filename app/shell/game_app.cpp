@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -26,6 +27,7 @@
 #include "platform/text/text.h"
 #include "platform/window.h"
 #include "quillonu/engine.h"
+#include "quillonu/input.h"
 #include "scene/game_clock.h"
 #include "script/script.h"
 
@@ -151,28 +153,31 @@ intptr_t cPPApp::HandleMessage(plat::Window* window, uint32_t message, uintptr_t
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
-void cPPApp::FullscreenSwitch(int width, int height) {
+bool cPPApp::FullscreenSwitch(int width, int height) {
   gRenderer2D->ReleaseBlendStates();
-  gGraphicsDevice->ChangeDisplayMode(width, height, 32, 0, 0, false);
-  gGraphicsDevice->ToggleFullscreen();
+  const HRESULT mode = gGraphicsDevice->ChangeDisplayMode(width, height, 32, 0, 0, false);
+  const HRESULT toggle = gGraphicsDevice->ToggleFullscreen();
   gRenderer2D->CreateBlendStates();
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
   gRenderer2D->SetDepth(2.0f);
+  return mode >= 0 && toggle >= 0;
 }
 
-void cPPApp::WindowedSwitch(int width, int height) {
-  SmallDesktopSwitch(width, height);
+bool cPPApp::WindowedSwitch(int width, int height) {
+  const bool switched = SmallDesktopSwitch(width, height);
   CenterWindow();
+  return switched;
 }
 
-void cPPApp::SmallDesktopSwitch(int width, int height) {
+bool cPPApp::SmallDesktopSwitch(int width, int height) {
   gRenderer2D->ReleaseBlendStates();
-  gGraphicsDevice->ChangeDisplayMode(width, height, 32, 0, 0, false);
+  const HRESULT mode = gGraphicsDevice->ChangeDisplayMode(width, height, 32, 0, 0, false);
   gRenderer2D->CreateBlendStates();
   gGraphicsDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
   gRenderer2D->SetDepth(2.0f);
   if (mWindow) mWindow->Show();
-  SetClientSize(width, height);
+  const bool sized = SetClientSize(width, height);
+  return mode >= 0 && sized;
 }
 
 bool cPPApp::Initialize() {
@@ -231,7 +236,24 @@ bool cPPApp::Initialize() {
   return true;
 }
 
+namespace {
+
+// Ends the application's key frame when a frame returns, on every road out.
+class KeyFrameEnd {
+ public:
+  explicit KeyFrameEnd(cApplication& app) : mApp(app) {}
+  ~KeyFrameEnd() { mApp.EndKeyFrame(); }
+  KeyFrameEnd(const KeyFrameEnd&) = delete;
+  KeyFrameEnd& operator=(const KeyFrameEnd&) = delete;
+
+ private:
+  cApplication& mApp;
+};
+
+}  // namespace
+
 bool cPPApp::IntroFrame() {
+  const KeyFrameEnd keyFrameEnd(*this);
   for (int key : {plat::vk::kSpace, plat::vk::kEscape, plat::vk::kReturn}) {
     if (IsKeyDown(key)) {
       ClearKey(key);
@@ -331,6 +353,7 @@ bool cPPApp::LoadGame() {
 }
 
 bool cPPApp::Frame() {
+  const KeyFrameEnd keyFrameEnd(*this);
   cGameData& game = GetGameData();
   cConfig& config = GetConfig();
   if (game.mApplyWindowMode) {
@@ -432,12 +455,49 @@ bool cPPApp::RequestState(int which) {
   return mPendingState != nullptr;
 }
 
-void cPPApp::ChangeResolution(int width, int height) {
+bool cPPApp::SwitchResolution(int width, int height) {
   cConfig& config = GetConfig();
+  const cGameData& game = GetGameData();
+  if (config.mScreenMode != 1) {
+    // A window larger than the desktop would hide part of the game (and the
+    // pointer could not reach it): such a size is not taken.
+    const bool desktopKnown = game.mDesktopWidth > 0 && game.mDesktopHeight > 0;
+    if (desktopKnown && (width > game.mDesktopWidth || height > game.mDesktopHeight)) return false;
+  }
   config.SetWindowSize(width, height);
-  if (config.mScreenMode == 1) FullscreenSwitch(config.mScreenWidth, config.mScreenHeight);
-  else WindowedSwitch(config.mScreenWidth, config.mScreenHeight);
+  if (config.mScreenMode == 1) return FullscreenSwitch(width, height);
+  return WindowedSwitch(width, height);
+}
+
+void cPPApp::FitInputAndViewToScreen(int width, int height) {
+  if (gMouse) {
+    RECT clip{0, 0, width - 8, height - 8};
+    gMouse->SetClipRect(&clip);
+    // A pointer left outside the smaller screen comes back onto it.
+    gMouse->SetPosition(std::min(gMouse->GetX(), int(clip.right)), std::min(gMouse->GetY(), int(clip.bottom)));
+  }
+  // The view of a running scene is placed on the hero at the new size, kept
+  // within the scene's bounds (a wider screen shows more of the scene).
+  if (mStates.GetTop() == &mGameState && mGameState.IsSceneLoaded()) {
+    GetMenuSet().SetMapScroller(&mGameState.GetView());
+    mGameState.GetView().JumpToTeam();
+  }
+}
+
+bool cPPApp::ChangeResolution(int width, int height) {
+  cConfig& config = GetConfig();
+  bool changed = SwitchResolution(width, height);
+  if (!changed) {
+    GetLog().Error(u"Error change resolution %dx%d", width, height);
+    // The size every machine has; its own failure leaves what the device has.
+    if (width != 1024 || height != 768) {
+      if (SwitchResolution(1024, 768)) GetLog().Write(u"resolution 1024x768 instead of %dx%d", width, height);
+      else GetLog().Error(u"Error change resolution 1024x768");
+    }
+  }
+  FitInputAndViewToScreen(config.mScreenWidth, config.mScreenHeight);
   GetGameData().WriteConfig();
+  return changed;
 }
 
 void cPPApp::ApplyWindowMode() {

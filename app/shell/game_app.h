@@ -57,7 +57,14 @@ class cPPApp : public cApplication {
   bool RequestState(int which);
   // The state that request 1 enters: the scene state unless replaced.
   void SetGameState(iProcess* state) { mStateGame = state; }
-  void ChangeResolution(int width, int height);
+  // Switches the device and the window to the new screen size in the
+  // configured screen mode. A size that cannot be had (the device refuses
+  // it, or a window would not fit on the desktop) is logged as "Error change
+  // resolution WxH" and the game falls back to 1024 x 768. Afterwards the
+  // pointer ranges over the new screen, the view is placed on the hero at the
+  // new size and config.cfg is written. False when the size asked for was not
+  // reached.
+  bool ChangeResolution(int width, int height);
   void ApplyWindowMode();
 
   // Start-menu commands; each returns true when it acted.
@@ -74,9 +81,14 @@ class cPPApp : public cApplication {
   cInputProcess& GetInputProcess() { return mInputProcess; }
 
  private:
-  void FullscreenSwitch(int width, int height);
-  void WindowedSwitch(int width, int height);
-  void SmallDesktopSwitch(int width, int height);
+  // Each is true when the device took the mode (and the window its size).
+  bool FullscreenSwitch(int width, int height);
+  bool WindowedSwitch(int width, int height);
+  bool SmallDesktopSwitch(int width, int height);
+  // One try at a screen size in the configured screen mode.
+  bool SwitchResolution(int width, int height);
+  // After a change: the pointer's range and the view follow the new size.
+  void FitInputAndViewToScreen(int width, int height);
   // The options page, the hero choice and the save dialog turn invisible at once.
   void HideSystemMenus();
 

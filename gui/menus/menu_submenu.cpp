@@ -116,6 +116,8 @@ bool MenuSubmenu::CaptionButton(const char16_t* hoverPicture, const char16_t* no
 void MenuSubmenu::Update() {
   cGameData& g = GetGameData();
   if (g.mDialogBrowse || g.IsInterfaceLocked() || Flag("day_night")) return;
+  // A closed panel has shown its notice.
+  if (!g.mQuestBarMode) mNotice.clear();
   Character* hero = items::Hero();
   if (Flag("Q1") && !g.mDialogOpen && !Flag("tutorial")) {
     g.MuteAudio(true);
@@ -357,6 +359,7 @@ void MenuSubmenu::RebuildQuestHints() {
   cGameData& g = GetGameData();
   const cQuestLog& log = GetQuestLog();
   mHintCount = 0;
+  if (!mNotice.empty()) AddHint(u"- " + mNotice);
   for (const QuestText& quest : log.mOpenQuests) {
     if (quest.mState == cQuestLog::kClosed) continue;
     const std::string key = cGameData::ToNarrow(quest.mKey);
@@ -381,6 +384,16 @@ void MenuSubmenu::RebuildQuestHints() {
 void RefreshQuestHints() {
   if (!GetGameData().mQuestBarMode) return;
   if (auto* bar = dynamic_cast<MenuSubmenu*>(GetMenuSet().Get(cMenuSet::kSubmenu))) bar->RebuildQuestHints();
+}
+
+void ShowHintNotice(const std::u16string& text) {
+  cGameData& g = GetGameData();
+  auto* bar = dynamic_cast<MenuSubmenu*>(GetMenuSet().Get(cMenuSet::kSubmenu));
+  if (!bar) return;
+  bar->mNotice = text;
+  g.mQuestBarMode = 1;
+  g.mIconBarHint = 0;
+  bar->RebuildQuestHints();
 }
 
 void MenuSubmenu::DrawHintPanel() {

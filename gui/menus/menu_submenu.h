@@ -55,6 +55,9 @@ class MenuSubmenu : public MenuPrototype {
   nUtil::cTimer mArrowTimer;
   uint8_t mMailBlinkOn = 0;
   uint8_t mPhoneBlinkOn = 0;
+  // A notice for the player (a save that failed): the first line of the hint
+  // panel until the panel is closed.
+  std::u16string mNotice;
 
  private:
   void AddHint(const std::u16string& hint);
@@ -63,5 +66,10 @@ class MenuSubmenu : public MenuPrototype {
 // After a quest opened, changed or closed: the icon bar's quest hints are
 // rebuilt while the bar shows them (nothing otherwise, nor without menus).
 void RefreshQuestHints();
+
+// Tells the player something that just happened, such as a save that could
+// not be written: the hint panel opens on its hints page with the text as its
+// first line, which stays until the player closes the panel.
+void ShowHintNotice(const std::u16string& text);
 
 }  // namespace Scene

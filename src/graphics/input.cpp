@@ -312,6 +312,7 @@ bool cKeyboard::Create(void*) {
   mCreated = true;
   mState = new uint8_t[256]();
   std::memset(mLive, 0, sizeof mLive);
+  std::memset(mWentDown, 0, sizeof mWentDown);
   Acquire();
   return true;
 }
@@ -340,17 +341,23 @@ void cKeyboard::OnEvent(const SDL_Event& event) {
   if (!mCreated) return;
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
     int key = KeyCodeOfScancode(event.key.keysym.scancode);
-    if (key) mLive[key] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+    if (!key) return;
+    mLive[key] = event.type == SDL_KEYDOWN ? 0x80 : 0;
+    if (event.type == SDL_KEYDOWN) mWentDown[key] = 0x80;
   } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     // Keys held while the focus goes are not seen going up.
     std::memset(mLive, 0, sizeof mLive);
+    std::memset(mWentDown, 0, sizeof mWentDown);
   }
 }
 
 bool cKeyboard::Poll() {
   if (!mCreated || !mState) return false;
   if (!mAcquired && !Acquire()) return false;
-  std::memcpy(mState, mLive, 256);
+  // A key pressed and released between two polls is down in the snapshot
+  // of the next one, so no press is lost to a slow frame.
+  for (int key = 0; key < 256; ++key) mState[key] = uint8_t(mLive[key] | mWentDown[key]);
+  std::memset(mWentDown, 0, sizeof mWentDown);
   mNextKey = 0;
   return true;
 }

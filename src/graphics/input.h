@@ -137,6 +137,7 @@ class cKeyboard final : public iKeyboard {
   bool mCreated = false;
   bool mAcquired = false;
   uint8_t mLive[256] = {};   // key state as the events left it
+  uint8_t mWentDown[256] = {};  // pressed since the last poll (a tap counts)
   uint8_t* mState = nullptr; // snapshot of the last poll
   int mNextKey = 0;
 };

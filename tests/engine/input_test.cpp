@@ -357,6 +357,40 @@ TEST_F(InputTest, KeyboardSnapshotAndPressedKeys) {
   EXPECT_FALSE(keyboard->IsKeyDown(2));
 }
 
+// A key pressed and released between two polls (a quick tap, or a slow
+// frame) is down in the next snapshot and up in the one after; a key that was
+// already down at the last poll and goes up is up.
+TEST_F(InputTest, AKeyTappedBetweenPollsIsDownInTheNextSnapshot) {
+  ASSERT_TRUE(keyboard->Create(window));
+  ASSERT_TRUE(keyboard->Poll());
+  Key(SDL_SCANCODE_A, true);
+  Key(SDL_SCANCODE_A, false);
+  Key(SDL_SCANCODE_B, true);
+  Key(SDL_SCANCODE_B, false);
+  ASSERT_TRUE(keyboard->Poll());
+  EXPECT_TRUE(keyboard->IsKeyDown(30));
+  EXPECT_TRUE(keyboard->IsKeyDown(48));
+  EXPECT_EQ(keyboard->GetNextPressedKey(), 30);
+  EXPECT_EQ(keyboard->GetNextPressedKey(), 48);
+  EXPECT_EQ(keyboard->GetNextPressedKey(), 0);
+  ASSERT_TRUE(keyboard->Poll());
+  EXPECT_FALSE(keyboard->IsKeyDown(30));
+  EXPECT_FALSE(keyboard->IsKeyDown(48));
+  // Held across a poll, then let go: up at the next poll.
+  Key(SDL_SCANCODE_Z, true);
+  ASSERT_TRUE(keyboard->Poll());
+  EXPECT_TRUE(keyboard->IsKeyDown(44));
+  Key(SDL_SCANCODE_Z, false);
+  ASSERT_TRUE(keyboard->Poll());
+  EXPECT_FALSE(keyboard->IsKeyDown(44));
+  // A tap before the focus went is gone with it.
+  Key(SDL_SCANCODE_A, true);
+  Key(SDL_SCANCODE_A, false);
+  Focus(false);
+  ASSERT_TRUE(keyboard->Poll());
+  EXPECT_FALSE(keyboard->IsKeyDown(30));
+}
+
 TEST(InputWithoutInit, DevicesNeedTheirUse) {
   EXPECT_FALSE(quillonu::Mouse().CreateEx(nullptr, false));
   EXPECT_FALSE(quillonu::Keyboard().Create(nullptr));

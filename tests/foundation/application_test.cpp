@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/shell/engine_globals.h"
 #include "gamedata/game_data.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/sound.h"
 #include "quillonu/graphics_device.h"
 #include "quillonu/input.h"
@@ -387,15 +389,33 @@ TEST_F(ApplicationTest, KeyTableFollowsKeyMessagesAndClearKeyConsumesAPress) {
   EXPECT_EQ(app.IsKeyDown(32), 1);
   app.ClearKey(32);
   EXPECT_EQ(app.IsKeyDown(32), 0);  // consumed while still held
+  app.EndKeyFrame();
   cApplication::WindowProc(w, msg::kKeyDown, 32, 1 << 30);  // auto-repeat sets it again
   EXPECT_EQ(app.IsKeyDown(32), 1);
+  app.EndKeyFrame();
   cApplication::WindowProc(w, msg::kKeyUp, 32, 0);
   EXPECT_EQ(app.IsKeyDown(32), 0);
 
-  // Pressed and released before anyone looks: the entry is 0.
+  // Pressed and released before a frame could look: down until that frame
+  // has ended, then up.
   cApplication::WindowProc(w, msg::kKeyDown, 27, 0);
   cApplication::WindowProc(w, msg::kKeyUp, 27, 0);
+  EXPECT_EQ(app.IsKeyDown(27), 1);
+  app.EndKeyFrame();
   EXPECT_EQ(app.IsKeyDown(27), 0);
+  // Taken by that frame: gone at once, and still up after the frame.
+  cApplication::WindowProc(w, msg::kKeyDown, 27, 0);
+  cApplication::WindowProc(w, msg::kKeyUp, 27, 0);
+  app.ClearKey(27);
+  EXPECT_EQ(app.IsKeyDown(27), 0);
+  app.EndKeyFrame();
+  EXPECT_EQ(app.IsKeyDown(27), 0);
+  // Held over a frame's end, a key goes up with its release.
+  cApplication::WindowProc(w, msg::kKeyDown, 65, 0);
+  app.EndKeyFrame();
+  EXPECT_EQ(app.IsKeyDown(65), 1);
+  cApplication::WindowProc(w, msg::kKeyUp, 65, 0);
+  EXPECT_EQ(app.IsKeyDown(65), 0);
 
   // Key messages are not passed on; codes outside the table are ignored.
   cApplication::WindowProc(w, msg::kKeyDown, 300, 0);
@@ -403,6 +423,54 @@ TEST_F(ApplicationTest, KeyTableFollowsKeyMessagesAndClearKeyConsumesAPress) {
   EXPECT_EQ(app.IsKeyDown(-1), 0);
   EXPECT_EQ(app.IsKeyDown(256), 0);
   app.ClearKey(999);
+}
+
+// Every key press, auto-repeats included, is kept in order with the
+// modifiers down at that moment, for the frame that takes them; presses no
+// frame took are dropped at the frame's end.
+TEST_F(ApplicationTest, KeyPressesComeInOrderWithTheirModifiers) {
+  cTestApp app;
+  app.OpenWindow();
+  plat::Window* w = app.GetWindow();
+  auto press = [&](int key) { cApplication::WindowProc(w, msg::kKeyDown, uintptr_t(key), 0); };
+  auto release = [&](int key) { cApplication::WindowProc(w, msg::kKeyUp, uintptr_t(key), 0); };
+  plat::SetKeyDown(plat::vk::kLShift, true);
+  press(16);
+  press('F');
+  release('F');
+  plat::SetKeyDown(plat::vk::kLShift, false);
+  release(16);
+  press('I');
+  cApplication::WindowProc(w, msg::kKeyDown, 'I', 1 << 30);  // the keyboard repeats it
+  plat::SetKeyDown(plat::vk::kRMenu, true);
+  press('Q');
+  plat::SetKeyDown(plat::vk::kRMenu, false);
+
+  struct Want {
+    int key;
+    bool shift, rightAlt;
+  };
+  const Want wants[] = {{16, true, false}, {'F', true, false}, {'I', false, false}, {'I', false, false},
+                        {'Q', false, true}};
+  cApplication::KeyPress p;
+  // One taken in a frame keeps the others for the next frames.
+  ASSERT_TRUE(app.TakeKeyPress(p));
+  EXPECT_EQ(p.key, wants[0].key);
+  app.EndKeyFrame();
+  for (size_t i = 1; i < std::size(wants); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(app.TakeKeyPress(p));
+    EXPECT_EQ(p.key, wants[i].key);
+    EXPECT_EQ(p.shift, wants[i].shift);
+    EXPECT_EQ(p.rightAlt, wants[i].rightAlt);
+  }
+  EXPECT_FALSE(app.TakeKeyPress(p));
+  // A frame that took none drops them.
+  app.EndKeyFrame();
+  press('X');
+  app.EndKeyFrame();
+  EXPECT_FALSE(app.TakeKeyPress(p));
+  plat::ResetKeyState();
 }
 
 TEST_F(ApplicationTest, SdlKeyEventsReachTheKeyTable) {

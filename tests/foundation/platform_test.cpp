@@ -306,6 +306,45 @@ TEST_F(WindowTest, KeysArriveAsVirtualKeyCodesAndKeepTheKeyState) {
   EXPECT_EQ(got[2].wParam, 65u);
 }
 
+// A word typed while the program was busy waits in SDL's queue; taken one
+// message at a time, each key message finds the key state of its own moment
+// (Shift still down for the capital, up again for the next letter).
+TEST_F(WindowTest, EachKeyMessageFindsTheKeyStateOfItsMoment) {
+  auto queue = [&](SDL_Scancode scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = mWindow->GetId();
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  queue(SDL_SCANCODE_LSHIFT, true);
+  queue(SDL_SCANCODE_F, true);
+  queue(SDL_SCANCODE_F, false);
+  queue(SDL_SCANCODE_LSHIFT, false);
+  queue(SDL_SCANCODE_I, true);
+  struct Seen {
+    uint32_t message;
+    uintptr_t key;
+    bool shift;
+  };
+  std::vector<Seen> seen;
+  plat::Message m;
+  while (plat::PeekMessage(m, true)) {
+    if (m.message == msg::kKeyDown || m.message == msg::kKeyUp)
+      seen.push_back({m.message, m.wParam, plat::GetKeyState(vk::kShift) < 0});
+  }
+  ASSERT_EQ(seen.size(), 5u);
+  const Seen want[] = {{msg::kKeyDown, vk::kShift, true}, {msg::kKeyDown, 'F', true}, {msg::kKeyUp, 'F', true},
+                       {msg::kKeyUp, vk::kShift, false}, {msg::kKeyDown, 'I', false}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].message, want[i].message);
+    EXPECT_EQ(seen[i].key, want[i].key);
+    EXPECT_EQ(seen[i].shift, want[i].shift);
+  }
+}
+
 TEST_F(WindowTest, ModifierMessagesCarrySideLessCodesWhileStateKnowsTheSide) {
   PushKey(SDL_SCANCODE_RSHIFT, true);
   PushKey(SDL_SCANCODE_LCTRL, true);

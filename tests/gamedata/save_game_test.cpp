@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -17,6 +18,7 @@
 
 #include "app/files/file.h"
 #include "app/shell/config.h"
+#include "app/shell/vocabulary.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "character/inventory.h"
@@ -631,6 +633,94 @@ TEST(SaveGame, QuickSaveKeyWritesTheQuickSaveAndKeepsThePreviousOne) {
   EXPECT_EQ(FirstDifference(ReadAll(back), first), "");
   EXPECT_NE(ReadAll(quick), first);
   EXPECT_EQ(FirstDifference(ReadAll(quick), ToLe(GetSaveGameWriter().Build())), "");
+}
+
+// A save name typed into the save dialog faster than the frames come (each
+// key pressed and let go between two frames, as quick typing on a busy
+// machine gives it) arrives whole and in order: the game is saved under it.
+TEST(SaveGame, ANameTypedIntoTheSaveDialogIsTheSavesName) {
+  harness::Game game(harness::WithMenus());
+  ASSERT_TRUE(game.NewGame());
+  ASSERT_TRUE(game.ConfirmWelcome());
+  cGameData& g = game.Data();
+  for (const char* name : {"first", "ab", "ba"}) {
+    SCOPED_TRACE(name);
+    const fs::path saved = SaveFile(game, name);
+    fs::remove(saved);
+    // Escape opens the game menu; its first entry the save dialog.
+    game.TapKey(plat::vk::kEscape);
+    game.Step(2);
+    ASSERT_EQ(g.mMainOpen, 1);
+    game.Step(20);  // the menu has faded in
+    game.ClickAt(512, 344);
+    ASSERT_TRUE(game.StepUntil([&] { return g.mFileDialogOpen && g.mTextEntryActive; }, 60));
+    game.Step(10);
+    // The name and Enter, all before the next frame.
+    for (const char* c = name; *c; ++c) {
+      const int key = std::toupper(static_cast<unsigned char>(*c));
+      game.PressKey(key);
+      game.ReleaseKey(key);
+    }
+    game.PressKey(plat::vk::kReturn);
+    game.ReleaseKey(plat::vk::kReturn);
+    const std::u16string want = txt::Utf8ToUtf16(name);
+    ASSERT_TRUE(game.StepUntil([&] { return fs::exists(saved); }, 60)) << "nothing saved as " << name;
+    EXPECT_EQ(g.mSaveName, want);
+    game.Step(10);
+    EXPECT_EQ(g.mFileDialogOpen, 0);
+    g.MuteAudio(false);
+  }
+}
+
+// A quick save that cannot be written (the save folder is a file here) is
+// told to the player: the hint panel opens with the save dialog's words for
+// it on its first line, and keeps them until the player closes the panel.
+TEST(SaveGame, AQuickSaveThatFailsIsToldInTheHintPanel) {
+  harness::Game game(harness::WithMenus());
+  ASSERT_TRUE(game.NewGame());
+  ASSERT_TRUE(game.ConfirmWelcome());
+  cGameData& g = game.Data();
+  const std::u16string folder = g.mSaveFolder;
+  const fs::path blocker = fs::path(NativePath(g.mUserFolder)) / "not_a_folder";
+  { std::ofstream(blocker) << "a file"; }
+  g.mSaveFolder = txt::Utf8ToUtf16(blocker.string());
+  g.mQuestBarMode = 0;
+  const std::u16string told = std::u16string(u"- ") + GuiText(21);
+  ASSERT_NE(GuiText(21), u"");
+  auto shown = [&] {
+    const auto& draws = game.Renderer().mDraws;
+    return std::any_of(draws.begin(), draws.end(), [&](const fake::Draw& d) {
+      return d.kind == fake::Draw::kText && d.text.find(GuiText(21)) != std::u16string::npos;
+    });
+  };
+
+  game.TapKey(plat::vk::kF1 + 5);
+  const bool toldThePlayer = game.StepUntil([&] { return g.mQuestBarMode == 1 && shown(); }, 10);
+  g.mSaveFolder = folder;
+  fs::remove(blocker);
+  ASSERT_TRUE(toldThePlayer) << "the failed quick save showed nothing";
+  EXPECT_GE(game.LogCount("could not be written"), 1);
+  EXPECT_EQ(g.mStepCounter, 0) << "no thumbnail for a save that is not there";
+  // Still shown a while later, until the panel is closed (Escape closes it).
+  game.Step(30);
+  EXPECT_TRUE(shown());
+  game.TapKey(plat::vk::kEscape);
+  game.Step(2);
+  EXPECT_EQ(g.mQuestBarMode, 0);
+  // Opened again (key H), the panel holds the quest hints only.
+  g.mMainOpen = 0;
+  g.MuteAudio(false);
+  game.TapKey('H');
+  game.Step(2);
+  ASSERT_EQ(g.mQuestBarMode, 1);
+  EXPECT_FALSE(shown());
+  // A quick save that works tells nothing.
+  game.TapKey('H');
+  game.Step(2);
+  game.TapKey(plat::vk::kF1 + 5);
+  game.Step(3);
+  EXPECT_EQ(g.mQuestBarMode, 0);
+  EXPECT_TRUE(fs::exists(SaveFile(game, "quicksave")));
 }
 
 }  // namespace

@@ -90,6 +90,15 @@ std::string ProgramFolder() {
 
 // The working folder, the log of this game, the fake clock and the seed, in
 // place before the engine and the application and gone after them.
+// The game application with a window of its own, made as the program makes
+// its main window.
+class WindowedApp : public cPPApp {
+ public:
+  explicit WindowedApp(bool window) {
+    if (window) mWindow = plat::Window::Create(u"harness", mStyle, 0, 0, 1024, 768, &cApplication::WindowProc);
+  }
+};
+
 struct Game::Folders {
   explicit Folders(uint32_t seed) : mSeed(seed) {
     GetFrameTimer().Reset();
@@ -122,7 +131,8 @@ Game::Game(Options options) : mFolders(std::make_unique<Folders>(options.seed)),
       throw std::runtime_error("harness: no off-screen device");
     gRenderer2D->CreateBlendStates();
   }
-  mApp = std::make_unique<cPPApp>();
+  mApp = std::make_unique<WindowedApp>(options.window);
+  if (options.window && !mApp->GetWindow()) throw std::runtime_error("harness: no window: " + plat::Window::LastError());
   // The start menu comes up without its logo sequence (as after Escape).
   GetGameData().mLogoSequenceRunning = 0;
   if (!mApp->LoadGame()) throw std::runtime_error("harness: LoadGame failed; see " + mFolders->mLog.Text());

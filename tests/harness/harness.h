@@ -50,6 +50,9 @@ struct Options {
   // confirms the welcome window of the first quest (sets "tutorial"), whose
   // button is not drawn then.
   bool menus = false;
+  // Give the application its own window (SDL's offscreen driver), as the
+  // program has one: changing the screen size resizes it.
+  bool window = false;
 };
 
 // The options of a game that keeps its menus.

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 #include <filesystem>
 #include "app/files/file.h"
 #include "gamedata/save_game_writer.h"
 
+#include "app/shell/application.h"
 #include "app/shell/config.h"
 #include "app/shell/game_app.h"
 #include "app/shell/cursor.h"
@@ -20,6 +22,7 @@
 #include "character/inventory.h"
 #include "harness/harness.h"
 #include "platform/keys.h"
+#include "platform/window.h"
 #include "scene/map.h"
 #include "scene/state_game.h"
 
@@ -476,6 +479,58 @@ TEST_F(KeyChain, EscapeTogglesTheMainMenuOrClosesMenus) {
   EXPECT_TRUE(g.IsPaused());
 }
 
+// A key pressed and let go between two frames is not lost: the next frame
+// takes it as pressed.
+TEST_F(KeyChain, AKeyTappedBetweenTwoFramesIsTaken) {
+  cGameData& g = mGame.Data();
+  mGame.PressKey(vk::kEscape);
+  mGame.ReleaseKey(vk::kEscape);
+  mGame.Step(1);
+  EXPECT_EQ(g.mMainOpen, 1);
+  mGame.Step(1);
+  EXPECT_EQ(mGame.App().IsKeyDown(vk::kEscape), 0) << "up again after the frame that took it";
+  mGame.PressKey(vk::kEscape);
+  mGame.ReleaseKey(vk::kEscape);
+  mGame.Step(1);
+  EXPECT_EQ(g.mMainOpen, 0);
+  // A letter command too, once.
+  mGame.PressKey('H');
+  mGame.ReleaseKey('H');
+  mGame.Step(3);
+  EXPECT_EQ(g.mQuestBarMode, 1);
+}
+
+// Escape right after the help panel or the phone was closed by its button
+// opens the game menu.
+TEST_F(KeyChain, EscapeAfterTheHelpPanelOrThePhoneClosedOpensTheGameMenu) {
+  cGameData& g = mGame.Data();
+  struct Case {
+    const char* what;
+    int key;
+    uint8_t cGameData::*open;
+  } cases[] = {
+      {"help panel", vk::kF1, &cGameData::mF1Open},
+      {"phone", 'M', &cGameData::mSmsOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.mMainOpen = 0;
+    g.MuteAudio(false);
+    mGame.PressKey(c.key);
+    mGame.ReleaseKey(c.key);
+    mGame.Step(2);
+    ASSERT_EQ(g.*c.open, 1);
+    g.*c.open = 0;  // its button closes it
+    mGame.Step(1);
+    mGame.PressKey(vk::kEscape);
+    mGame.ReleaseKey(vk::kEscape);
+    mGame.Step(1);
+    EXPECT_EQ(g.mMainOpen, 1);
+  }
+  g.mMainOpen = 0;
+  g.MuteAudio(false);
+}
+
 TEST_F(KeyChain, QuickSaveWritesTheQuickSaveAndKeepsTheOldOneAsBack) {
   cGameData& g = mGame.Data();
   ASSERT_NE(g.mHero, nullptr);
@@ -536,11 +591,27 @@ class TextEntry : public KeyChain {
     mGame.Data().mFileDialogOpen = 0;
     KeyChain::TearDown();
   }
-  // Keys down together for one frame (a modifier first).
+  // Keys down together for one frame (a modifier first); what the frame
+  // typed. Presses the frame left for later frames are dropped.
   std::u16string Type(std::initializer_list<int> keys) {
     for (int k : keys) mGame.TapKey(k);
     mGame.Step(1);
     for (int k : keys) mGame.App().ClearKey(k);
+    cApplication::KeyPress left;
+    while (mGame.App().TakeKeyPress(left)) {
+    }
+    return mGame.Data().mTextEntry;
+  }
+  // A key pressed and let go between two frames, as fast typing (or a slow
+  // frame) gives it: no frame sees it down.
+  void Tap(int key) {
+    mGame.PressKey(key);
+    mGame.ReleaseKey(key);
+  }
+  // Steps until the text holds `count` characters (at most 60 frames).
+  std::u16string TypedAfter(size_t count) {
+    mGame.StepUntil([&] { return mGame.Data().mTextEntry.size() >= count; }, 60);
+    mGame.Step(2);  // and nothing more comes
     return mGame.Data().mTextEntry;
   }
 };
@@ -569,9 +640,9 @@ TEST_F(TextEntry, KeysGiveTheirCharacters) {
       {{vk::kOemPeriod}, false, false, u"."},
       {{'7'}, true, false, u"7"},
       {{vk::kSpace}, true, false, u" "},
-      // One character a frame, the first in the handler's order.
-      {{'Z', 'B'}, false, false, u"b"},
-      {{'5', 'K'}, false, false, u"k"},
+      // One character a frame, the first one pressed.
+      {{'Z', 'B'}, false, false, u"z"},
+      {{'5', 'K'}, false, false, u"5"},
   };
   cGameData& g = mGame.Data();
   for (const auto& c : cases) {
@@ -580,6 +651,83 @@ TEST_F(TextEntry, KeysGiveTheirCharacters) {
     Scene::cStateGame::sGermanLayoutForTests = c.german;
     EXPECT_EQ(Type(c.keys), c.typed) << "expected " << std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed));
   }
+}
+
+// Typing faster than the frames come: every key pressed and let go between
+// two frames types its character once, one a frame, in the order typed.
+TEST_F(TextEntry, KeysTypedBetweenFramesArriveWholeAndInOrder) {
+  cGameData& g = mGame.Data();
+  g.mFileDialogOpen = 1;  // a save name
+  for (int k : {'F', 'I', 'R', 'S', 'T'}) Tap(k);
+  mGame.Step(1);
+  EXPECT_EQ(g.mTextEntry, u"f") << "one character a frame";
+  EXPECT_EQ(TypedAfter(5), u"first");
+
+  struct Case {
+    std::vector<int> keys;
+    const char16_t* typed;
+  } cases[] = {
+      {{'A', 'B'}, u"ab"},
+      {{'B', 'A'}, u"ba"},
+      {{'S', 'S'}, u"ss"},
+      {{'2', vk::kOemMinus, 'X'}, u"2-x"},
+      {{'A', vk::kBack, 'C'}, u"c"},
+  };
+  for (const Case& c : cases) {
+    g.mTextEntry.clear();
+    for (int k : c.keys) Tap(k);
+    const std::u16string want = c.typed;
+    EXPECT_EQ(TypedAfter(want.size()), want);
+  }
+}
+
+// Shift counts for the keys typed while it was held, even when the whole word
+// waits for a slow frame.
+TEST_F(TextEntry, ShiftCountsForTheKeysTypedWhileItWasDown) {
+  mGame.PressKey(vk::kLShift);
+  Tap('F');
+  mGame.ReleaseKey(vk::kLShift);
+  Tap('I');
+  mGame.PressKey(vk::kRShift);
+  Tap('1');
+  mGame.ReleaseKey(vk::kRShift);
+  EXPECT_EQ(TypedAfter(3), u"Fi!");
+}
+
+// A key held over many frames types once; it types again only with the
+// keyboard's own repeat (a key-down message marked as a repeat), which comes
+// after the keyboard's repeat delay.
+TEST_F(TextEntry, AHeldKeyTypesOnceUntilTheKeyboardRepeatsIt) {
+  cGameData& g = mGame.Data();
+  mGame.PressKey('F');
+  mGame.Step(40);
+  EXPECT_EQ(g.mTextEntry, u"f");
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    cApplication::WindowProc(mGame.App().GetWindow(), plat::msg::kKeyDown, 'F', intptr_t(1) << 30);
+    mGame.Step(3);
+  }
+  EXPECT_EQ(g.mTextEntry, u"fff");
+  mGame.ReleaseKey('F');
+  mGame.Step(5);
+  EXPECT_EQ(g.mTextEntry, u"fff");
+  // The key typed is no key command: H typed into the text leaves the hints alone.
+  Tap('H');
+  EXPECT_EQ(TypedAfter(4), u"fffh");
+  EXPECT_EQ(g.mQuestBarMode, 0);
+}
+
+// Keys pressed while no text was asked for are not typed into a text asked
+// for later.
+TEST_F(TextEntry, KeysPressedBeforeTheTextEntryAreNotTyped) {
+  cGameData& g = mGame.Data();
+  g.mTextEntryActive = 0;
+  Tap('X');
+  mGame.Step(2);
+  g.mTextEntryActive = 1;
+  mGame.Step(2);
+  EXPECT_EQ(g.mTextEntry, u"");
+  Tap('Y');
+  EXPECT_EQ(TypedAfter(1), u"y");
 }
 
 TEST_F(TextEntry, DigitsSetTheirFlagsAndAFullTextTakesNoMore) {

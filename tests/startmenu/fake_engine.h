@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quillonu/engine.h"
@@ -249,6 +250,8 @@ class Device final : public iGraphicsDevice {
   }
   HRESULT ChangeDisplayMode(int width, int height, int, int, int, bool) override {
     mLog.push_back("mode " + std::to_string(width) + "x" + std::to_string(height));
+    for (const auto& [w, h] : mRefusedModes)
+      if (w == width && h == height) return E_FAIL;
     return S_OK;
   }
   void GetPresentParameters(D3DPRESENT_PARAMETERS*) override {}
@@ -280,6 +283,8 @@ class Device final : public iGraphicsDevice {
   int mWidth = 0, mHeight = 0;
   HRESULT mCreateResult = S_OK;
   unsigned mTextureMemory = 0;
+  // Display modes ChangeDisplayMode refuses (E_FAIL).
+  std::vector<std::pair<int, int>> mRefusedModes;
 };
 
 // Puts a fake device, renderer and mouse into gGraphicsDevice, gRenderer2D and

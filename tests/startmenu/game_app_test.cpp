@@ -115,28 +115,6 @@ TEST_F(GameAppTest, LeaveGameRequestReturnsToTheMenu) {
   mApp.GetStates().Clear(nullptr);
 }
 
-TEST_F(GameAppTest, ResolutionRequestsOfOneFrameApplyInOrder) {
-  ASSERT_TRUE(mApp.GetStates().Push(&mState, &mApp));
-  cGameData& game = GetGameData();
-  game.mResolution1024 = 1;
-  game.mResolution1440 = 1;
-  mApp.Frame();
-  std::vector<std::string> modes;
-  for (const std::string& line : mEngine.mDevice.mLog) {
-    if (line.rfind("mode", 0) == 0) modes.push_back(line);
-  }
-  EXPECT_EQ(modes, (std::vector<std::string>{"mode 1024x768", "mode 1440x900"}));
-  EXPECT_EQ(GetConfig().mScreenWidth, 1440);
-  EXPECT_EQ(GetConfig().mScreenHeight, 900);
-  EXPECT_EQ(game.mResolution1024 + game.mResolution1440, 0);
-  // The configuration was written back.
-  const std::string bytes = ReadBytes(std::filesystem::path(txt::Utf16ToUtf8(game.mUserFolder)) / "config.cfg");
-  const std::string written = txt::Utf16ToUtf8(txt::DecodeUtf16LE(bytes.data(), bytes.size()));
-  EXPECT_NE(written.find("[x resolution]\r\n1440"), std::string::npos) << written;
-  // Each switch rebuilds the blend states.
-  EXPECT_EQ(mEngine.mRenderer.mBlendStatesCreated, mEngine.mRenderer.mBlendStatesReleased);
-}
-
 TEST_F(GameAppTest, WindowModeRequestSwitchesAndStoresTheMode) {
   ASSERT_TRUE(mApp.GetStates().Push(&mState, &mApp));
   cGameData& game = GetGameData();
@@ -160,6 +138,35 @@ class WindowedApp : public cPPApp {
   void OpenWindow() { mWindow = plat::Window::Create(u"test", mStyle, 0, 0, 1024, 768, &cApplication::WindowProc); }
   void Position(int& x, int& y) const { mWindow->GetPosition(x, y); }
 };
+
+// (A change of size resizes the window: the application has one here.)
+TEST_F(GameAppTest, ResolutionRequestsOfOneFrameApplyInOrder) {
+  WindowedApp app;
+  app.OpenWindow();
+  ASSERT_NE(app.GetWindow(), nullptr);
+  ASSERT_TRUE(app.GetStates().Push(&mState, &app));
+  cGameData& game = GetGameData();
+  game.mDesktopWidth = game.mDesktopHeight = 0;  // not known: no size is too large
+  game.mResolution1024 = 1;
+  game.mResolution1440 = 1;
+  app.Frame();
+  std::vector<std::string> modes;
+  for (const std::string& line : mEngine.mDevice.mLog) {
+    if (line.rfind("mode", 0) == 0) modes.push_back(line);
+  }
+  EXPECT_EQ(modes, (std::vector<std::string>{"mode 1024x768", "mode 1440x900"}));
+  EXPECT_EQ(GetConfig().mScreenWidth, 1440);
+  EXPECT_EQ(GetConfig().mScreenHeight, 900);
+  EXPECT_EQ(game.mResolution1024 + game.mResolution1440, 0);
+  // The configuration was written back.
+  const std::string bytes = ReadBytes(std::filesystem::path(txt::Utf16ToUtf8(game.mUserFolder)) / "config.cfg");
+  const std::string written = txt::Utf16ToUtf8(txt::DecodeUtf16LE(bytes.data(), bytes.size()));
+  EXPECT_NE(written.find("[x resolution]\r\n1440"), std::string::npos) << written;
+  // Each switch rebuilds the blend states.
+  EXPECT_EQ(mEngine.mRenderer.mBlendStatesCreated, mEngine.mRenderer.mBlendStatesReleased);
+  app.GetStates().Clear(nullptr);
+}
+
 
 TEST_F(GameAppTest, FocusChangesNeitherSwitchNorMoveTheWindowNorWriteTheConfiguration) {
   WindowedApp app;

@@ -457,6 +457,7 @@ TEST_F(StateMenuTest, TextEntryTypesWhatTheKeysGive) {
       else EXPECT_EQ(mApp.IsKeyDown(k), 0) << k;
     }
     for (int k = 0; k < 256; ++k) cApplication::WindowProc(nullptr, plat::msg::kKeyUp, uintptr_t(k), 0);
+    mApp.EndKeyFrame();  // the frame's end: the keys it pressed are up
   }
   game.mFileDialogOpen = 0;
 }

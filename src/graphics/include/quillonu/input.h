@@ -29,6 +29,8 @@ class iInputDevice {
 };
 
 // Key codes of the keyboard are PC scan codes (set 1): 1 Escape, 30 'A', 44 'Z', ...
+// Poll takes a snapshot of the keys: a key is down in it while held, and also
+// when it was pressed and released since the previous poll.
 class iKeyboard : public iInputDevice {
  public:
   virtual bool IsKeyDown(int key) = 0;         // 6
