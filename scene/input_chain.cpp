@@ -261,7 +261,7 @@ void cStateGame::OnKeyQuickSave() {
       GetLog().Error(u"cStateGame: the previous quick save could not be kept as quicksave_back");
   }
   // The thumbnail of the name follows a few frames later.
-  if (GetSaveGameWriter().Save()) g.mStepCounter = 1;
+  if (GetSaveGameWriter().Save()) g.mStepCounter = g.mThumbnailRequest = 1;
 }
 
 void cStateGame::OnKeyQuickLoad() {

@@ -71,6 +71,10 @@ int cStateGame::TravelHours(int kind) {
 
 bool cStateGame::EnterScene() {
   cGameData& game = GetGameData();
+  // A transit of the hero ends with the entry of the scene it sent him to.
+  game.mTransitRunning = 0;
+  // Pictures asked for in the scene left are not taken in this one.
+  game.mThumbnailRequest = 0;
   game.ClearAllClicks();
   game.ClearClicks();
   game.mShopItems.clear();
@@ -121,9 +125,13 @@ bool cStateGame::EnterScene() {
     return false;
   };
   mView.Reset();
+  // A saved game of the scene just left keeps that scene's pictures.
+  mLevel.mKeepObjects = loading && scene == game.GetLastScene();
   mLevel.Unload();
   mLevel.ClearLevelFlags();
-  if (scene < 1 || scene > 998 || !mLoader.LoadMap(scene)) {
+  const bool mapLoaded = scene >= 1 && scene <= 998 && mLoader.LoadMap(scene);
+  mLevel.mKeepObjects = 0;
+  if (!mapLoaded) {
     GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
     return backToStartMenu();
   }

@@ -233,6 +233,38 @@ TEST(Hover, AnExitToASceneWhoseOwnerIsAwayIsClosedUnlessItem169IsSelected) {
   EXPECT_TRUE(game.InScene());
 }
 
+// When the last owner present leaves the scene the hero is in, the hero is
+// sent on to the next scene; the pointer is hidden on the way and drawn again
+// once that scene is entered.
+TEST(Hover, ThePointerComesBackAfterTheHeroIsSentOutOfAScene) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(103));
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  Character* anna = registry.GetCharacter(3);
+  Character* boris = registry.GetCharacter(4);
+  Character* doc = registry.GetCharacter(5);
+  ASSERT_TRUE(anna && boris && doc);
+  // The cafe's owners: anna in it, boris and doc away.
+  anna->mHomeScene = boris->mHomeScene = doc->mHomeScene = 103;
+  anna->mScene = 103;
+  boris->mScene = 102;
+  doc->mScene = 101;
+  anna->SetTransitScene(101);
+  ASSERT_EQ(game.Data().GetRequestedScene(), 101);
+  EXPECT_EQ(game.Data().mTransitRunning, 1);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 101; }, 600));
+  EXPECT_EQ(game.Data().mTransitRunning, 0);
+  // The walk pointer over the lawn, its hot spot (16, 23) on the mouse point.
+  HeroOutOfTheWay(game);
+  ASSERT_EQ(PointAt(game, 31, 22).kind, u"Goto");
+  const CCursor& c = GetCursor();
+  bool drawn = false;
+  for (const fake::Draw& d : game.Renderer().mDraws)
+    drawn = drawn || (d.kind == fake::Draw::kTexture && d.dest.left == c.GetMouseX() - 16 &&
+                      d.dest.top == c.GetMouseY() - 23);
+  EXPECT_TRUE(drawn) << "the pointer did not come back";
+}
+
 // ---- the key chain -------------------------------------------------------------------
 
 struct Switches {
