@@ -125,13 +125,9 @@ bool cStateGame::EnterScene() {
     return false;
   };
   mView.Reset();
-  // A saved game of the scene just left keeps that scene's pictures.
-  mLevel.mKeepObjects = loading && scene == game.GetLastScene();
   mLevel.Unload();
   mLevel.ClearLevelFlags();
-  const bool mapLoaded = scene >= 1 && scene <= 998 && mLoader.LoadMap(scene);
-  mLevel.mKeepObjects = 0;
-  if (!mapLoaded) {
+  if (scene < 1 || scene > 998 || !mLoader.LoadMap(scene)) {
     GetLog().Error(u"cStateGame: scene %d could not be loaded, back to the start menu", scene);
     return backToStartMenu();
   }

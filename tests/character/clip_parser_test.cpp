@@ -174,7 +174,9 @@ TEST(ClipParser, UnknownChunksAreSkippedWhereverTheyStand) {
   AppendChunk(bytes, "act ", "zz");
   auto clip = Parse(bytes);
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetSequenceCount(), 1);
+  EXPECT_EQ(clip->GetSequence(0)->GetFrameCount(), 2);
+  EXPECT_NE(clip->GetSequence(0)->GetCodeStream(), nullptr);
+  EXPECT_EQ(clip->GetSequence(1)->GetFrameCount(), 0);
 }
 
 TEST(ClipParser, HeaderTextsAreCutTo31CharactersAndALongerHeaderIsRead) {
@@ -246,6 +248,7 @@ struct Broken {
   const char* what;
   std::function<std::string()> bytes;
   const char* log;  // the line the refusal writes; "" for a refusal without one
+  bool refusedAtEight = true;  // the parse of the first eight sequences fails too
 };
 
 std::string WithSequence(const std::function<void(std::string&, const Sequence&)>& chunks, int frames = 3) {
@@ -286,7 +289,7 @@ const Broken kBroken[] = {
        }
        return b + "SEQU" + std::string(4, '\0');
      },
-     "[Zel::Parser] Invalid sequence chunk."},
+     "[Zel::Parser] Invalid sequence chunk.", false},
     {"second header after a sequence",
      [] { return Header() + SequenceChunks(Frames(1)) + Header(); },
      "Zel::Parser: Misplaced chunk -> Stream header unexpected"},
@@ -448,8 +451,9 @@ TEST_P(BrokenClip, IsRefusedWithItsLogLine) {
   if (*GetParam().log) {
     EXPECT_EQ(log.Count(XmlText(GetParam().log)), 1) << log.Text();
   }
-  // The cache's second try, on the first eight directions, fails as well.
-  EXPECT_EQ(Parse(bytes, 8), nullptr);
+  // The cache's second try, on the first eight directions, fails as well,
+  // unless the fault lies past them.
+  if (GetParam().refusedAtEight) EXPECT_EQ(Parse(bytes, 8), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenClip, ::testing::ValuesIn(kBroken), [](const auto& info) {

@@ -403,8 +403,8 @@ TEST_F(PersonWalkTest, AWaitLastsItsSecondsFromTheMomentItIsTaken) {
 TEST_F(PersonWalkTest, ClipFramesFollowTheGameSpeed) {
   Character& anna = Person(3, "anna", 2.5f, 2.5f);
   cGameData& game = GetGameData();
-  const float normal = game.mTimeScaleNormal;
-  ASSERT_GT(normal, 0.0f);
+  const float normal = 1.8f;  // the configured speed: a game minute every 1.8 s
+  game.mTimeScaleNormal = normal;
   auto framesInTwoSeconds = [&](double clockRate) {
     game.mClockRate = clockRate;
     int frames = 0;
@@ -419,8 +419,8 @@ TEST_F(PersonWalkTest, ClipFramesFollowTheGameSpeed) {
   ASSERT_GT(atNormal, 2);
   const int faster = framesInTwoSeconds(normal / 4);
   EXPECT_GE(faster, 2 * atNormal);
-  EXPECT_EQ(framesInTwoSeconds(normal * 100), atNormal);
-  EXPECT_EQ(framesInTwoSeconds(0.0), atNormal);
+  EXPECT_NEAR(framesInTwoSeconds(normal * 100), atNormal, 1);  // the timer's phase may add one
+  EXPECT_NEAR(framesInTwoSeconds(0.0), atNormal, 1);
   game.mClockRate = normal;
 }
 

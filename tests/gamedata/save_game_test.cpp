@@ -641,6 +641,10 @@ TEST(QuickLoad, F7InTheSameSceneKeepsTheScenesPictures) {
       << game.LogText();
   EXPECT_EQ(game.CurrentScene(), 101);
   EXPECT_EQ(game.Level().mOwnedObjects, before);
+  EXPECT_EQ(game.Level().mKeepObjects, 1);
+  // A scene change reads the pictures again.
+  game.Data().SetRequestedScene(102);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
   EXPECT_EQ(game.Level().mKeepObjects, 0);
 }
 

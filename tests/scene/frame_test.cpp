@@ -147,11 +147,12 @@ TEST_F(SceneFrame, ASaveThumbnailIsTheScreenScaledIntoTheSaveFolder) {
   mGame.Device().mScreenshotResult = S_OK;
 }
 
-// A quick save and a screenshot asked for in the same frame: the screenshot
-// is taken first and the save's thumbnail three frames after it, both whole.
+// A screenshot asked for while a quick save's thumbnail is pending: the
+// screenshot is taken first and the save's thumbnail three frames after it.
 TEST_F(SceneFrame, AScreenshotAndAQuickSaveTogetherGiveBothPictures) {
   auto& shots = mGame.Device().mScreenshots;
   mGame.TapKey(plat::vk::kF1 + 5);  // F6
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.Data().mThumbnailRequest == 1; }, 3));
   mGame.TapKey(plat::vk::kSnapshot);
   ASSERT_TRUE(mGame.StepUntil([&] { return mGame.Data().mScreenshotRequest == 1; }, 3));
   ASSERT_EQ(mGame.Data().mThumbnailRequest, 1);
