@@ -3,6 +3,7 @@
 #include "app/files/log.h"
 #include "character/cell_occupancy.h"
 #include "gamedata/game_data.h"
+#include "scene/game_clock.h"
 
 Character::Character(int prototypeId, int uid)
     : mActions(std::make_unique<cActionList>()), mInventory(std::make_unique<cInventory>(this)) {
@@ -20,6 +21,10 @@ Character::Character(int prototypeId, int uid)
   mCostume = "normal";
   mInventory->SetMoney(10);
   RefreshPixelOffset();
+  // A new person starts on the idle plan of the hour and has just spoken at
+  // work, as a person loaded from a saved game does.
+  ResetPlanToIdleHour();
+  mLastSpeechWork = GetGameClock().GetMinuteStamp();
 }
 
 Character::~Character() = default;

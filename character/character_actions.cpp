@@ -209,7 +209,13 @@ void Character::UpdateAnimation() {
 }
 
 bool Character::IsFrameDue() {
-  const double frameTime = mClipPlayer->GetFrameTime();
+  // Persons keep pace with game time: a clip plays at its own rate at the
+  // configured speed, and faster while the game minute is shorter. A stopped
+  // or slowed clock never plays clips below their own rate.
+  const cGameData& game = GetGameData();
+  double frameTime = mClipPlayer->GetFrameTime();
+  if (game.mClockRate > 0.0 && game.mTimeScaleNormal > 0.0f && game.mClockRate < game.mTimeScaleNormal)
+    frameTime *= game.mClockRate / game.mTimeScaleNormal;
   nUtil::cTimer& timer = mTimers[kFrameTimer];
   if (timer.TimeSinceStart() < frameTime) return false;
   timer.Restart();
@@ -556,8 +562,11 @@ bool Character::IsCellTakenFor(int x, int y, int uid) {
       const float dOther = GetDistance(float(x), float(y), other->GetX(), other->GetY());
       const float dMe = GetDistance(float(x), float(y), asker->GetX(), asker->GetY());
       if (dOther - dMe <= 3.0f) return true;
-      // The other one is further away: it gives way.
-      other->SetIdle();
+      // The other one is further away: it gives way, with a zero-length idle
+      // plan that ends at the next plan test.
+      other->Stop();
+      other->SetSavedPoint(0.0f, 0.0f);
+      other->ResetPlanToIdleNow();
       return false;
     }
   }

@@ -265,6 +265,8 @@ struct cGameData {
   // ---- time and day ------------------------------------------------------------------------
   int32_t mStepCounter = 0;
   uint8_t mScreenshotRequest = 0;
+  // A save asked for its thumbnail; a screenshot taken first does not drop it.
+  uint8_t mThumbnailRequest = 0;
   int32_t mScreenshotDelay = 1;
   uint8_t mClockFlag = 0;
   uint8_t mNightLight = 0;

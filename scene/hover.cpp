@@ -278,8 +278,8 @@ void cGameLogic::DrawExitLabel() {
   if (g.GetCurrentScene() == 158 && scene % 100 == 2 && scene >= 202 && scene <= 702) scene = 900 + scene / 100;
   std::u16string text = g.GetSceneName(scene);
   if (g.mExitLocked) {
-    // The scene's owner is away.
-    text += u", closed";
+    // The scene's owner is away: the interface texts hold the note.
+    text += u", " + GuiText(kGuiLockedExitNote);
     g.mExitLocked = 0;
   }
   int size[2] = {0, 0};

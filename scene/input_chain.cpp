@@ -265,7 +265,7 @@ void cStateGame::OnKeyQuickSave() {
   }
   // The thumbnail of the name follows a few frames later.
   if (GetSaveGameWriter().Save()) {
-    g.mStepCounter = 1;
+    g.mStepCounter = g.mThumbnailRequest = 1;
     return;
   }
   // The writer logged why; the player is told on the screen.

@@ -27,13 +27,13 @@ void SizeRecords(std::vector<T>& records, uint32_t size, ChunkTarget& target) {
   target.mBytes = n * uint32_t(sizeof(T));
 }
 
+// A header of another size is a warning: its first 24 bytes (or all of a
+// shorter one, the rest left 0) are the header, the rest is skipped.
 bool LoadHeader(uint32_t size, LevelData& level, LevelReport& report, ChunkTarget& target) {
-  if (size != sizeof(MapHeader)) {
-    report.mError = "cMapLoader::LoadHeader -> Invalid chunk size";
-    return false;
-  }
+  if (size != sizeof(MapHeader)) report.mWarnings.push_back("cMapLoader::LoadHeader -> Invalid chunk size");
+  level.mHeader = MapHeader{};
   target.mData = &level.mHeader;
-  target.mBytes = sizeof(MapHeader);
+  target.mBytes = std::min<uint32_t>(size, sizeof(MapHeader));
   return true;
 }
 
@@ -136,11 +136,14 @@ bool ReadLevelFile(iFile& file, LevelData& level, LevelReport& report) {
       break;
     }
     if (target.mBytes < h.mSize) {
-      if (handler != handlers.end() && target.mBytes > 0)
+      if (handler != handlers.end() && target.mBytes > 0 && h.mTag != kTagHead)
         report.mWarnings.push_back("chunk " + TagText(h.mTag) + " ends in part of a record, which is skipped");
       chunks.ReadData(ChunkRecord{h.mTag, h.mSize - target.mBytes, nullptr});
     }
   }
+  if (const ChunkHeader cut = chunks.CutChunk(); report.mError.empty() && cut.mSize != 0)
+    report.mError = Format("chunk %s claims %u bytes, the file has %u left", TagText(cut.mTag).c_str(), cut.mSize,
+                           chunks.CutChunkBytesLeft());
   if (report.mError.empty() && !haveHeader) report.mError = "the level has no HEAD chunk";
   if (report.mError.empty() && !haveBase) report.mError = "the level has no BASE chunk";
   if (report.mError.empty()) report.mError = CheckLevel(level);

@@ -3,10 +3,11 @@
 // (the tiles of every cell's stack) and BASE (the bottom tile of each cell).
 // All numbers are little-endian; the records below have the file's layout.
 //
-// ReadLevelFile trusts nothing: it refuses a file whose header is not exactly
-// 24 bytes, whose grid is not 1..256 cells each way, whose scene matrix is
+// ReadLevelFile trusts nothing: it refuses a file with a chunk that runs past
+// its end, whose grid is not 1..256 cells each way, whose scene matrix is
 // short, or any index that points past its array, a tile reached twice and a
-// cycle in a stack. Only a file it accepts reaches the level object.
+// cycle in a stack. A header of other than 24 bytes is a warning: its first
+// 24 bytes are read (a shorter one leaves the rest 0). Only a file it accepts reaches the level object.
 #pragma once
 
 #include <bit>

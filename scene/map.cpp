@@ -1,6 +1,7 @@
 #include "scene/map.h"
 
 #include "app/files/log.h"
+#include "gamedata/game_data.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "platform/text/text.h"
@@ -26,6 +27,11 @@ void cMap::ClearLevelData() {
 }
 
 void cMap::ReleaseObjects() {
+  // A saved game of the scene just left keeps that scene's pictures: the
+  // loader then reads the level without them.
+  const cGameData& game = GetGameData();
+  mKeepObjects = game.mLoadSavedGame && mLevelNumber > 0 && game.GetRequestedScene() == mLevelNumber &&
+                 game.GetLastScene() == mLevelNumber;
   if (mKeepObjects) return;
   for (auto it = mOwnedObjects.rbegin(); it != mOwnedObjects.rend(); ++it) delete *it;
   mOwnedObjects.clear();

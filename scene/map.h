@@ -37,7 +37,7 @@ class cMap {
   // Frees the tile grid and empties the three arrays; the header stays.
   void ClearLevelData();
   // Deletes the owned textures, unless a saved game of the scene just left is
-  // being loaded (mKeepObjects, set by that load).
+  // being loaded (mKeepObjects then says so).
   void ReleaseObjects();
   // ClearLevelData, ReleaseObjects and the level script's slot and context.
   void Unload();

@@ -71,12 +71,14 @@ bool cMapLoader::LoadTeam(int startScene) {
 
 void cMapLoader::CreatePerson(int prototypeId, int uid, int scene) {
   cGameData& game = GetGameData();
-  auto person = std::make_unique<Character>(prototypeId, uid);
-  if (const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(prototypeId)) {
-    person->AssignPrototype(*prototype);
-  } else {
-    GetLog().Warning(u"Character %d: no prototype %d in characters.csv", uid, prototypeId);
+  // A person without its prototype has no model, clips or script: it is not made.
+  const CharacterPrototype* prototype = GetPrototypeTable().GetCharacterPrototype(prototypeId);
+  if (!prototype) {
+    GetLog().Warning(u"Character %d: no prototype %d in characters.csv, the person is left out", uid, prototypeId);
+    return;
   }
+  auto person = std::make_unique<Character>(prototypeId, uid);
+  person->AssignPrototype(*prototype);
   person->mUid = uid;
   person->mDirection = 0;
   person->mScene = person->mNextScene = person->mLastScene = scene;

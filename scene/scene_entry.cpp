@@ -95,6 +95,10 @@ int cStateGame::TravelHours(int kind) {
 
 bool cStateGame::EnterScene() {
   cGameData& game = GetGameData();
+  // A transit of the hero ends with the entry of the scene it sent him to.
+  game.mTransitRunning = 0;
+  // Pictures asked for in the scene left are not taken in this one.
+  game.mThumbnailRequest = 0;
   game.ClearAllClicks();
   game.ClearClicks();
   game.mShopItems.clear();

@@ -226,6 +226,8 @@ bool cStateGame::TakeScreenshot() {
     }
     game.mScreenshotDelay = number + 1;
     GetLog().Write(u"cStateGame: screenshot %s", path.c_str());
+    // A save's thumbnail asked for meanwhile follows as if asked now.
+    if (game.mThumbnailRequest) game.mStepCounter = 1;
     return true;
   }
   if (game.mStepCounter != 3) {
@@ -233,6 +235,7 @@ bool cStateGame::TakeScreenshot() {
     return false;
   }
   game.mStepCounter = 0;
+  game.mThumbnailRequest = 0;
   if (!IsSafeSaveName(game.mSaveName)) {
     GetLog().Warning(u"cStateGame: no thumbnail for the save name \"%s\"", game.mSaveName.c_str());
     return false;

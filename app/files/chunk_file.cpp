@@ -25,7 +25,12 @@ ChunkHeader cChunkFile::NextChunk() {
   const uint32_t tag = MakeChunkTag(char(b[0]), char(b[1]), char(b[2]), char(b[3]));
   const uint32_t size = uint32_t(b[4]) | (uint32_t(b[5]) << 8) | (uint32_t(b[6]) << 16) | (uint32_t(b[7]) << 24);
   // A payload larger than the rest of the file is refused: the walk ends here.
-  if (size > BytesLeft()) return {};
+  if (size > BytesLeft()) {
+    mCutTag = tag;
+    mCutSize = size;
+    mCutLeft = BytesLeft();
+    return {};
+  }
   mTag = tag;
   mSize = size;
   return {mTag, mSize};
@@ -70,6 +75,7 @@ bool cChunkFile::WriteChunk(const ChunkRecord& record) {
 void cChunkFile::Close() {
   mTag = 0;
   mSize = 0;
+  mCutTag = mCutSize = mCutLeft = 0;
   mOwned.reset();
   mWriting = false;
   mFile = nullptr;

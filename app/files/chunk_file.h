@@ -38,6 +38,10 @@ class cChunkFile {
   // The next header; 0/0 at the end, for a short header, and for a chunk that
   // claims more payload than the file has left (which ends the walk).
   ChunkHeader NextChunk();
+  // The header of the chunk that ended the walk by claiming more payload than
+  // the file had left (0/0 when the walk ended otherwise), and the bytes left.
+  ChunkHeader CutChunk() const { return {mCutTag, mCutSize}; }
+  uint32_t CutChunkBytesLeft() const { return mCutLeft; }
   // Reads the current payload into the record's buffer, or skips it when the
   // buffer is null. False for a size of 0 and for more than the bytes left.
   bool ReadData(const ChunkRecord& record);
@@ -53,6 +57,9 @@ class cChunkFile {
 
   uint32_t mTag = 0;
   uint32_t mSize = 0;
+  uint32_t mCutTag = 0;
+  uint32_t mCutSize = 0;
+  uint32_t mCutLeft = 0;
   bool mWriting = false;
   iFile* mFile = nullptr;
   std::unique_ptr<iFile> mOwned;  // the file in write mode

@@ -12,6 +12,9 @@ constexpr int kGuiTextUnits = 512;  // 511 characters and the terminator
 // GUI text n is gGuiText[n], zero-terminated; rows without a text stay empty.
 extern char16_t gGuiText[kGuiTextCount][kGuiTextUnits];
 // GUI text n as a string; empty for a row outside the table.
+// The note after a locked exit's scene name ("Café, closed").
+constexpr int kGuiLockedExitNote = 134;
+
 inline std::u16string GuiText(int row) { return row >= 0 && row < kGuiTextCount ? gGuiText[row] : u""; }
 // Plan texts by key; a missing key reads as the empty string.
 extern std::map<std::u16string, std::u16string> gPlanText;

@@ -1,5 +1,6 @@
 #include "character/clips/clip_parser.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -84,8 +85,8 @@ bool Parser::OnSequence(State& s, const uint8_t*, uint32_t) {
 }
 
 bool Parser::OnBoundary(State& s, const uint8_t* p, uint32_t size) {
-  // Once per sequence, and first: it sets the frame count every other chunk is checked against.
-  if (s.phase != kInSequence || s.sequence->mFrameCount != 0) {
+  // Once per sequence; a pivot chunk may stand before it.
+  if (s.phase != kInSequence || !s.sequence->mRects.empty()) {
     GetLog().Error(u"Zel::Parser: Misplaced chunk -> Boundary information");
     return false;
   }
@@ -95,10 +96,13 @@ bool Parser::OnBoundary(State& s, const uint8_t* p, uint32_t size) {
     return false;
   }
   ClipSequence& q = *s.sequence;
+  if (q.mFrameCount != 0 && uint32_t(q.mFrameCount) != n) GetLog().Warning(u"[Zel::Parser] Boundary chunk size mismatch");
+  // The boxes set the frame count; pivots and flags of an earlier pivot
+  // chunk follow it (new frames get (0, 0) and no slots).
   q.mFrameCount = int(n);
   q.mRects.assign(n, ClipRect{});
-  q.mFlags.assign(n, 0xFF);
-  q.mPivots.assign(n, ClipPoint{});
+  q.mFlags.resize(n, 0xFF);
+  q.mPivots.resize(n, ClipPoint{});
   for (uint32_t i = 0; i < n; ++i) {
     ClipRect& r = q.mRects[i];
     r.width = r.x2 = p[2 * i];
@@ -108,17 +112,24 @@ bool Parser::OnBoundary(State& s, const uint8_t* p, uint32_t size) {
 }
 
 bool Parser::OnPivots(State& s, const uint8_t* p, uint32_t size) {
-  if (s.phase != kInSequence || s.sequence->mFrameCount == 0) {
+  if (s.phase != kInSequence) {
     GetLog().Error(u"Zel::Parser: Misplaced chunk -> Boundary information");
-    return false;
-  }
-  if (size > kMaxBoundaryBytes) {
-    GetLog().Error(u"Zel::Parser: Corrupted boundary chunk -> Invalid size");
     return false;
   }
   ClipSequence& q = *s.sequence;
   const uint32_t n = size / 2;
-  if (n != uint32_t(q.mFrameCount)) GetLog().Warning(u"[Zel::Parser] Boundary chunk size mismatch");
+  if (size > kMaxBoundaryBytes || (q.mFrameCount == 0 && n == 0)) {
+    GetLog().Error(u"Zel::Parser: Corrupted boundary chunk -> Invalid size");
+    return false;
+  }
+  if (q.mFrameCount == 0) {
+    // First of the sequence: the pivots give the frame count until boxes come.
+    q.mFrameCount = int(n);
+    q.mFlags.assign(n, 0xFF);
+    q.mPivots.assign(n, ClipPoint{});
+  } else if (n != uint32_t(q.mFrameCount)) {
+    GetLog().Warning(u"[Zel::Parser] Boundary chunk size mismatch");
+  }
   // Frames without a pivot in the chunk keep (0, 0).
   for (uint32_t i = 0; i < n && i < uint32_t(q.mFrameCount); ++i) q.mPivots[i] = {p[2 * i], p[2 * i + 1]};
   return true;
@@ -197,8 +208,9 @@ bool Parser::OnData(State& s, const uint8_t* p, uint32_t size) {
   ClipSequence& q = *s.sequence;
   _CODESTREAM* stream = OpenCodeStream(p, size);
   if (!stream) return false;
-  // The player sizes its buffer from the boxes: the frames must be exactly those.
-  bool match = GetFrameCount(stream) == q.mFrameCount;
+  // The player sizes its buffer from the boxes: the frames must be exactly
+  // those, so a sequence with pivots and no boxes has no frames to show.
+  bool match = GetFrameCount(stream) == q.mFrameCount && q.mRects.size() == size_t(q.mFrameCount);
   for (int i = 0; match && i < q.mFrameCount; ++i) {
     int w = 0, h = 0;
     match = GetFrameSize(stream, i, &w, &h) && w == q.mRects[i].width && h == q.mRects[i].height;
@@ -213,12 +225,11 @@ bool Parser::OnData(State& s, const uint8_t* p, uint32_t size) {
   return true;
 }
 
+// The header decides which sequences the clip has: 8 directions give 0..11
+// (8..11 without frames), a file that ends early keeps the sequences it
+// announced. The player skips sequences without frames.
 bool Parser::Finish(cClip& c) {
-  c.mSequenceCount = 0;
-  for (int i = 0; i < cClip::kSequences; ++i) {
-    if (!c.mSequences[i].mStream) c.mMask = uint16_t(c.mMask & ~(1u << i));
-    if (c.HasSequence(i)) ++c.mSequenceCount;
-  }
+  c.mSequenceCount = std::popcount(c.mMask);
   if (c.mSequenceCount == 0) {
     GetLog().Error(u"[Zel::Parser] Clip without sequences.");
     return false;

@@ -246,9 +246,11 @@ void MenuFileDialog::SaveGame() {
     return;
   }
   game.mStepCounter = 1;
+  game.mThumbnailRequest = 1;
   if (!GetSaveGameWriter().Save()) {
     // The dialog stays open and says that nothing was saved.
     game.mStepCounter = 0;
+    game.mThumbnailRequest = 0;
     mSaveFailed = 1;
     GetLog().Error(u"MenuFileDialog: the game could not be saved as \"%s\"", game.mSaveName.c_str());
     return;

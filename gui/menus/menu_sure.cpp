@@ -54,6 +54,7 @@ void MenuSure::QuitGame() {
   game.mSaveName = u"lastsave";
   // The quick saves stay as they are: quitting is no quick save.
   game.mStepCounter = 1;
+  game.mThumbnailRequest = 1;
   GetSaveGameWriter().Save();
   game.MuteAudio(false);
   game.mFileListDirty = 1;

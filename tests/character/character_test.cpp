@@ -12,6 +12,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "menu_env.h"
+#include "scene/game_clock.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class CharacterTest : public menu_test::ProgramFolderTest {
 };
 
 TEST_F(CharacterTest, AFreshPersonHasTheStartValues) {
+  GetGameClock().SetDate(9, 3, 1, 14, 20);
   Character person(3, 7);
   EXPECT_EQ(person.mPrototypeId, 3);
   EXPECT_EQ(person.mUid, 7);
@@ -59,7 +61,14 @@ TEST_F(CharacterTest, AFreshPersonHasTheStartValues) {
   EXPECT_TRUE(person.mActivePerson);
   EXPECT_EQ(person.mFadeLevel, 16);
   EXPECT_EQ(person.mTint.value, 0xFFFFFFFFu);
+  // The idle plan of the hour, and the last speech at work is now.
   EXPECT_EQ(person.mCurrentPlan.mAction, "idle");
+  EXPECT_EQ(person.mCurrentPlan.mLocation, "this");
+  EXPECT_EQ(person.mCurrentPlan.mPriority, 0);
+  EXPECT_EQ(person.mCurrentPlan.mStartHour * 60 + person.mCurrentPlan.mStartMinute, 14 * 60 + 20);
+  EXPECT_EQ(person.mCurrentPlan.mEndHour * 60 + person.mCurrentPlan.mEndMinute, 15 * 60 + 20);
+  EXPECT_EQ(person.mPlanRow.mAction, "idle");
+  EXPECT_EQ(person.mLastSpeechWork, GetGameClock().GetMinuteStamp());
   for (bool a : person.mAbilities) EXPECT_TRUE(a);
   for (bool t : person.mTerrains) EXPECT_TRUE(t);
   for (float limit : person.mPropertyLimits) EXPECT_EQ(limit, Character::kPropertyLimit);

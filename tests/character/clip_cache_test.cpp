@@ -214,7 +214,10 @@ TEST_F(ClipCache, AFileBrokenInItsSecondHalfStillGivesItsFirstEightDirections) {
   sheet_test::WriteBytes(mModels / "walkergostand.mrx", bytes);
   ClipHandle h;
   ASSERT_GE(mCache.Acquire(h, "walker", "gostand", ""), 0);
-  EXPECT_EQ(h.GetClip()->GetMask(), 0x00FF);
+  // The header's sixteen directions, of which the first eight have frames.
+  EXPECT_EQ(h.GetClip()->GetMask(), 0xFFFF);
+  EXPECT_NE(h.GetClip()->GetSequence(7)->GetCodeStream(), nullptr);
+  EXPECT_EQ(h.GetClip()->GetSequence(8)->GetCodeStream(), nullptr);
 }
 
 TEST(ClipCacheLifetime, TheCodecIsOpenWhileAnyCacheExists) {

@@ -41,6 +41,11 @@ std::string Header(int directions = 16, int fps = 8) {
   return out;
 }
 
+std::string Entries(int n, int frame, int value) {
+  std::vector<std::pair<int, int>> e(n, {frame, value});
+  return clipfile::SoundsPayload(e);
+}
+
 Sequence Frames(int n, int w = 12, int h = 20) {
   return PatternSequence(std::vector<std::pair<int, int>>(n, {w, h}), 0);
 }
@@ -86,31 +91,74 @@ TEST(ClipParser, ReadsEveryDirectionWithBoxesPivotsSoundsAndTexts) {
   EXPECT_TRUE(HoldsPattern(buf.data(), 512, 30, 7, 401));
 }
 
-TEST(ClipParser, EightDirectionsGiveTheFirstEightSequencesOnly) {
-  auto clip = Parse(clipfile::WriteClip(PatternClip("a", "b", "", 8, 8, 2)));
-  ASSERT_NE(clip, nullptr);
-  // Sequences 8..11 would be present without frames: they are left out.
-  EXPECT_EQ(clip->GetMask(), 0x00FF);
-  EXPECT_EQ(clip->GetSequenceCount(), 8);
-  EXPECT_FALSE(clip->HasSequence(8));
-}
+// The header decides the sequences: 8 directions give 0..11, of which 8..11
+// stay without frames; a parse that stops early keeps what the header gave.
+TEST(ClipParser, TheHeaderDecidesWhichSequencesAClipHas) {
+  auto eight = Parse(clipfile::WriteClip(PatternClip("a", "b", "", 8, 8, 2)));
+  ASSERT_NE(eight, nullptr);
+  EXPECT_EQ(eight->GetMask(), 0x0FFF);
+  EXPECT_EQ(eight->GetSequenceCount(), 12);
+  for (int d = 8; d < 12; ++d) {
+    ASSERT_NE(eight->GetSequence(d), nullptr) << d;
+    EXPECT_EQ(eight->GetSequence(d)->GetFrameCount(), 0) << d;
+    EXPECT_EQ(eight->GetSequence(d)->GetCodeStream(), nullptr) << d;
+  }
+  EXPECT_EQ(eight->GetSequence(12), nullptr);
 
-TEST(ClipParser, ALimitOfEightStopsAtTheNinthSequence) {
-  const std::string bytes = clipfile::WriteClip(PatternClip("a", "b", "", 16, 16, 2));
-  auto clip = Parse(bytes, 8);
-  ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetMask(), 0x00FF);
-  EXPECT_EQ(clip->GetSequenceCount(), 8);
-}
+  // A limit of eight stops at the ninth sequence.
+  auto limited = Parse(clipfile::WriteClip(PatternClip("a", "b", "", 16, 16, 2)), 8);
+  ASSERT_NE(limited, nullptr);
+  EXPECT_EQ(limited->GetMask(), 0xFFFF);
+  EXPECT_EQ(limited->GetSequence(7)->GetFrameCount(), 2);
+  EXPECT_EQ(limited->GetSequence(8)->GetCodeStream(), nullptr);
 
-TEST(ClipParser, AFileThatEndsEarlyKeepsTheSequencesReadBefore) {
+  // A file that ends early: fewer than 8 bytes left is no chunk and no fault.
   std::string bytes = Header();
   for (int d = 0; d < 5; ++d) bytes += SequenceChunks(Frames(2));
-  bytes += "SEQ";  // fewer than 8 bytes left: not a chunk, not a fault
+  bytes += "SEQ";
+  auto early = Parse(bytes);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->GetMask(), 0xFFFF);
+  EXPECT_EQ(early->GetSequenceCount(), 16);
+  EXPECT_NE(early->GetSequence(4)->GetCodeStream(), nullptr);
+  EXPECT_EQ(early->GetSequence(5)->GetFrameCount(), 0);
+
+  // A header alone is a clip whose sequences are all empty.
+  auto headerOnly = Parse(Header());
+  ASSERT_NE(headerOnly, nullptr);
+  EXPECT_EQ(headerOnly->GetSequenceCount(), 16);
+}
+
+// Boxes and pivots come in either order; the boxes decide the frame count.
+TEST(ClipParser, PivotsMayComeBeforeTheBoxes) {
+  Sequence s = Frames(3, 14, 9);
+  s.frames[2].pivotX = 7;
+  std::string bytes = Header();
+  AppendChunk(bytes, "SEQU", "");
+  AppendChunk(bytes, "pivt", clipfile::PivotsPayload(s));
+  AppendChunk(bytes, "snd ", Entries(1, 2, 6));
+  AppendChunk(bytes, "bbox", clipfile::BoxesPayload(s));
+  AppendChunk(bytes, "data", clipfile::StreamPayload(s));
   auto clip = Parse(bytes);
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetMask(), 0x001F);
-  EXPECT_EQ(clip->GetSequenceCount(), 5);
+  const ClipSequence* q = clip->GetSequence(0);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->GetFrameCount(), 3);
+  EXPECT_EQ(q->GetRect(2).width, 14);
+  EXPECT_EQ(q->GetPivot(2).x, 7);
+  EXPECT_EQ(q->GetSoundAt(2), 6);
+  EXPECT_NE(q->GetCodeStream(), nullptr);
+
+  // Fewer pivots than boxes: the boxes' count holds and the rest stay (0, 0).
+  std::string shortPivots = Header();
+  AppendChunk(shortPivots, "SEQU", "");
+  AppendChunk(shortPivots, "pivt", clipfile::PivotsPayload(Frames(2)));
+  AppendChunk(shortPivots, "bbox", clipfile::BoxesPayload(s));
+  AppendChunk(shortPivots, "data", clipfile::StreamPayload(s));
+  clip = Parse(shortPivots);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->GetSequence(0)->GetFrameCount(), 3);
+  EXPECT_EQ(clip->GetSequence(0)->GetPivot(2).x, 0);
 }
 
 TEST(ClipParser, UnknownChunksAreSkippedWhereverTheyStand) {
@@ -126,7 +174,9 @@ TEST(ClipParser, UnknownChunksAreSkippedWhereverTheyStand) {
   AppendChunk(bytes, "act ", "zz");
   auto clip = Parse(bytes);
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetSequenceCount(), 1);
+  EXPECT_EQ(clip->GetSequence(0)->GetFrameCount(), 2);
+  EXPECT_NE(clip->GetSequence(0)->GetCodeStream(), nullptr);
+  EXPECT_EQ(clip->GetSequence(1)->GetFrameCount(), 0);
 }
 
 TEST(ClipParser, HeaderTextsAreCutTo31CharactersAndALongerHeaderIsRead) {
@@ -198,6 +248,7 @@ struct Broken {
   const char* what;
   std::function<std::string()> bytes;
   const char* log;  // the line the refusal writes; "" for a refusal without one
+  bool refusedAtEight = true;  // the parse of the first eight sequences fails too
 };
 
 std::string WithSequence(const std::function<void(std::string&, const Sequence&)>& chunks, int frames = 3) {
@@ -215,11 +266,6 @@ std::string BoxesThen(const std::function<void(std::string&, const Sequence&)>& 
   });
 }
 
-std::string Entries(int n, int frame, int value) {
-  std::vector<std::pair<int, int>> e(n, {frame, value});
-  return clipfile::SoundsPayload(e);
-}
-
 const Broken kBroken[] = {
     {"stream header shorter than 104 bytes",
      [] {
@@ -234,7 +280,6 @@ const Broken kBroken[] = {
      "Zel::Parser: Corrupted stream header -> Invalid frame rate"},
     {"direction count 7", [] { return Header(7) + SequenceChunks(Frames(1)); }, "[Zel::Parser] Invalid sequence chunk."},
     {"no stream header", [] { return SequenceChunks(Frames(1)); }, "[Zel::Parser] Invalid sequence chunk."},
-    {"header only", [] { return Header(); }, "[Zel::Parser] Clip without sequences."},
     {"thirteenth sequence of an eight-direction clip",
      [] {
        std::string b = Header(8);
@@ -244,7 +289,7 @@ const Broken kBroken[] = {
        }
        return b + "SEQU" + std::string(4, '\0');
      },
-     "[Zel::Parser] Invalid sequence chunk."},
+     "[Zel::Parser] Invalid sequence chunk.", false},
     {"second header after a sequence",
      [] { return Header() + SequenceChunks(Frames(1)) + Header(); },
      "Zel::Parser: Misplaced chunk -> Stream header unexpected"},
@@ -255,15 +300,14 @@ const Broken kBroken[] = {
        return b + SequenceChunks(Frames(2));
      },
      "Zel::Parser: Misplaced chunk -> Boundary information"},
-    {"pivots before the boxes",
+    {"pivots and no boxes before the frames",
      [] {
        return WithSequence([](std::string& b, const Sequence& s) {
          AppendChunk(b, "pivt", clipfile::PivotsPayload(s));
-         AppendChunk(b, "bbox", clipfile::BoxesPayload(s));
          AppendChunk(b, "data", clipfile::StreamPayload(s));
        });
      },
-     "Zel::Parser: Misplaced chunk -> Boundary information"},
+     "[Zel::Parser] Code stream does not match the boundary information."},
     {"second box chunk of more frames",
      [] {
        return BoxesThen([](std::string& b, const Sequence&) { AppendChunk(b, "bbox", clipfile::BoxesPayload(Frames(40))); });
@@ -407,8 +451,9 @@ TEST_P(BrokenClip, IsRefusedWithItsLogLine) {
   if (*GetParam().log) {
     EXPECT_EQ(log.Count(XmlText(GetParam().log)), 1) << log.Text();
   }
-  // The cache's second try, on the first eight directions, fails as well.
-  EXPECT_EQ(Parse(bytes, 8), nullptr);
+  // The cache's second try, on the first eight directions, fails as well,
+  // unless the fault lies past them.
+  if (GetParam().refusedAtEight) EXPECT_EQ(Parse(bytes, 8), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenClip, ::testing::ValuesIn(kBroken), [](const auto& info) {

@@ -193,9 +193,9 @@ TEST_F(ClipPlayer, AHandleRefilledWithAnotherClipIsShownFromItsOwnSequences) {
   EXPECT_TRUE(HoldsPattern(mPlayer.GetPixels(), mPlayer.GetPitch(), 30, 40, 1));
 }
 
-TEST_F(ClipPlayer, AClipWithoutSequencesNeverReachesThePlayer) {
-  // A header alone, or one with another direction count, is refused by the
-  // cache, and the handle stays empty.
+TEST_F(ClipPlayer, AClipWithoutFramesIsNeverPlayed) {
+  // A header alone is a clip whose sequences have no frames: the player does
+  // not take it. One with another direction count is refused by the cache.
   std::string bytes;
   clipfile::AppendChunk(bytes, "ZEL ", clipfile::HeaderPayload("z", "waitstand", "", 16, 8));
   sheet_test::WriteBytes(mDir.Path() / "zwaitstand.mrx", bytes);
@@ -203,9 +203,12 @@ TEST_F(ClipPlayer, AClipWithoutSequencesNeverReachesThePlayer) {
   clipfile::AppendChunk(bytes, "ZEL ", clipfile::HeaderPayload("z", "gostand", "", 12, 8));
   sheet_test::WriteBytes(mDir.Path() / "zgostand.mrx", bytes);
   ClipHandle h;
-  EXPECT_EQ(mCache.Acquire(h, "z", "waitstand", ""), -1);
-  EXPECT_EQ(mCache.Acquire(h, "z", "gostand", ""), -1);
+  ASSERT_GE(mCache.Acquire(h, "z", "waitstand", ""), 0);
   mPlayer.SetClip(&h, true);
+  EXPECT_FALSE(mPlayer.HasClip());
+  ClipHandle other;
+  EXPECT_EQ(mCache.Acquire(other, "z", "gostand", ""), -1);
+  mPlayer.SetClip(&other, true);
   EXPECT_FALSE(mPlayer.HasClip());
 }
 

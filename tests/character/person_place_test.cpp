@@ -483,6 +483,28 @@ TEST_F(PersonPlaceTest, AWalkerBoundForTheHerosCellGivesWay) {
   EXPECT_FALSE(anna.AvoidHeroAtTarget());
 }
 
+// Two persons bound for one cell: the nearer one takes it; one more than 3
+// cells further away gives way with a zero-length priority-9 idle plan, while
+// one at most 3 cells further keeps its way and the cell counts as taken.
+TEST_F(PersonPlaceTest, APersonFarFromTheCellItIsBoundForGivesWay) {
+  GetGameClock().SetDate(9, 3, 1, 10, 57);
+  Character& anna = Person(3, 10.5f, 10.5f);
+  Character& boris = Person(4, 10.5f, 2.5f);
+  boris.mCurrentPlan.mAction = "lecture";
+  boris.mCurrentPlan.mPriority = 2;
+  boris.SetSavedPoint(12.5f, 10.5f);
+  EXPECT_FALSE(anna.IsCellTakenFor(12, 10, 3));
+  EXPECT_EQ(boris.GetSavedX(), 0.0f);
+  EXPECT_EQ(boris.mCurrentPlan.mAction, "idle");
+  EXPECT_EQ(boris.mPlanRow.mPriority, 9);
+  EXPECT_EQ(boris.mCurrentPlan.mEndHour * 60 + boris.mCurrentPlan.mEndMinute, 10 * 60 + 57);
+  // Close enough: the cell is taken and the other keeps its way.
+  boris.PlaceAt(12.5f, 8.5f);
+  boris.SetSavedPoint(12.5f, 10.5f);
+  EXPECT_TRUE(anna.IsCellTakenFor(12, 10, 3));
+  EXPECT_EQ(boris.GetSavedX(), 12.5f);
+}
+
 TEST_F(PersonPlaceTest, AfterALoadAPersonOnABenchSitsAgain) {
   GetGameData().mVipPlaces = {Vip("bench", "s", 6.5f, 6.5f, 6, 6, 6, 6)};
   Character& anna = Person(3, 6.5f, 6.5f);

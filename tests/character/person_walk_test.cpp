@@ -396,6 +396,34 @@ TEST_F(PersonWalkTest, AWaitLastsItsSecondsFromTheMomentItIsTaken) {
   EXPECT_TRUE(anna.IsMoveModeDone(kMoveWait));
 }
 
+// A person's clip keeps pace with game time: at the configured speed it shows
+// its own frame rate, with game minutes a quarter as long (up to the 60
+// frames a second) several times as many, and a clock slowed or stopped
+// (rate 0) never slows the clip down.
+TEST_F(PersonWalkTest, ClipFramesFollowTheGameSpeed) {
+  Character& anna = Person(3, "anna", 2.5f, 2.5f);
+  cGameData& game = GetGameData();
+  const float normal = 1.8f;  // the configured speed: a game minute every 1.8 s
+  game.mTimeScaleNormal = normal;
+  auto framesInTwoSeconds = [&](double clockRate) {
+    game.mClockRate = clockRate;
+    int frames = 0;
+    for (int f = 0; f < 120; ++f) {
+      mClock.Advance(1000.0 / 60.0);
+      GetFrameTimer().Tick();
+      frames += anna.IsFrameDue();
+    }
+    return frames;
+  };
+  const int atNormal = framesInTwoSeconds(normal);
+  ASSERT_GT(atNormal, 2);
+  const int faster = framesInTwoSeconds(normal / 4);
+  EXPECT_GE(faster, 2 * atNormal);
+  EXPECT_NEAR(framesInTwoSeconds(normal * 100), atNormal, 1);  // the timer's phase may add one
+  EXPECT_NEAR(framesInTwoSeconds(0.0), atNormal, 1);
+  game.mClockRate = normal;
+}
+
 TEST_F(PersonWalkTest, TheWorldsPersonScriptsLoadAndAnswerTheirEvents) {
   const char* runtime = std::getenv("VELMORA_RUNTIME_DIR");
   ASSERT_NE(runtime, nullptr);

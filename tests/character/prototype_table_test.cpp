@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/config.h"
+#include "character/character.h"
+#include "character/character_registry.h"
 #include "gamedata/game_data.h"
 #include "menu_env.h"
 #include "platform/text/text.h"
+#include "scene/map.h"
+#include "scene/map_loader.h"
+#include "scene/map_scroller.h"
 
 namespace {
 
@@ -191,6 +196,26 @@ TEST_F(PrototypeTableTest, MissingFilesAreReportedAndLeaveTheTablesAsTheyWere) {
   EXPECT_EQ(mLog.Count("File characters_name.csv not found."), 1);
   EXPECT_EQ(mLog.Count("File items_description.csv not found"), 1);
   EXPECT_NE(GetPrototypeTable().GetCharacterPrototype(3), nullptr);
+}
+
+// A person of game_setup.csv whose id names no prototype is left out with a
+// warning (it would have no model, clips or script); the others are made.
+TEST_F(PrototypeTableTest, TheTeamLeavesOutAnIdWithoutAPrototype) {
+  WriteCharacters();
+  ASSERT_TRUE(LoadCharacterPrototypes());
+  Write("data/csv_files/game_setup.csv", Utf16Bytes("id;scene\r\n3;102\r\n77;101\r\n4;101\r\n"));
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  registry.DeleteAll();
+  Scene::cMap level;
+  Scene::cMapScroller view;
+  Scene::cMapLoader loader(&level, &view);
+  ASSERT_TRUE(loader.LoadTeam(101));
+  ASSERT_NE(registry.GetCharacter(3), nullptr);
+  EXPECT_EQ(registry.GetCharacter(3)->mScene, 102);
+  ASSERT_NE(registry.GetCharacter(4), nullptr);
+  EXPECT_EQ(registry.GetCharacter(77), nullptr);
+  EXPECT_EQ(mLog.Count("no prototype 77 in characters.csv, the person is left out"), 1);
+  registry.DeleteAll();
 }
 
 }  // namespace

@@ -376,6 +376,37 @@ std::string Edit(const std::string& bytes, const std::string& from, const std::s
   return ToLe(text);
 }
 
+// Count rows may end "%d;" (as this game writes them) or "%d; " (a blank cell
+// after the number): both read the same world.
+TEST(SaveGame, CountRowsWithATrailingBlankCellReadTheSame) {
+  Advanced first;
+  {
+    harness::Game game;
+    ASSERT_TRUE(game.NewGame());
+    first = AdvanceAndSave(game, u"blanks");
+  }
+  std::string bytes = first.bytes;
+  for (const char* section : {"Money;\r", "Costum;\r", "Flags;"}) {
+    std::u16string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+    const size_t head = text.find(txt::Utf8ToUtf16(section));
+    ASSERT_NE(head, std::u16string::npos) << section;
+    // The row after a section head: its number, then "; " instead of ";".
+    const size_t end = text.find(u";\r", head + std::char_traits<char>::length(section));
+    ASSERT_NE(end, std::u16string::npos);
+    text.replace(end, 2, u"; ;\r");
+    bytes = ToLe(text);
+  }
+  ASSERT_NE(bytes, first.bytes);
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  WriteAll(SaveFile(game, "blanks"), bytes);
+  GetSaveGameLoader().Bind(&game.Level());
+  ASSERT_TRUE(GetSaveGameLoader().Load(u"blanks")) << GetSaveGameLoader().LastError();
+  GetSaveGameLoader().Bind(nullptr);
+  EXPECT_TRUE(WorldState::Of(game, first.other) == first.state);
+}
+
 TEST(SaveGame, BrokenFilesAreRefusedAndTheWorldStaysAsItWas) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame());
@@ -771,6 +802,29 @@ TEST(QuickLoad, F7BringsBackTheQuickSaveThroughASceneChange) {
   EXPECT_EQ(game.Data().mLoadSavedGame, 0);
   // The loaded game saves to the file it came from.
   EXPECT_EQ(FirstDifference(ToLe(GetSaveGameWriter().Build()), saved), "");
+}
+
+// A quick load of the scene being played keeps its pictures: the level's
+// textures are the same objects before and after, and none is read again.
+TEST(QuickLoad, F7InTheSameSceneKeepsTheScenesPictures) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame());
+  const fs::path quick = SaveFile(game, "quicksave");
+  fs::remove(quick);
+  game.TapKey(plat::vk::kF1 + 5);
+  ASSERT_TRUE(game.StepUntil([&] { return fs::exists(quick); }, 10));
+  const std::vector<iTexture*> before = game.Level().mOwnedObjects;
+  ASSERT_FALSE(before.empty());
+  game.TapKey(plat::vk::kF1 + 6);
+  ASSERT_TRUE(game.StepUntil([&] { return game.LogCount("Saved game quicksave loaded") == 1 && game.InScene(); }, 600))
+      << game.LogText();
+  EXPECT_EQ(game.CurrentScene(), 101);
+  EXPECT_EQ(game.Level().mOwnedObjects, before);
+  EXPECT_EQ(game.Level().mKeepObjects, 1);
+  // A scene change reads the pictures again.
+  game.Data().SetRequestedScene(102);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 102; }, 600));
+  EXPECT_EQ(game.Level().mKeepObjects, 0);
 }
 
 // F7 that cannot load changes nothing: the game goes on in its scene.

@@ -147,6 +147,29 @@ TEST_F(SceneFrame, ASaveThumbnailIsTheScreenScaledIntoTheSaveFolder) {
   mGame.Device().mScreenshotResult = S_OK;
 }
 
+// A screenshot asked for while a quick save's thumbnail is pending: the
+// screenshot is taken first and the save's thumbnail three frames after it.
+TEST_F(SceneFrame, AScreenshotAndAQuickSaveTogetherGiveBothPictures) {
+  auto& shots = mGame.Device().mScreenshots;
+  mGame.TapKey(plat::vk::kF1 + 5);  // F6
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.Data().mThumbnailRequest == 1; }, 3));
+  mGame.TapKey(plat::vk::kSnapshot);
+  ASSERT_TRUE(mGame.StepUntil([&] { return mGame.Data().mScreenshotRequest == 1; }, 3));
+  ASSERT_EQ(mGame.Data().mThumbnailRequest, 1);
+  ASSERT_TRUE(mGame.StepUntil([&] { return !shots.empty(); }, 6));
+  EXPECT_EQ(shots[0].path, mGame.State().ScreenshotPath(1));
+  EXPECT_FALSE(Scene::cStateGame::MenusShown());  // the thumbnail's frames show no menus
+  ASSERT_TRUE(mGame.StepUntil([&] { return shots.size() == 2; }, 6));
+  EXPECT_EQ(shots[1].path, mGame.Data().mSaveFolder + u"/image_quicksave.new.png");
+  EXPECT_EQ(shots[1].target.right, 407);
+  EXPECT_EQ(mGame.Data().mThumbnailRequest, 0);
+  EXPECT_EQ(mGame.Data().mStepCounter, 0);
+  // A later screenshot alone takes no thumbnail.
+  mGame.TapKey(plat::vk::kSnapshot);
+  mGame.Step(10);
+  EXPECT_EQ(shots.size(), 3u);
+}
+
 TEST_F(SceneFrame, MenusAreHiddenFromThumbnailsAndFromScreenshotsWithLeftShift) {
   struct Case {
     int step;

@@ -105,18 +105,12 @@ TEST(LevelFile, BrokenFilesAreRefused) {
       {"file of 8 bytes", [](LevelChunks&, Scene::LevelData&) { return std::string("HEAD\0\0\0\0", 8); },
        "cMapLoader::Init -> DB not found!"},
       {"empty file", [](LevelChunks&, Scene::LevelData&) { return std::string(); }, "cMapLoader::Init"},
-      {"HEAD of 20 bytes",
+      {"HEAD of 4 bytes: no height",
        [&](LevelChunks& c, Scene::LevelData& l) {
-         c.head.resize(20);
+         c.head.resize(4);
          return fileOf(c, l);
        },
-       "cMapLoader::LoadHeader -> Invalid chunk size"},
-      {"HEAD of 28 bytes",
-       [&](LevelChunks& c, Scene::LevelData& l) {
-         c.head += "XXXX";
-         return fileOf(c, l);
-       },
-       "cMapLoader::LoadHeader -> Invalid chunk size"},
+       "level size 2 x 0"},
       {"width 0", withHeader(0, 2), "level size 0 x 2"},
       {"width 300", withHeader(300, 2), "level size 300 x 2"},
       {"height -1", withHeader(2, -1), "level size 2 x -1"},
@@ -134,7 +128,13 @@ TEST(LevelFile, BrokenFilesAreRefused) {
        [](LevelChunks& c, Scene::LevelData&) {
          return Chunk("HEAD", c.head) + Chunk("INFO", c.info) + Chunk("TILE", c.tile) + Chunk("BASE", c.base, 1000);
        },
-       "the level has no BASE chunk"},
+       "chunk BASE claims 1000 bytes, the file has 16 left"},
+      {"TILE cut short by the end of the file",
+       [](LevelChunks& c, Scene::LevelData&) {
+         const std::string file = Chunk("HEAD", c.head) + Chunk("INFO", c.info) + Chunk("BASE", c.base) + Chunk("TILE", c.tile);
+         return file.substr(0, file.size() - 5);
+       },
+       "chunk TILE claims 304 bytes, the file has 299 left"},
       {"cell index past the tiles",
        [&](LevelChunks& c, Scene::LevelData& l) {
          l.mCells[3] = 4;
@@ -195,6 +195,31 @@ TEST(LevelFile, BrokenFilesAreRefused) {
     EXPECT_TRUE(back.mTiles.empty() && back.mCells.empty() && back.mInfos.empty());
     EXPECT_EQ(back.mHeader.mWidth, 0);
   }
+}
+
+// A header of other than 24 bytes is a warning: the first 24 bytes count and
+// the rest of the chunk is skipped, so the chunks after it are still read.
+TEST(LevelFile, AHeaderOfAnotherSizeIsReadWithAWarning) {
+  const Scene::LevelData level = SmallLevel(2, 2);
+  for (const std::string tail : {std::string("XXXX"), std::string(100, '\x7f')}) {
+    LevelChunks c(level);
+    c.head += tail;
+    Scene::LevelData back;
+    Scene::LevelReport report;
+    ASSERT_TRUE(Read(c.File(), back, report)) << report.mError;
+    ASSERT_EQ(report.mWarnings, std::vector<std::string>{"cMapLoader::LoadHeader -> Invalid chunk size"});
+    EXPECT_EQ(Scene::WriteLevelBytes(back), Scene::WriteLevelBytes(level));
+  }
+  // A short header keeps what it has; the fields it lacks are 0.
+  LevelChunks c(level);
+  c.head.resize(20);
+  Scene::LevelData back;
+  Scene::LevelReport report;
+  ASSERT_TRUE(Read(c.File(), back, report)) << report.mError;
+  EXPECT_EQ(report.mWarnings.size(), 1u);
+  EXPECT_EQ(back.mHeader.mWidth, 2);
+  EXPECT_EQ(back.mHeader.mRight, level.mHeader.mRight);
+  EXPECT_EQ(back.mHeader.mBottom, 0);
 }
 
 TEST(LevelFile, TheLargestGridIsAccepted) {

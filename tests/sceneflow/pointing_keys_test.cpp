@@ -236,6 +236,32 @@ TEST(Hover, AnExitToASceneWhoseOwnerIsAwayIsClosedUnlessItem169IsSelected) {
   EXPECT_TRUE(game.InScene());
 }
 
+// When the last owner present leaves the scene the hero is in, the hero is
+// sent on to the next scene; the pointer is hidden on the way and shown again
+// once that scene is entered.
+TEST(Hover, ThePointerComesBackAfterTheHeroIsSentOutOfAScene) {
+  harness::Game game;
+  ASSERT_TRUE(game.NewGame(103));
+  cCharacterRegistry& registry = GetCharacterRegistry();
+  Character* anna = registry.GetCharacter(3);
+  Character* boris = registry.GetCharacter(4);
+  Character* doc = registry.GetCharacter(5);
+  ASSERT_TRUE(anna && boris && doc);
+  // The cafe's owners: anna in it, boris and doc away.
+  anna->mHomeScene = boris->mHomeScene = doc->mHomeScene = 103;
+  anna->mScene = 103;
+  boris->mScene = 102;
+  doc->mScene = 101;
+  anna->SetTransitScene(101);
+  ASSERT_EQ(game.Data().GetRequestedScene(), 101);
+  EXPECT_EQ(game.Data().mTransitRunning, 1);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 101; }, 600));
+  EXPECT_EQ(game.Data().mTransitRunning, 0);
+  // The pointer's own gate (CursorTest covers what it draws): open again.
+  game.Step(1);
+  EXPECT_EQ(game.Data().mTransitRunning, 0);
+}
+
 // ---- the key chain -------------------------------------------------------------------
 
 struct Switches {
