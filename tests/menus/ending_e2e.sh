@@ -2,10 +2,10 @@
 # The end of the story in the real program on a virtual X server with the
 # sample world. New games start (the user's config.cfg) on Friday 10
 # September at 19:56, four game minutes before the second week ends: at 20:00
-# the hero's script starts the "day_night" blackout, the campus goes dark
-# (screenshot), its end starts the closing dialog 777 over the end picture
-# (screenshot), its continue button lets it fade out, "ENDE" ends the game and
-# the start menu comes back (screenshot). Every step waits for what it checks
+# the hero's script starts the "day_night" blackout, the campus goes dark for
+# twelve seconds (screenshot), its end starts the closing dialog 777 over the
+# end picture (screenshot), its continue button lets it fade out, "ENDE" ends
+# the game and the start menu comes back (screenshot). Every step waits for what it checks
 # (tests/wait.sh), never a fixed time.
 # usage: ending_e2e.sh <velmora> <folder for screenshots>
 set -u
@@ -41,14 +41,15 @@ settled scene $BOX || fail "the courtyard did not come to rest"
 keep_shot "$workdir/scene.png" "$SHOTS" ending_1_courtyard.png
 
 # 20:00: the week's end and the blackout.
-wait_until -t 600 -p "$VPID" log_has "the second week ends" || fail "the second week did not end at 20:00"
-echo "the hero's script ended the second week"
+# The screen is watched from here on: the dark lasts twelve seconds.
 dark() {
   shoot "$workdir/dark.png" || return 1
   RGB=$(mean_rgb "$workdir/dark.png" 400 300 300 200)
   echo "$RGB" | awk '{ exit !($1 < 0.08 && $2 < 0.08 && $3 < 0.08) }'
 }
-wait_until -p "$VPID" dark || fail "the campus did not go dark (mean colour ${RGB:-none})"
+wait_until -t 600 -p "$VPID" dark || fail "the campus did not go dark (mean colour ${RGB:-none})"
+log_has "the second week ends" || fail "the campus went dark before the second week ended"
+echo "the hero's script ended the second week"
 keep_shot "$workdir/dark.png" "$SHOTS" ending_2_dark.png
 echo "the campus is dark (mean colour $RGB)"
 
@@ -61,7 +62,6 @@ dialog_shown() {
 }
 wait_until -t 300 -p "$VPID" dialog_shown || fail "the closing dialog did not show (mean colour ${RGB:-none})"
 settled dialog $BOX || fail "the closing dialog did not come to rest"
-log_has "the blackout is over" || fail "the blackout's end did not reach the hero's script"
 keep_shot "$workdir/dialog.png" "$SHOTS" ending_3_dialog.png
 echo "the closing dialog shows"
 

@@ -380,9 +380,12 @@ TEST_F(SecondWeek, TheSecondWeeksEndDarkensTheCampusAndTheClosingDialogEndsTheGa
   EXPECT_TRUE(mHero->HasCertificat(69)) << "the doctoral work";
   ASSERT_TRUE(Until([&] { return mGame.State().GetLogic().GetLightLevel() == 0; }, 30));
   EXPECT_TRUE(g.mAviOpen) << "the video overlay over the dark campus";
-  ASSERT_TRUE(Until([&] { return mGame.Flag("final"); }, 60 * 10)) << "the blackout did not end";
-  mGame.Step(2);
-  EXPECT_FALSE(g.mAviOpen);
+  // Dark for the twelve seconds the script gave the blackout.
+  mGame.Step(60 * 11);
+  EXPECT_FALSE(mGame.Flag("final"));
+  EXPECT_EQ(mGame.State().GetLogic().GetLightLevel(), 0);
+  ASSERT_TRUE(Until([&] { return mGame.Flag("final"); }, 60 * 2)) << "the blackout did not end";
+  EXPECT_FALSE(g.mAviOpen) << "the closing dialog ends every mode, the overlay too";
   // Its end starts the closing dialog over the scene.
   EXPECT_TRUE(mGame.Flag("monch"));
   auto* help = static_cast<Scene::MenuHelp*>(Menu(S::kHelp));

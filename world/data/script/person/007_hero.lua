@@ -137,8 +137,10 @@ local function end_of_the_second_week()
   end
   Map:SetNews("week_over")
   Map:Log("the second week ends")
-  -- The video overlay lies over the dark campus until the story is over.
+  -- The video overlay lies over the dark campus until the closing dialog
+  -- begins (it ends every mode); the campus stays dark for twelve seconds.
   Map:StartMenuAvi("week_over")
+  Map:SetDelayForBlackout(12)
   Story:SetFlag("day_night")
 end
 
@@ -148,14 +150,9 @@ function on_timer()
 end
 
 -- Every story flag set in the game reaches every person once. The enrolment
--- brings the timetable (item 12); the end of the blackout ("final") takes the
--- video overlay away.
+-- brings the timetable (item 12).
 function on_story_flag()
-  local flag = Me:LastFlag()
-  if flag == "matrikulation" and Me:CountItem(12) == 0 then
+  if Me:LastFlag() == "matrikulation" and Me:CountItem(12) == 0 then
     Me:GiveItem(12)
-  elseif flag == "final" then
-    Map:Log("the blackout is over")
-    Map:StopMenuAvi()
   end
 end
