@@ -5,13 +5,13 @@
 # the hero's script starts the "day_night" blackout, the campus goes dark for
 # twelve seconds (screenshot), its end starts the closing dialog 777 over the
 # end picture (screenshot), its continue button lets it fade out, "ENDE" ends
-# the game and the start menu comes back (screenshot). Every step waits for what it checks
+# the game and a new game begins at the home airport (screenshot). Every step waits for what it checks
 # (tests/wait.sh), never a fixed time.
 # usage: ending_e2e.sh <velmora> <folder for screenshots>
 set -u
 VELMORA=$1
 SHOTS=$2
-FAIL_PREFIX=ending FAIL_SHOTS="scene dark dialog menu"
+FAIL_PREFIX=ending FAIL_SHOTS="scene dark dialog airport"
 source "$(dirname "$0")/../xvfb.sh"
 
 # The closing dialog's box (550 wide) at ((1024 - 550) / 2, 768 / 10 + 110);
@@ -65,16 +65,20 @@ settled dialog $BOX || fail "the closing dialog did not come to rest"
 keep_shot "$workdir/dialog.png" "$SHOTS" ending_3_dialog.png
 echo "the closing dialog shows"
 
-# Its continue button: the dialog fades out, "ENDE" ends the game and the
-# start menu comes back. A click the game did not take is sent again.
-ended() { start_menu_on_screen; }
+# Its continue button: the dialog fades out, "ENDE" ends the game and a new
+# game begins at the home airport (158). A click the game did not take is
+# sent again. (With this config.cfg the new game starts on the same Friday
+# evening, so its own second week ends four minutes later: the run stops at
+# the airport.)
+arrived() { log_has "cStateGame: scene 158 entered"; }
+move_to $CONTINUE
 for try in 1 2 3 4 5 6; do
-  point_at $CONTINUE
   click_once
-  wait_until -t 60 -p "$VPID" ended && break
+  wait_until -t 60 -p "$VPID" arrived && break
   echo "the continue button's click was not taken: again"
 done
-start_menu_on_screen || fail "the start menu did not come back after the closing dialog"
-keep_shot "$workdir/menu.png" "$SHOTS" ending_4_menu.png
+arrived || fail "the closing dialog did not end the game"
+shoot "$workdir/airport.png"
+keep_shot "$workdir/airport.png" "$SHOTS" ending_4_airport.png
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
-echo "the closing dialog ended the game: the start menu is back"
+echo "the closing dialog ended the game: a new game began at the airport"

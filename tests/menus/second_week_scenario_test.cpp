@@ -402,12 +402,13 @@ TEST_F(SecondWeek, TheSecondWeeksEndDarkensTheCampusAndTheClosingDialogEndsTheGa
     mGame.Click();
     Until([&] { return mGame.Flag("ENDE") || !mGame.InScene(); }, 120);
   }
-  // "ENDE" ends the game: the game state leaves and the next new game starts
-  // at the home airport.
+  // "ENDE" ends the game: the game state leaves, and the next new game begins
+  // at the home airport (ending_under_xvfb shows it in the real program).
   ASSERT_TRUE(Until([&] { return !mGame.InScene(); }, 600))
       << "the game did not end: ENDE " << mGame.Flag("ENDE") << ", monch " << mGame.Flag("monch") << ", line "
       << help->mLineIndex << " of " << help->mLineCount << ", alpha " << help->mAlpha;
   EXPECT_EQ(g.mStartLevel, 158);
+  EXPECT_TRUE(g.mNewGameStart);
 }
 
 }  // namespace
