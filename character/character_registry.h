@@ -42,6 +42,6 @@ struct PersonLogEntry {
   std::u16string mText;
 };
 
-// The laptop's person log, in the order the lines were added. Nothing in the
-// game adds lines yet; the world reset empties it.
+// The laptop's person log, in the order the lines were added: a line for each
+// talk the hero begins (cGameData::HandleFirstSpeech); the world reset empties it.
 std::vector<PersonLogEntry>& GetPersonIdList();

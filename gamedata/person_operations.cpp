@@ -21,6 +21,16 @@ void ForEachPerson(Fn&& fn) {
     if (Character* c = registry.GetCharacter(u)) fn(*c);
 }
 
+// The laptop's person log gains a line for each talk the hero begins: when
+// and where (day/month, time, the scene's name).
+void LogMeeting(const cGameData& game, int32_t uid) {
+  const cGameClock& clock = GetGameClock();
+  std::u16string where = game.GetSceneName(game.GetCurrentScene());
+  if (where.empty()) where = txt::FormatW(u"%03d", game.GetCurrentScene());
+  GetPersonIdList().push_back({uid, txt::FormatW(u"%02d/%02d %02d:%02d  %s", clock.GetDay(), clock.GetMonth(),
+                                                 clock.GetHour(), clock.GetMinute(), where.c_str())});
+}
+
 }  // namespace
 
 bool cGameData::HandleFirstSpeech(int32_t uid) {
@@ -41,6 +51,7 @@ bool cGameData::HandleFirstSpeech(int32_t uid) {
     return false;
   }
   mHero->SetLastSpeechTime(uid, "first");
+  LogMeeting(*this, uid);
   mSpeechKey.clear();
   mTalkPartner = p;
   mExamPartner = p;

@@ -14,6 +14,11 @@
 
 namespace Scene {
 
+namespace {
+// The help mini-dialog that closes the story.
+constexpr int kClosingDialog = 777;
+}  // namespace
+
 cGameLogic::cGameLogic() { Reset(); }
 
 void cGameLogic::Reset() {
@@ -136,6 +141,9 @@ void cGameLogic::BlackoutStep() {
     } else {
       game.mDayFlag = 0;
       story.SetFlag("final");
+      // The story is over: the closing dialog runs over the scene, and its
+      // end sets "ENDE".
+      if (mLevel) mLevel->StartMonchDialog(kClosingDialog, 0);
     }
     story.RemoveFlag("timer_hdh");
     return;

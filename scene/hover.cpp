@@ -161,8 +161,14 @@ void cGameLogic::UpdateHover(MapTile& tile, int cx, int cy) {
         SetCursor(kTake, u"Hand", 34, 2);
       } else if (kind == "l") {
         if (g.mActionName == "shovel") {
-          // Whether the selected item fits the place comes with the persons' items.
-          SetCursor(kWalk, u"Goto", 6, 1);
+          // A dig place: the shovel while the hero's selected item (a
+          // detector) finds something here, else a walk to it.
+          if (g.mHero && g.mHero->CanUseActiveItemOn(int(i))) {
+            g.mActionObject = p.mValue10;
+            SetCursor(kTake, u"Shovel", 33, 2);
+          } else {
+            SetCursor(kWalk, u"Goto", 6, 1);
+          }
         } else {
           cursor.SetClaim(2);
         }

@@ -22,6 +22,7 @@
 #include "gamedata/saved_game_request.h"
 #include "gamedata/story.h"
 #include "gui/menu_set.h"
+#include "gui/menus/menu_debug.h"
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_submenu.h"
 #include "platform/keys.h"
@@ -55,6 +56,12 @@ bool ShortGuard() {
 bool FullGuard() { return ShortGuard() || GetGameData().mShopOpen; }
 bool Tutorial() { return GetStory().FlagPresent("tutorial"); }
 bool Debug() { return GetConfig().mDebug; }
+
+// The developer menu opens on a page: 0 the story flags, 3 the persons.
+void OpenDebugMenu(int32_t page) {
+  if (auto* debug = dynamic_cast<MenuDebug*>(GetMenuSet().Get(cMenuSet::kDebug))) debug->SetPage(page);
+  GetGameData().mDebugOpen = 1;
+}
 
 // Opens or closes one menu with every other mode closed.
 void ToggleAlone(uint8_t cGameData::*flag, bool endModes) {
@@ -224,7 +231,7 @@ bool cStateGame::RunFunctionKeys(cApplication& app) {
   if (Take(app, vk::kF1 + 8)) {             // F9: the debug menu
     if (Debug() && !ShortGuard()) {
       g.EndModes();
-      g.mDebugOpen = 1;
+      OpenDebugMenu(MenuDebug::kFlagPage);
     }
     return true;
   }
@@ -455,7 +462,7 @@ bool cStateGame::RunLetterKeys(cApplication& app) {
     return true;
   }
   if (Debug() && Take(app, 'Q')) {
-    g.mDebugOpen = 1;
+    OpenDebugMenu(MenuDebug::kPersonPage);
     return true;
   }
   for (int key : {'X', 'Y'})

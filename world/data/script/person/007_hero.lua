@@ -32,14 +32,55 @@ function on_init()
   Me:SetLastScene(Me:Scene())
 end
 
--- An item came into the suitcase from a shop or a box.
+-- An item came into the suitcase from a shop or a box. The costume (item
+-- 142) gives the hero a second costume to change into (the action menu's
+-- costume change): the mantle for him, the bathing costume for her.
 function on_take()
-  Map:Log("hero took item " .. Map:TakedItem())
+  local item = Map:TakedItem()
+  Map:Log("hero took item " .. item)
+  if item == 142 then
+    Me:AddCostum("normal")
+    if Me:Sex() == "f" then
+      Me:AddCostum("bikini")
+    else
+      Me:AddCostum("mantia")
+    end
+  end
+end
+
+-- An item used in the suitcase: the timetable (item 12) turns the hero's auto
+-- mode on (he follows his own plans: lectures and meals) or off again.
+local auto_mode = false
+function on_use()
+  if Map:UsedItem() ~= 12 then return end
+  auto_mode = not auto_mode
+  Me:SetAutoMode(auto_mode)
+  if auto_mode then
+    Map:Log("hero follows his timetable")
+  else
+    Map:Log("hero leaves his timetable")
+  end
+end
+
+-- The courtyard's treasure (klad.csv, cell 35, 34): the shovel digs where the
+-- metal detector (item 215) beeps. The find pays 25 coins and is an old radio
+-- beacon: the laptop's radar connects to it ("status_connected") and follows
+-- its signal ("Q24"), which shows at three in the night.
+local function dig_for_treasure()
+  if Me:Scene() ~= 101 or Story:FlagPresent("klad_found") then return end
+  if not Me:InActSlot(215) or Me:HeroX() ~= 35 or Me:HeroY() ~= 34 then return end
+  Story:SetFlag("klad_found")
+  Map:ProtagonistSetMoney(Map:ProtagonistGetMoney() + 25)
+  Story:SetFlag("status_connected")
+  Story:SetFlag("Q24")
+  Map:SetNews("klad_found")
+  Map:Log("the detector found the treasure")
 end
 
 -- The hero has arrived where the player clicked.
 function on_end_path()
   Map:Log("hero arrived at " .. Me:GetPlaceFlag())
+  dig_for_treasure()
 end
 
 -- Nothing planned: the hero waits for the player.
@@ -51,13 +92,23 @@ end
 -- the log names each once.
 local logged_plan = nil
 
+-- The activities show in their clips (animation states: 14 play, 22 dance,
+-- 37 lifting the bar, 53 the exercise), played a few times over while the
+-- plan lasts.
+local activity_clips = { play = 14, dance = 22, weight = 37, weights = 37, hulahoop = 53 }
+
 function DoPlan()
   local action = Me:Action()
   if action ~= logged_plan then
     logged_plan = action
     Map:Log("hero starts to " .. action)
   end
-  Me:Wait(2)
+  local clip = activity_clips[action]
+  if clip then
+    Me:SetAction(clip, 3)
+  else
+    Me:Wait(2)
+  end
 end
 
 -- A plan of the hero's table has ended.
@@ -68,10 +119,40 @@ end
 function OnSit()
 end
 
--- The game's person tick: nothing to check yet.
-function on_timer()
+-- The end of the second week: on Friday 10 September at eight in the evening
+-- the university hands out its papers (the diploma to a hero with the first
+-- exam's certificate, the doctoral work to one who followed the radar's
+-- route to its end) and the campus goes dark: the "day_night" blackout,
+-- whose end starts the closing dialog (777).
+local function end_of_the_second_week()
+  if Map:GetDay() < 10 or Map:GetHour() < 20 then return end
+  if Story:FlagPresent("day_night") or Story:FlagPresent("final") then return end
+  if Me:HasCertificat(1) then
+    Me:AddDiplom()
+    Map:Log("hero receives his diploma")
+  end
+  if Story:FlagPresent("Q24_4") then
+    Me:AddDoctorwork()
+    Map:Log("hero receives his doctoral work")
+  end
+  Map:SetNews("week_over")
+  Map:Log("the second week ends")
+  -- The video overlay lies over the dark campus until the closing dialog
+  -- begins (it ends every mode); the campus stays dark for twelve seconds.
+  Map:StartMenuAvi("week_over")
+  Map:SetDelayForBlackout(12)
+  Story:SetFlag("day_night")
 end
 
--- Every story flag set in the game reaches every person once.
+-- The game's person tick, once a game minute.
+function on_timer()
+  end_of_the_second_week()
+end
+
+-- Every story flag set in the game reaches every person once. The enrolment
+-- brings the timetable (item 12).
 function on_story_flag()
+  if Me:LastFlag() == "matrikulation" and Me:CountItem(12) == 0 then
+    Me:GiveItem(12)
+  end
 end

@@ -52,8 +52,37 @@ local function daily_message()
   Me:SendSMS(4, Me:UID())
 end
 
+-- From the second week on (Monday 6 September) her days follow the plan
+-- variant "week2" (new_plans/week2/anna__week2.csv): afternoons by the
+-- fountain. It is swapped in once per script context: a new game or a load
+-- gives her the usual plans and a fresh context, which swaps it in again.
+local week2 = false
+local function second_week()
+  if week2 or Map:GetDay() < 6 then return end
+  week2 = true
+  if Me:ReloadPlan("week2") then
+    Map:Log("anna: the second week's plans")
+  end
+end
+
+-- She bathes in her bathing costume (the clips annabikini), else she wears
+-- her usual clothes.
+local function dress_for(action)
+  if action == "swim" then
+    if Me:GetCostum() ~= "bikini" then
+      Me:SetCostum("bikini")
+      Map:Log("anna wears her bathing costume")
+    end
+  elseif Me:GetCostum() == "bikini" then
+    Me:SetCostum("normal")
+    Map:Log("anna wears her usual clothes")
+  end
+end
+
 -- With nothing to do she strolls a little around where she stands.
 function DoIdle()
+  second_week()
+  dress_for("idle")
   daily_message()
   Me:Wait(2)
   Me:MoveToRandom("walk", 3)
@@ -74,9 +103,11 @@ end
 -- lecture keeps her where she is for a moment.
 function DoPlan()
   note_plan()
+  second_week()
   daily_message()
   local action = Me:Action()
-  if action == "walk" then
+  dress_for(action)
+  if action == "walk" or action == "swim" then
     Me:Wait(1)
     Me:MoveToRandom("walk", 2)
   else

@@ -32,6 +32,14 @@ function on_init()
   if Map:NotInShop(1, 222) then
     Map:ItemToShop(1, 222, 2)
   end
+  -- The things of the hero's own activities (the action menu: the guitar to
+  -- play, the weights, the hula hoop, a costume) and the metal detector,
+  -- two of each.
+  for _, item in ipairs({28, 22, 136, 142, 215}) do
+    if Map:NotInShop(1, item) then
+      Map:ItemToShop(1, item, 2)
+    end
+  end
   -- The counter by the book shelves (cell 22, 15): the hero stands in front.
   Map:SetOnUseFlag("counter", 23, 16)
   -- The same counter used from the room's side (cell 24, 20).
