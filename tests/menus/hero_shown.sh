@@ -5,9 +5,10 @@
 # Source it after xvfb.sh (it needs WX, WY and workdir).
 #
 # hero_shown [shot]: a new screenshot ($workdir/hero.png unless given) shows
-# the hero right of the icon bar (x 85 and more of the window); sets HERO_X,
-# HERO_Y to the middle of his shirt in the window and HERO_MATCHES to how many
-# shirt pixels have the face and the trousers where the figure has them.
+# the hero off the menus (right of the icon bar, below the clock); sets
+# HERO_X, HERO_Y to the middle of his shirt in the window and HERO_MATCHES to
+# how many shirt pixels of his figure have the face and the trousers where the
+# figure has them.
 hero_shown() {
   local shot=${1:-$workdir/hero.png} found
   shoot "$shot" || return 1
@@ -30,21 +31,31 @@ def skin(c):
 def trousers(c):
     r, g, b = c
     return max(r, g, b) <= 110 and b >= r and b - r <= 40 and min(r, g, b) >= 10
+# The menus drawn over the scene are no figure: the icon bar with the
+# portrait (left), the clock and its buttons (top).
+def hud(x, y):
+    return x < 120 or (y < 110 and x < 640)
 hits = []
 for y in range(20, H - 25, 2):
     for x in range(85, W - 6, 2):
-        if not shirt(px(x, y)):
+        if hud(x, y) or not shirt(px(x, y)):
             continue
         face = any(skin(px(x + dx, y - dy)) for dx in (-2, 0, 2) for dy in range(12, 22))
         legs = face and any(trousers(px(x + dx, y + dy)) for dx in (-4, -3, 3, 4) for dy in range(12, 24))
         if face and legs:
             hits.append((x, y))
-if len(hits) < 4:
-    print(len(hits))
+# The largest group of hits within a figure's size is the hero.
+best = []
+for hx, hy in hits:
+    group = [(x, y) for x, y in hits if abs(x - hx) <= 14 and abs(y - hy) <= 24]
+    if len(group) > len(best):
+        best = group
+if len(best) < 4:
+    print(len(best))
     sys.exit(1)
-hits.sort()
-x, y = hits[len(hits) // 2]
-print(len(hits), x, y)
+x = sum(p[0] for p in best) // len(best)
+y = sum(p[1] for p in best) // len(best)
+print(len(best), x, y)
 PY
   )
   local status=$?

@@ -2,7 +2,7 @@
 # The hero in view on every scene entry of the home region, in the real
 # program on a virtual X server with the sample world: a new game in the
 # courtyard (101), then through the exits to the lecture hall (102), back to
-# the courtyard, to the cafe (103), to the airport (158) and back to the cafe.
+# the courtyard, to the cafe (103) and to the airport (158).
 # On each entry the hero, standing where the scene put him, is found on the
 # screen by his figure (hero_shown.sh) right of the icon bar, before anything
 # else is clicked; after the walks of each scene he is found standing too. A
@@ -100,7 +100,8 @@ enter() {
   wait_until -p "$VPID" hero_shown || fail "the hero is not seen on entering scene $5 (matches ${HERO_MATCHES:-0})"
   keep_shot "$workdir/hero.png" "$SHOTS" "hero_view_$6.png"
   echo "scene $5 entered: the hero stands at ($HERO_X, $HERO_Y) of the window (screenshot hero_view_$6.png)"
-  calibrate
+  # The next exit's cells are found from a walk here (none after the last entry).
+  [ "${7:-}" = last ] || calibrate
 }
 
 start_game
@@ -116,6 +117,7 @@ calibrate
 enter 26 1 29 20 102 02_lecture_hall
 enter 20 30 24 32 101 03_back_in_the_courtyard
 enter 1 26 16 29 103 04_cafe
-enter 18 11 22 13 158 05_airport
-enter 24 28 28 32 103 06_back_in_the_cafe
+# The airport last: its level script may send the hero abroad on the
+# half hour, so no walk follows there.
+enter 18 11 22 13 158 05_airport last
 kill -0 "$VPID" 2>/dev/null || { wait "$VPID"; fail "velmora ended (exit status $?)"; }
