@@ -123,7 +123,12 @@ TEST(MenuScenario, QuittingShowsTheStartMenuWhoseContinueKeepsTheProgress) {
   harness::Game game(harness::WithMenus());
   cGameData& data = game.Data();
   // The start menu looks for saves in the user folder's save/, as the program
-  // has it (the harness keeps its log, and so the user folder, apart).
+  // has it (the harness keeps its log, and so the user folder, apart); the
+  // next test finds the harness's save folder again.
+  struct SaveFolderBack {
+    std::u16string old = GetGameData().mSaveFolder;
+    ~SaveFolderBack() { GetGameData().mSaveFolder = old; }
+  } saveFolderBack;
   data.mSaveFolder = data.mUserFolder + u"/save";
   ASSERT_TRUE(game.NewGame());
   ASSERT_TRUE(game.ConfirmWelcome());
