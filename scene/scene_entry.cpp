@@ -64,7 +64,8 @@ void NewGameValues() {
 bool HeroInView(const cMapScroller& view, const Character& hero) {
   const int d = static_cast<int>(hero.GetX()) - view.GetViewX(), e = static_cast<int>(hero.GetY()) - view.GetViewY();
   const int x = 40 * (d - e) - view.GetPixelX(), y = 20 * (d + e) - view.GetPixelY();
-  return x >= 130 && x <= view.GetScreenWidth() - 60 && y >= (x < 640 ? 170 : 100) && y <= view.GetScreenHeight() - 40;
+  return x >= 130 && x <= view.GetScreenWidth() - 60 && y >= (x < 640 ? 170 : 100) &&
+         y <= view.GetScreenHeight() - 40;
 }
 
 }  // namespace
