@@ -158,6 +158,9 @@ struct cGameData {
   uint8_t mTransitPlanFlag = 0;
   uint8_t mJumpRequested = 0;
   int32_t mStartLevel = 0;
+  // The scene the start menu's next new game begins in, 0 for mStartLevel
+  // (quitting a game sets it; the configured start scene stays as it is).
+  int32_t mNewGameScene = 0;
   int32_t mBlackoutDelay = 0;
 
   // ---- hero, talk and dialog -------------------------------------------------------------

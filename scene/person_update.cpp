@@ -6,6 +6,7 @@
 
 #include "app/shell/cursor.h"
 #include "app/shell/engine_globals.h"
+#include "character/cell_occupancy.h"
 #include "character/character.h"
 #include "character/character_registry.h"
 #include "gamedata/game_data.h"
@@ -38,6 +39,19 @@ bool AnyMenuBlocksHover(const cGameData& g) {
 
 float DistanceBetween(const Character& a, const Character& b) {
   return GetDistance(a.GetX(), a.GetY(), b.GetX(), b.GetY());
+}
+
+// Persons are drawn from the occupant lists of their cells. A standing hero
+// of the shown scene whom a road moved without taking a cell (an arrival his
+// script did not place) is put into the cell he stands on: he is never left
+// undrawn until his next walk.
+void KeepHeroInCell(cMap& level, Character& hero) {
+  if (hero.IsWalking()) return;
+  const MapTile* cell = level.GetCell(static_cast<int>(hero.GetX()), static_cast<int>(hero.GetY()));
+  if (!cell) return;
+  for (uint16_t uid : cell->mOccupants)
+    if (uid == hero.GetUid()) return;
+  PlaceInCell(&level, hero.GetX(), hero.GetY(), hero.GetUid());
 }
 
 }  // namespace
@@ -142,6 +156,7 @@ void cStateGame::UpdatePersons() {
     if (c->mScene != current) continue;
     if (c != hero && c->AvoidHeroAtTarget()) continue;
     c->UpdateMovement();
+    if (c == hero) KeepHeroInCell(mLevel, *c);
     if (!HoverPerson(*c, hovered)) return;
   }
 }

@@ -57,6 +57,19 @@ void NewGameValues() {
   game.mClockRate = game.mTimeScaleNormal;
   // The views remembered in another game mean nothing in this one.
   game.mOutLevel = {};
+  // The icon bar starts with its fixed icons only: the optional ones of an
+  // earlier game come back only by their own conditions.
+  game.mMailIconOn = game.mLaptopIconOn = game.mPhoneIconOn = game.mMapIconOn = game.mMp3IconOn = 0;
+}
+
+// The hero stands where the view shows him: his feet right of the icon bar
+// and off the screen's scrolling edges, his head on the screen and, left of
+// 640, below the clock's panel.
+bool HeroInView(const cMapScroller& view, const Character& hero) {
+  const int d = static_cast<int>(hero.GetX()) - view.GetViewX(), e = static_cast<int>(hero.GetY()) - view.GetViewY();
+  const int x = 40 * (d - e) - view.GetPixelX(), y = 20 * (d + e) - view.GetPixelY();
+  return x >= 130 && x <= view.GetScreenWidth() - 60 && y >= (x < 640 ? 170 : 100) &&
+         y <= view.GetScreenHeight() - 40;
 }
 
 }  // namespace
@@ -218,6 +231,11 @@ bool cStateGame::EnterScene() {
       else mView.JumpTo(mLevel.GetWidth() / 2, mLevel.GetHeight() / 2);
     }
   }
+  // Whatever placed the view (the way back's remembered view, a saved view,
+  // the level script), the player sees the hero arrive: a view without him
+  // goes to him.
+  if (game.mHero && game.mHero->GetScene() == scene && game.mScrollAllowed && !HeroInView(mView, *game.mHero))
+    mView.JumpToTeam();
   game.MuteAudio(false);
   mTypewriter = std::make_unique<cTypewriterText>(scene, 0, gFont13, 400, 100, 1000);
   // Persons elsewhere time their transits from this entry; a hero candidate

@@ -545,7 +545,8 @@ bool cPPApp::StartNewGame() {
   game.mPersonChoiceOpen = 0;
   game.mPersonChoiceRunning = 0;
   HideSystemMenus();
-  game.SetRequestedScene(game.mStartLevel);
+  // After a quit the new game begins in the quit scene, else in the configured one.
+  game.SetRequestedScene(game.mNewGameScene != 0 ? game.mNewGameScene : game.mStartLevel);
   game.SetCurrentScene(game.GetRequestedScene());
   if (!RequestState(1)) {
     GetLog().Error(u"cPPApp::StartNewGame - the game state cannot be entered");

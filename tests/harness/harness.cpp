@@ -67,6 +67,7 @@ void ResetGameState() {
   game.mPersonChoicePrepared = 0;
   game.mIntroTextDone = 0;
   game.mLoadSavedGame = 0;
+  game.mNewGameScene = 0;
   game.mMainOpen = game.mOptionsOpen = game.mFileDialogOpen = game.mSureOpen = 0;
   game.mStepCounter = 0;
   game.mScreenshotRequest = 0;

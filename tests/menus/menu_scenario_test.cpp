@@ -1,7 +1,8 @@
 // The system menus in the real game, played frame by frame through the
 // scenario harness on the sample world: a new game starts with the menus
 // preset and draws them over the scene; quitting from the game menu through
-// the confirmation box starts a new game in scene 158.
+// the confirmation box returns to the start menu, whose Continue brings the
+// game back and whose new game begins in scene 158.
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -24,8 +25,13 @@
 #include "gamedata/save_game_loader.h"
 #include "gamedata/save_game_writer.h"
 #include "gamedata/saved_game_request.h"
+#include "app/screens/state_menu.h"
+#include "app/shell/game_app.h"
 #include "gui/menu_set.h"
+#include "gui/menus/menu_choiceperson.h"
+#include "gui/menus/menu_sure.h"
 #include "harness/harness.h"
+#include "platform/keys.h"
 #include "platform/text/text.h"
 #include "gamedata/story.h"
 
@@ -77,34 +83,121 @@ TEST(MenuScenario, ANewGameStartsWithTheMenusAndDrawsThemOverTheScene) {
   EXPECT_EQ(game.Data().mF1Open, 0);
 }
 
-TEST(MenuScenario, QuittingThroughTheConfirmationBoxStartsANewGameInScene158) {
-  harness::Game game(harness::WithMenus());
-  ASSERT_TRUE(game.NewGame());
-  ASSERT_TRUE(game.ConfirmWelcome());
+// Escape opens the game menu; its quit item asks in the confirmation box;
+// yes writes "lastsave". Returns the bytes of the save written.
+std::string QuitThroughTheGameMenu(harness::Game& game) {
   cGameData& data = game.Data();
-  const int startLevel = data.mStartLevel;
-  const int quitFrom = game.CurrentScene();
-  GiveHero(game);
-  data.mMainOpen = 1;
-  data.MuteAudio(true);
+  game.TapKey(plat::vk::kEscape);
+  EXPECT_TRUE(game.StepUntil([&] { return data.mMainOpen != 0; }, 60)) << "Escape opened no game menu";
   game.Step(10);
   EXPECT_EQ(TextCount(game, gGuiText[3]), 2) << "the game menu's quit item";
   // Quit, the fourth item of the 340 x 240 game menu.
   const int menuX = (1024 - 340) / 2, menuY = (768 - 240) / 2;
-  MenuClick(game, menuX + 170, menuY + 35 + 30 * 4 + 15);
-  ASSERT_EQ(data.mSureOpen, 1);
+  game.ClickAt(menuX + 170, menuY + 35 + 30 * 4 + 15);
+  EXPECT_EQ(data.mSureOpen, 1);
   EXPECT_EQ(data.mMainOpen, 0);
   game.Step(10);
   EXPECT_EQ(TextCount(game, gGuiText[50]), 2) << "the quit question";
   // Yes, at (85, 110) of the 420 x 200 box.
   const int boxX = (1024 - 420) / 2, boxY = (768 - 200) / 2;
-  MenuClick(game, boxX + 85 + 20, boxY + 200 - 90 + 10);
-  EXPECT_EQ(data.mSureOpen, 0);
-  ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 158; }, 120));
+  game.ClickAt(boxX + 85 + 20, boxY + 200 - 90 + 10);
+  std::ifstream in(txt::Utf16ToUtf8(data.mSaveFolder + u"/save_lastsave.game"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool StartMenuShown(harness::Game& game) {
+  return game.App().GetStates().GetTop() == &game.App().GetStateMenu();
+}
+
+// A click on entry `index` of the start menu's panel (five entries once a
+// "lastsave" exists).
+void ClickStartMenuEntry(harness::Game& game, int index) {
+  const int count = int(game.App().GetStateMenu().GetLabels().size());
+  const RECT box = cStateMenu::EntryBox(index, count, 1024, 768);
+  game.ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+// The quit road: Escape, Quit, Yes saves "lastsave" and ends the game; the
+// start menu shows with Continue, which brings the quit game back as it was.
+// A second quit keeps the first one's save as "lastsave_back". New game then
+// runs the intro and begins in scene 158 with hero 130 and the icon bar's
+// fixed icons only.
+TEST(MenuScenario, QuittingShowsTheStartMenuWhoseContinueKeepsTheProgress) {
+  harness::Game game(harness::WithMenus());
+  cGameData& data = game.Data();
+  // The start menu looks for saves in the user folder's save/, as the program
+  // has it (the harness keeps its log, and so the user folder, apart); the
+  // next test finds the harness's save folder again.
+  struct SaveFolderBack {
+    std::u16string old = GetGameData().mSaveFolder;
+    ~SaveFolderBack() { GetGameData().mSaveFolder = old; }
+  } saveFolderBack;
+  data.mSaveFolder = data.mUserFolder + u"/save";
+  ASSERT_TRUE(game.NewGame());
+  ASSERT_TRUE(game.ConfirmWelcome());
+  const int startLevel = data.mStartLevel;
+  const int quitFrom = game.CurrentScene();
+  Character& hero = GiveHero(game);
+  // Progress of this game: money, a story flag and the map icon it brings.
+  hero.GetInventory().SetMoney(77);
+  game.Flags().SetFlag("second time on level 101");
+  game.Step(2);
+  ASSERT_EQ(data.mMapIconOn, 1);
+
+  const std::string firstSave = QuitThroughTheGameMenu(game);
+  ASSERT_FALSE(firstSave.empty()) << "quitting wrote no lastsave";
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), quitFrom);
+  ASSERT_TRUE(game.StepUntil([&] { return StartMenuShown(game); }, 10)) << "the start menu did not come";
+  game.Step(2);
+  EXPECT_FALSE(game.InScene());
   EXPECT_EQ(data.mStartLevel, startLevel) << "the configured start scene stays";
+  ASSERT_EQ(game.App().GetStateMenu().GetLabels().size(), 5u);
+  EXPECT_EQ(TextCount(game, gGuiText[164]), 2) << "Continue on the panel, with its shadow";
+  EXPECT_EQ(TextCount(game, gGuiText[52]), 2) << "New game on the panel";
+
+  // Continue: the game quit, as it was.
+  ClickStartMenuEntry(game, 1);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene(); }, 60)) << "Continue entered no scene";
+  EXPECT_EQ(game.CurrentScene(), quitFrom);
+  ASSERT_NE(data.mHero, nullptr);
+  EXPECT_EQ(data.mHero->GetUid(), 130);
+  EXPECT_EQ(data.mHero->GetInventory().GetMoney(), 77);
+  EXPECT_TRUE(game.Flag("second time on level 101"));
+  EXPECT_EQ(game.LogCount("Saved game lastsave loaded"), 1);
+
+  // A second quit keeps the first one's save.
+  data.mHero->GetInventory().SetMoney(55);
+  game.Step(2);
+  const std::string secondSave = QuitThroughTheGameMenu(game);
+  ASSERT_TRUE(game.StepUntil([&] { return StartMenuShown(game); }, 10));
+  EXPECT_NE(secondSave, firstSave);
+  {
+    std::ifstream in(txt::Utf16ToUtf8(data.mSaveFolder + u"/save_lastsave_back.game"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), firstSave);
+  }
+
+  // New game: the hero choice's intro, then scene 158.
+  game.Step(2);
+  ClickStartMenuEntry(game, 0);
+  auto& choice = *static_cast<Scene::MenuChoiceperson*>(GetMenuSet().Get(cMenuSet::kChoiceperson));
+  ASSERT_TRUE(game.StepUntil([&] { return choice.mIntroRunning != 0; }, 10)) << "no intro";
+  game.Step(5);
+  EXPECT_EQ(TextCount(game, gGuiText[52]), 0) << "the panel is hidden under the intro";
+  EXPECT_FALSE(game.InScene());
+  game.PressKey(plat::vk::kEscape);
+  game.Step(2);
+  game.ReleaseKey(plat::vk::kEscape);
+  ASSERT_TRUE(game.StepUntil([&] { return game.InScene(); }, 60 * 20)) << "the intro led to no game";
+  EXPECT_EQ(game.CurrentScene(), Scene::MenuSure::kQuitScene);
+  ASSERT_NE(data.mHero, nullptr);
+  EXPECT_EQ(data.mHero->GetUid(), 130);
+  EXPECT_NE(data.mHero->GetInventory().GetMoney(), 55) << "a new game's money";
+  EXPECT_FALSE(game.Flag("second time on level 101"));
+  game.Step(2);
+  EXPECT_EQ(data.mMapIconOn, 0) << "no icon of the game quit in the new game's icon bar";
   EXPECT_EQ(data.mPersonChoiceOpen, 0) << "the game's start closes the hero choice";
-  EXPECT_FALSE(data.IsPaused());
-  // The game quit was saved as "lastsave" in the scene it was quit in.
+  EXPECT_EQ(data.mStartLevel, startLevel);
+  // The quit game stays for Continue.
   EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), quitFrom);
 }
 

@@ -80,10 +80,11 @@ class SystemMenuTest : public menu_test::MenuTest {
 constexpr int kSureX = (1024 - 400) / 2, kSureY = (768 - 200) / 2;
 constexpr int kYesX = kSureX + 85 + 10, kNoX = kSureX + 400 - 200 + 10, kButtonY = kSureY + 200 - 90 + 10;
 
-TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndStartsANewGameInTheQuitScene) {
+TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndEndsTheGameForTheStartMenu) {
   cGameData& game = GetGameData();
   Scene::MenuSure sure;
   game.mStartLevel = 101;
+  game.mNewGameScene = 0;
   game.mSureOpen = 1;
   game.mSureQuestion = 0;
   game.mMusic = PlayingSound();
@@ -102,12 +103,14 @@ TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndStartsANewGameInTheQuitScene
   Click(kYesX, kButtonY);
   Frame(sure);
 
-  EXPECT_EQ(SavedGames(), (std::vector<std::u16string>{u"lastsave", u"quicksave", u"quicksave_back"}));
+  EXPECT_EQ(SavedGames(), (std::vector<std::u16string>{u"lastsave", u"quicksave", u"quicksave_back"}))
+      << "no backup without an earlier lastsave";
   EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), 102) << "the game saved in the scene it was quit in";
-  EXPECT_EQ(game.mStepCounter, 1) << "the thumbnail is asked for";
+  EXPECT_EQ(game.mStepCounter, 0) << "no thumbnail: it would be taken of the next game";
   EXPECT_EQ(game.mSureOpen, 0);
-  EXPECT_EQ(game.mSceneChange, 1);
-  EXPECT_EQ(game.GetRequestedScene(), Scene::MenuSure::kQuitScene);
+  EXPECT_EQ(game.mSceneChange, 0) << "no scene change: the game ends";
+  EXPECT_EQ(game.GetRequestedScene(), 0) << "the requested scene 0 ends the game for the start menu";
+  EXPECT_EQ(game.mNewGameScene, Scene::MenuSure::kQuitScene) << "the start menu's new game begins there";
   EXPECT_EQ(game.mNewGameStart, 1);
   EXPECT_EQ(game.mStartLevel, 101) << "the configured start scene stays";
   EXPECT_EQ(game.mPersonChoiceOpen, 1);
@@ -122,17 +125,98 @@ TEST_F(SystemMenuTest, YesToQuittingSavesLastsaveAndStartsANewGameInTheQuitScene
   EXPECT_EQ(sheet_test::ReadBytes(saveFolder / "save_quicksave_back.game"), "old quick");
 }
 
-TEST_F(SystemMenuTest, QuittingGoesOnWhenTheSaveFails) {
+// A second quit keeps the first one's save (and its thumbnail) as
+// "lastsave_back", as F6 keeps the previous quick save; an older backup goes.
+TEST_F(SystemMenuTest, QuittingKeepsThePreviousLastsaveAsItsBackup) {
   cGameData& game = GetGameData();
   Scene::MenuSure sure;
-  game.mHero = nullptr;  // the writer refuses a game without a hero
+  GiveHero();
+  sheet_test::WriteBytes(mSaveDir / "save_lastsave.game", "first quit");
+  sheet_test::WriteBytes(mSaveDir / "image_lastsave.png", "first picture");
+  sheet_test::WriteBytes(mSaveDir / "save_lastsave_back.game", "older quit");
+  sheet_test::WriteBytes(mSaveDir / "image_lastsave_back.png", "older picture");
+  game.mCurrentScene = 103;
   game.mSureOpen = 1;
   OpenAndFadeIn(sure);
   Click(kYesX, kButtonY);
   Frame(sure);
-  EXPECT_EQ(mLog.Count("Save game refused: no hero"), 1);
-  EXPECT_TRUE(SavedGames().empty());
-  EXPECT_EQ(game.mSceneChange, 1);
+  EXPECT_EQ(sheet_test::ReadBytes(mSaveDir / "save_lastsave_back.game"), "first quit");
+  EXPECT_EQ(sheet_test::ReadBytes(mSaveDir / "image_lastsave_back.png"), "first picture");
+  EXPECT_FALSE(std::filesystem::exists(mSaveDir / "image_lastsave.png")) << "no picture of another game";
+  EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), 103);
+  EXPECT_EQ(SavedGames(), (std::vector<std::u16string>{u"lastsave", u"lastsave_back"}));
+}
+
+// A save folder that is missing is made; one that cannot be made (a file in
+// its place) or a hero-less game fails the save: the box stays with the
+// failure under its question, nothing is written over, and the game goes on.
+TEST_F(SystemMenuTest, AQuitIsSavedIntoAMissingSaveFolderAndAFailedSaveKeepsTheGame) {
+  cGameData& game = GetGameData();
+  game.mCurrentScene = 102;
+  {
+    SCOPED_TRACE("no save folder");
+    Scene::MenuSure sure;
+    GiveHero();
+    std::filesystem::remove_all(mSaveDir);
+    game.mSureOpen = 1;
+    OpenAndFadeIn(sure);
+    Click(kYesX, kButtonY);
+    Frame(sure);
+    EXPECT_EQ(cSaveGameLoader::ReadMapHeader(u"lastsave"), 102);
+    EXPECT_EQ(game.mSureOpen, 0);
+    EXPECT_EQ(game.mNewGameScene, Scene::MenuSure::kQuitScene);
+  }
+  struct Case {
+    const char* name;
+    bool hero;
+    bool folderIsAFile;
+    const char* logLine;
+  } cases[] = {
+      {"no hero", false, false, "Save game refused: no hero"},
+      {"a file where the save folder should be", true, true, "could not be saved as \"lastsave\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene::MenuSure sure;
+    std::filesystem::remove_all(mSaveDir);
+    if (c.folderIsAFile) sheet_test::WriteBytes(mSaveDir, "not a folder");
+    else std::filesystem::create_directories(mSaveDir);
+    if (!c.folderIsAFile) sheet_test::WriteBytes(mSaveDir / "save_lastsave.game", "earlier progress");
+    game.mHero = c.hero ? &mHero : nullptr;
+    game.mNewGameScene = 0;
+    game.mNewGameStart = 0;
+    game.mRequestedScene = 102;
+    game.mPersonChoiceOpen = 0;
+    game.MuteAudio(true);
+    game.mSureOpen = 1;
+    OpenAndFadeIn(sure);
+    EXPECT_TRUE(TextDraws(u"gui21").empty()) << "no failure before a try";
+    Click(kYesX, kButtonY);
+    Frame(sure);
+    EXPECT_GE(mLog.Count(c.logLine), 1);
+    EXPECT_EQ(game.mSureOpen, 1) << "the box stays";
+    EXPECT_EQ(game.GetRequestedScene(), 102) << "the game goes on";
+    EXPECT_EQ(game.mNewGameScene, 0);
+    EXPECT_EQ(game.mNewGameStart, 0);
+    EXPECT_EQ(game.mPersonChoiceOpen, 0);
+    EXPECT_TRUE(game.IsPaused()) << "the game stays held under the box";
+    Frame(sure);
+    EXPECT_EQ(TextDraws(u"gui21").size(), 2u) << "the failure told under the question, with its shadow";
+    if (!c.folderIsAFile) {
+      EXPECT_EQ(sheet_test::ReadBytes(mSaveDir / "save_lastsave.game"), "earlier progress");
+    }
+    // No goes back to the game; the failure is not told again.
+    Click(kNoX, kButtonY);
+    Frame(sure);
+    EXPECT_EQ(game.mSureOpen, 0);
+    EXPECT_FALSE(game.IsPaused());
+    game.mSureOpen = 1;
+    Frame(sure);
+    EXPECT_TRUE(TextDraws(u"gui21").empty());
+    game.mSureOpen = 0;
+  }
+  std::filesystem::remove_all(mSaveDir);
+  std::filesystem::create_directories(mSaveDir);
 }
 
 TEST_F(SystemMenuTest, ConfirmationAnswersByQuestionAndWhatIsOpenBelow) {

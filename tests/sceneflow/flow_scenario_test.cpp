@@ -125,7 +125,14 @@ TEST(SceneFlow, AnExitClickLeadsTo102AndBackWithTheViewRestored) {
   const std::string logBack = game.LogText().substr(back);
   EXPECT_LT(logBack.find("leaving the lecture hall"), logBack.find("entering the courtyard"));
   EXPECT_EQ(game.Data().GetLastScene(), 102);
-  EXPECT_EQ(ViewPoint(game.View()), left101);
+  // The view left at the exit up the path would not show the hero, who
+  // arrives at its top: the view goes to him instead of the remembered one.
+  EXPECT_NE(ViewPoint(game.View()), left101);
+  {
+    const Character& back = *game.Data().mHero;
+    const auto [hx, hy] = game.CellToScreen(int(back.GetX()), int(back.GetY()));
+    EXPECT_TRUE(hx >= 130 && hx <= 1024 - 60 && hy >= (hx < 640 ? 170 : 100) && hy <= 768 - 40) << hx << "," << hy;
+  }
   ExpectArrivals(game, initsIn102, 101);
   EXPECT_EQ(game.LogCount("entering the courtyard"), 2);
   EXPECT_EQ(game.LogCount("leaving the lecture hall"), 1);

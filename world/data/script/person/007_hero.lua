@@ -4,9 +4,12 @@
 function on_init()
   -- Each arrival is logged: a person enters the scene shown once.
   Map:Log(Me:ModelName() .. ": on_init in " .. Me:Scene())
-  -- Not yet placed in the scene shown: onto the scene's start place.
+  -- Not yet placed in the scene shown: onto the scene's start place; come
+  -- from another scene: onto the place where that way arrives
+  -- (find_place_after_jump.csv), facing into the scene.
   if Me:Scene() == Map:LevelNumber() then
     Me:InitPlace()
+    Map:FromAnotherLocation(Me:UID())
   end
   -- The hero may walk on every kind of ground.
   Me:SetAllTerrain()
