@@ -2,9 +2,10 @@
 # The real program, headless (SDL's offscreen video, no X server), on damaged
 # copies of the built world (data/ beside the program, copied with the
 # program into a scratch folder and spoilt there):
-#   1. csv_files.pkg cut in half: the archive is refused with its reason, the
-#      world's core tables are missing, and the start-up stops with one line
-#      naming them and exit status 1 (no game in an empty world);
+#   1. csv_files.pkg cut in half, in a world that holds only the archive (no
+#      loose csv_files/ folder to fall back to): the archive is refused with
+#      its reason, the world's core tables are missing, and the start-up stops
+#      with one line naming them and exit status 1 (no game in an empty world);
 #   2. items.csv garbled (a control character in a cell) in a repacked
 #      csv_files.pkg: the table is named with the reason and the start-up
 #      stops the same way, naming items.csv;
@@ -55,8 +56,9 @@ run_to_exit() {
 
 core_line="The world's core tables are missing or damaged:"
 
-# 1. A cut archive of the world tables.
+# 1. A cut archive of the world tables, and no loose copies.
 fresh_program
+rm -rf "$workdir/prog/data/csv_files"
 pkg="$workdir/prog/data/csv_files.pkg"
 truncate -s $(($(stat -c %s "$pkg") / 2)) "$pkg"
 run_to_exit
