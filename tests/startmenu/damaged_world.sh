@@ -76,7 +76,9 @@ python3 - "$workdir/prog/data/csv_files/items.csv" <<'PY' || fail "items.csv cou
 import sys
 path = sys.argv[1]
 data = bytearray(open(path, "rb").read())
-at = data.index("\n".encode("utf-16-le"), 40) + 8   # a few units into the second row
+start = 2 if data[:2] == b"\xff\xfe" else 0
+text = data[start:].decode("utf-16-le")
+at = start + 2 * (text.index("\n", 20) + 4)   # a few units into a later row
 data[at:at + 2] = "\x01".encode("utf-16-le")
 open(path, "wb").write(bytes(data))
 PY
