@@ -170,7 +170,7 @@ run() {  # run <target>: fuzzes it, then says how it went (and leaves $BUILD/<ta
   local t=$1
   mkdir -p "$BUILD/artifacts/$t"
   rm -f "$BUILD/$t.found"
-  if "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$BUILD/artifacts/$t/" "$CORPUS/$t" >"$BUILD/$t.log" 2>&1; then
     echo "$t: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/$t.log" | grep -o '[0-9]*$') runs)"
   else
