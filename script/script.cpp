@@ -156,7 +156,7 @@ void LogReport(const std::string& text) {
 // Logs how often a failure came again since it was logged, if it did.
 void LogRepeats(const std::string& label, const Host::Failure& failure) {
   if (failure.repeats == 0) return;
-  GetLog().Error(u"%s%s the same error %i more times", txt::Utf8ToUtf16(label).c_str(),
+  GetLog().Error(u"%s%sthe same error %i more times", txt::Utf8ToUtf16(label).c_str(),
                  txt::Utf8ToUtf16(kSeparator).c_str(), failure.repeats);
 }
 
