@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/files/csv_table.h"
+#include "app/files/log.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "gamedata/table_reader.h"
@@ -27,8 +28,20 @@ void LoadDialogTable(std::vector<DialogRecord>& out, const char16_t* entry,
   const tables::Source source{u"data/dialog/speech.pkg", u"data/dialog", entry, u"Dialog %s not found"};
   if (!tables::Open(table, source)) return;
   const int column = tables::SelectLanguageColumn(columns, tables::ConfiguredLanguage(), entry);
-  tables::ForEachRow(table, {1, true}, entry,
-                     [&](const cCsvTableW& t) { out.push_back(make(t, t.GetCell(column))); });
+  // A row that ends before its text was cut or garbled: the talk would show
+  // nothing there, so the log names the table and the first such row.
+  int lacking = 0, firstLacking = 0, row = 0;
+  tables::ForEachRow(table, {1, true}, entry, [&](const cCsvTableW& t) {
+    ++row;
+    if (column < 0 || column >= t.GetCellCount()) {
+      if (lacking++ == 0) firstLacking = row;
+    }
+    out.push_back(make(t, t.GetCell(column)));
+  });
+  if (lacking > 0)
+    GetLog().Error(u"Dialog table %s is damaged: %d of its %d rows end before the text in column %d (the first is data "
+                   u"row %d)",
+                   entry, lacking, row, column + 1, firstLacking);
 }
 
 }  // namespace

@@ -263,8 +263,11 @@ void cMapLoader::LoadMacros(int scene) {
       macro->mPieces.assign(size_t(keptParts) * keptFrames, MacroPiece{});
       macro->mParts.assign(size_t(keptParts), MacroPart{});
     }
-    for (int p = 0; p < std::max(parts, 0); ++p) {
-      for (int f = 0; f < std::max(frames, 0); ++f) {
+    // One row per part and frame: a macro without parts or frames has no rows
+    // to read over (and a damaged count near INT_MAX must not be walked).
+    if (parts <= 0 || frames <= 0) continue;
+    for (int p = 0; p < parts; ++p) {
+      for (int f = 0; f < frames; ++f) {
         if (!table.NextRow()) return;
         if (!macro || p >= keptParts || f >= keptFrames) continue;
         MacroPiece& piece = macro->mPieces[size_t(f) * keptParts + p];

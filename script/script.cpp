@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
@@ -23,6 +24,7 @@ constexpr uint16_t kInUse = 2;
 
 struct ScriptSlot {
   std::unique_ptr<char[]> mBuffer;  // kept when unloaded, reused by the next script
+  std::string mChunkName;           // "@<file>": Lua's reports then name the file and line
   uint16_t mFlags = 0;
   int32_t mSize = 0;
   int32_t mCapacity = 0;
@@ -43,6 +45,13 @@ struct Host {
   HandlePool mSlotPool;
   HandlePool mContextPool;
   std::map<std::u16string, int> mScriptIds;  // person-script id -> slot, -1 = failed
+  // The last failure of each call label (e.g. "Map: on_timer") and how often
+  // the same report came again since it was logged.
+  struct Failure {
+    std::string report;
+    int repeats = 0;
+  };
+  std::map<std::string, Failure> mFailures;
 };
 
 Host& H() {
@@ -84,6 +93,7 @@ int StoreFile(iFile* file, const std::u16string& nameForLog, bool textSlot) {
   const uint8_t* data = file->GetData();
   const int32_t size = data ? static_cast<int32_t>(file->GetSize()) : 0;
   slot.mFlags = textSlot ? kInUse : (kInUse | kFileLoaded);
+  slot.mChunkName = "@" + txt::Utf16ToUtf8(nameForLog);
   slot.mSize = size;
   Reserve(slot, textSlot ? size + 1 : size);
   if (size > 0) std::memcpy(slot.mBuffer.get(), data, static_cast<size_t>(size));
@@ -95,6 +105,94 @@ int StoreFile(iFile* file, const std::u16string& nameForLog, bool textSlot) {
 
 void CloseState(lua_State* state) {
   if (state) lua_close(state);
+}
+
+constexpr char kSeparator[] = "   ###error###    ";
+
+// The report of the error value on top of the state's stack (popped).
+std::string TakeReport(const std::string& label, lua_State* state) {
+  std::string text;
+  const bool hasValue = lua_gettop(state) > 0;
+  switch (hasValue ? lua_type(state, -1) : LUA_TNONE) {
+    case LUA_TNUMBER:
+    case LUA_TSTRING:
+      text = label + kSeparator + lua_tostring(state, -1) + "\r\n";
+      break;
+    case LUA_TTABLE:
+      // The key and value types of the table, one pair a line.
+      text = label + kSeparator + "table\r\n";
+      lua_pushnil(state);
+      while (lua_next(state, -2) != 0) {
+        text += luaL_typename(state, -2);
+        text += " - ";
+        text += luaL_typename(state, -1);
+        text += "\r\n";
+        lua_pop(state, 1);
+      }
+      break;
+    case LUA_TBOOLEAN:
+      text = label + kSeparator + (lua_toboolean(state, -1) ? "true" : "false") + "\r\n";
+      break;
+    default:  // nil, userdata, function, thread: no text to show, only its type
+      text = label + kSeparator + "(" + (hasValue ? luaL_typename(state, -1) : "no") + " error value)\r\n";
+      break;
+  }
+  if (hasValue) lua_pop(state, 1);
+  return text;
+}
+
+// Writes a report as an error entry: at most 257 characters, the message
+// itself, never a format.
+void LogReport(const std::string& text) {
+  std::u16string wide = txt::Utf8ToUtf16(text);
+  if (wide.size() > 257) {
+    // Never keep half of a surrogate pair: the log would hold invalid UTF-16.
+    const bool splitsPair = wide[256] >= 0xD800 && wide[256] <= 0xDBFF;
+    wide.resize(splitsPair ? 256 : 257);
+  }
+  GetLog().Error(u"%s", wide.c_str());
+}
+
+// Logs how often a failure came again since it was logged, if it did.
+void LogRepeats(const std::string& label, const Host::Failure& failure) {
+  if (failure.repeats == 0) return;
+  GetLog().Error(u"%s%sthe same error %i more times", txt::Utf8ToUtf16(label).c_str(),
+                 txt::Utf8ToUtf16(kSeparator).c_str(), failure.repeats);
+}
+
+// A failed run or call: logged the first time; the same report again from
+// the same label is only counted (a handler missing from a script fails at
+// every timer tick or plan step), and the count is logged when the label
+// fails differently, succeeds again or the host shuts down.
+void ReportFailure(const std::string& label, lua_State* state) {
+  std::string report = state ? TakeReport(label, state) : label + kSeparator + "(no error value)\r\n";
+  auto& failures = H().mFailures;
+  auto it = failures.find(label);
+  if (it != failures.end()) {
+    if (it->second.report == report) {
+      ++it->second.repeats;
+      return;
+    }
+    LogRepeats(label, it->second);
+    failures.erase(it);
+  }
+  LogReport(report);
+  failures.emplace(label, Host::Failure{std::move(report), 0});
+}
+
+// A label that works again ends its run of failures.
+void ReportSuccess(const std::string& label) {
+  auto& failures = H().mFailures;
+  if (failures.empty()) return;
+  auto it = failures.find(label);
+  if (it == failures.end()) return;
+  LogRepeats(label, it->second);
+  failures.erase(it);
+}
+
+void FlushFailures() {
+  for (const auto& [label, failure] : H().mFailures) LogRepeats(label, failure);
+  H().mFailures.clear();
 }
 
 }  // namespace
@@ -139,6 +237,7 @@ void ShutDown() {
   }
   Scripting::FreeAllContexts();
   ClearRegistry();
+  FlushFailures();
   CloseState(h.mMain);
   h.mMain = h.mCurrent = nullptr;
   int zombies = 0;
@@ -225,18 +324,20 @@ bool RunScript(std::string label, int slot) {
   try {
     int status;
     if (s.mFlags & kFileLoaded)
-      status = luaL_loadbuffer(state, s.mSize > 0 ? s.mBuffer.get() : "", static_cast<size_t>(s.mSize), "script");
+      status = luaL_loadbuffer(state, s.mSize > 0 ? s.mBuffer.get() : "", static_cast<size_t>(s.mSize),
+                               s.mChunkName.c_str());
     else
       status = luaL_loadstring(state, s.mBuffer.get());
     if (status == LUA_OK) status = lua_pcall(state, 0, 0, 0);
     if (status != LUA_OK) {
-      ReportScriptError(label, state);
+      ReportFailure(label, state);
       return false;
     }
   } catch (const luabind::error& e) {
-    ReportScriptError(label, e.state());
+    ReportFailure(label, e.state());
     return false;
   }
+  ReportSuccess(label);
   return true;
 }
 
@@ -310,50 +411,19 @@ bool CallFunction(std::string label, const std::string& name) {
   try {
     luabind::call_function<void>(state, name.c_str());
   } catch (const luabind::error& e) {
-    ReportScriptError(label, e.state());
+    ReportFailure(label, e.state());
     return false;
   } catch (const luabind::cast_failed& e) {
-    ReportScriptError(label, e.state());
+    ReportFailure(label, e.state());
     return false;
   }
+  ReportSuccess(label);
   return true;
 }
 
 void ReportScriptError(std::string label, lua_State* state) {
   if (!state) return;
-  static const char kSeparator[] = "   ###error###    ";
-  std::string text;
-  const bool hasValue = lua_gettop(state) > 0;
-  switch (hasValue ? lua_type(state, -1) : LUA_TNONE) {
-    case LUA_TNUMBER:
-    case LUA_TSTRING:
-      text = label + kSeparator + lua_tostring(state, -1) + "\r\n";
-      break;
-    case LUA_TTABLE:
-      lua_pushnil(state);
-      while (lua_next(state, -2) != 0) {
-        text += luaL_typename(state, -2);
-        text += " - ";
-        text += luaL_typename(state, -1);
-        text += "\r\n";
-        lua_pop(state, 1);
-      }
-      break;
-    case LUA_TBOOLEAN:
-      text = label + kSeparator + (lua_toboolean(state, -1) ? "true" : "false") + "\r\n";
-      break;
-    default:
-      break;  // nil, userdata, function, thread: an empty report
-  }
-  if (hasValue) lua_pop(state, 1);
-  // A report is at most 257 characters; it is the message itself, never a format.
-  std::u16string wide = txt::Utf8ToUtf16(text);
-  if (wide.size() > 257) {
-    // Never keep half of a surrogate pair: the log would hold invalid UTF-16.
-    const bool splitsPair = wide[256] >= 0xD800 && wide[256] <= 0xDBFF;
-    wide.resize(splitsPair ? 256 : 257);
-  }
-  GetLog().Write(u"%s", wide.c_str());
+  LogReport(TakeReport(label, state));
 }
 
 }  // namespace Scripting

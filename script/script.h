@@ -40,7 +40,8 @@ void UnloadAllScripts();
 const char* GetScriptText(int slot);
 bool SetScriptText(int slot, const char* text);
 // Runs a slot in the current state; a Lua error is logged under the label and
-// gives false.
+// gives false. A slot loaded from a file runs under the chunk name "@<file>",
+// so Lua's reports name the file and line.
 bool RunScript(std::string label, int slot);
 
 // Contexts. Handles are 0..174; -1 means none.
@@ -54,8 +55,11 @@ bool RestoreMainContext();
 
 // Calls the global function `name` of the current state without arguments;
 // a failure is logged as label + name and gives false.
+// Failures of RunScript and CallFunction are error entries. The same report
+// from the same label again is counted, not logged; the count is logged when
+// that label fails differently or works again, and at ShutDown.
 bool CallFunction(std::string label, const std::string& name);
-// Logs the error value on top of the state's stack and pops it.
+// Logs the error value on top of the state's stack and pops it (one error entry).
 void ReportScriptError(std::string label, lua_State* state);
 
 }  // namespace Scripting

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given number
-# of seconds, all at once. Findings land in build-fuzz/artifacts/<target>/
+# UndefinedBehaviorSanitizer) and the sample world in build-fuzz/ and runs
+# each for the given number of seconds, VELMORA_FUZZ_JOBS targets at a time
+# (default: all at once). Findings land in build-fuzz/artifacts/<target>/
 # (VELMORA_FUZZ_BUILD names another build folder).
 #
 #   bash scripts/fuzz.sh [seconds] [target ...]
 #
 # Targets: fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor
-# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip fuzz_tables fuzz_save_game (default: all).
+# fuzz_dds fuzz_bitmap_font fuzz_level fuzz_clip fuzz_tables fuzz_save_game
+# fuzz_world_rows fuzz_plans fuzz_config fuzz_cursor fuzz_gps fuzz_exam
+# fuzz_scene_tables fuzz_png fuzz_tga (default: all).
 # Seconds default to 60. The exit status is 0 only when no target found a fault.
+# The save loader's seeds are real saves of the sample world, written by the
+# game under a virtual X server (scripts/fuzz_save_seeds.sh) with the program
+# VELMORA_SEED_PROGRAM (default build-test/bin/velmora, else build/bin/velmora);
+# without one, only the made-up save is a seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH="${1:-60}"
@@ -16,20 +23,25 @@ shift || true
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
   TARGETS=(fuzz_archive fuzz_csv fuzz_property fuzz_chunk fuzz_page_descriptor fuzz_dds fuzz_bitmap_font fuzz_level
-           fuzz_clip fuzz_tables fuzz_save_game)
+           fuzz_clip fuzz_tables fuzz_save_game fuzz_world_rows fuzz_plans fuzz_config fuzz_cursor fuzz_gps fuzz_exam
+           fuzz_scene_tables fuzz_png fuzz_tga)
 fi
+JOBS="${VELMORA_FUZZ_JOBS:-${#TARGETS[@]}}"
 
 # Absolute: a target that changes its working folder still finds its corpus.
 BUILD="$(realpath -m "${VELMORA_FUZZ_BUILD:-build-fuzz}")"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" pkgtool levelmaker clipmaker >/dev/null
+cmake --build "$BUILD" -j"${VELMORA_BUILD_JOBS:-$(nproc)}" --target "${TARGETS[@]}" pkgtool levelmaker clipmaker world \
+  >/dev/null
+DATA="$BUILD/bin/data"
 
 # Seed inputs, made fresh each run (nothing binary is kept in the tree).
 CORPUS="$BUILD/corpus"
 SEEDS="$BUILD/seeds"
 rm -rf "$SEEDS" && mkdir -p "$SEEDS/folder/sub" \
-  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip,fuzz_tables,fuzz_save_game}
+  "$CORPUS"/{fuzz_archive,fuzz_csv,fuzz_property,fuzz_chunk,fuzz_page_descriptor,fuzz_dds,fuzz_bitmap_font,fuzz_level,fuzz_clip,fuzz_tables,fuzz_save_game} \
+  "$CORPUS"/{fuzz_world_rows,fuzz_plans,fuzz_config,fuzz_cursor,fuzz_gps,fuzz_exam,fuzz_scene_tables,fuzz_png,fuzz_tga}
 printf 'id;name\r\n1;"x";;y\r\n' > "$SEEDS/folder/table.csv"
 printf 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n' > "$SEEDS/folder/sub/Repeat.TXT"
 : > "$SEEDS/folder/empty"
@@ -103,21 +115,75 @@ font += chunk("TEXT", bytes([0xFF]) * 64)
 open(f"{corpus}/fuzz_bitmap_font/font.fnt", "wb").write(font)
 PY
 
-status=0
-pids=()
-for t in "${TARGETS[@]}"; do
-  mkdir -p "$BUILD/artifacts/$t"
-  "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$BUILD/artifacts/$t/" "$CORPUS/$t" >"$BUILD/$t.log" 2>&1 &
-  pids+=($!)
+# The built world's own files, each behind the byte that picks its reader.
+seed() {  # seed <target> <picking byte> <file>
+  [ -f "$3" ] || return 0
+  { printf "\\$(printf '%03o' "$2")"; cat "$3"; } >"$CORPUS/$1/$(basename "$3").$2"
+}
+rows=(csv_files/items.csv csv_files/characters.csv csv_files/game_setup.csv language/quests.csv csv_files/exit.csv
+      csv_files/places.csv csv_files/light.csv csv_files/light_point.csv sound/music.csv sound/sound.csv
+      language/speech_word.csv)
+for i in "${!rows[@]}"; do seed fuzz_world_rows "$i" "$DATA/${rows[$i]}"; done
+seed fuzz_plans 0 "$DATA/new_plans/london/anna__london.csv"
+seed fuzz_plans 1 "$DATA/new_plans/all_plans.csv"
+seed fuzz_plans 2 "$DATA/new_plans/protagonist.csv"
+seed fuzz_plans 3 "$DATA/new_plans/london/boris__london.csv"
+for n in 101 102 103 158 202; do
+  seed fuzz_scene_tables 0 "$DATA/scene/$n/load_list_$n"
+  seed fuzz_scene_tables 1 "$DATA/scene/$n/macros.csv"
+  seed fuzz_scene_tables 2 "$DATA/scene/$n/animated_macros.csv"
 done
-for i in "${!TARGETS[@]}"; do
-  t="${TARGETS[$i]}"
-  if wait "${pids[$i]}"; then
+cp "$BUILD/bin/config.cfg" "$CORPUS/fuzz_config/config.cfg" 2>/dev/null || true
+cp "$CORPUS/fuzz_property/config.cfg" "$CORPUS/fuzz_config/config_small.cfg"
+cp "$DATA/gui/cursor/cursor.csv" "$CORPUS/fuzz_cursor/" 2>/dev/null || true
+cp "$DATA/gui/interface/menu/menu_sms/gps.dat" "$CORPUS/fuzz_gps/" 2>/dev/null || true
+cp "$DATA/test/test.csv" "$CORPUS/fuzz_exam/" 2>/dev/null || true
+# Small pictures of the world, and TGA files of each kind the reader knows.
+find "$DATA" -name '*.png' -size -6k | head -n 12 | while read -r f; do cp "$f" "$CORPUS/fuzz_png/"; done
+python3 - "$CORPUS/fuzz_tga" <<'PY'
+import struct, sys
+out = sys.argv[1]
+def tga(name, kind, bits, w, h, pixels, cmap=b"", cmap_bits=0, desc=0):
+    head = struct.pack("<BBBHHBHHHHBB", 0, 1 if cmap else 0, kind, 0, len(cmap) // max(1, cmap_bits // 8), cmap_bits,
+                       0, 0, w, h, bits, desc)
+    open(f"{out}/{name}.tga", "wb").write(head + cmap + pixels)
+tga("rgb24", 2, 24, 3, 2, bytes(range(18)))
+tga("rgba32_top", 2, 32, 2, 2, bytes(range(16)), desc=0x28)
+tga("grey8", 3, 8, 4, 2, bytes(range(8)))
+tga("mapped8", 1, 8, 2, 2, bytes([0, 1, 1, 0]), cmap=bytes(range(6)), cmap_bits=24)
+tga("rle24", 10, 24, 4, 1, bytes([0x83, 9, 8, 7]))
+tga("rle32_mixed", 10, 32, 3, 1, bytes([0x01, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 9, 9, 9, 9]))
+PY
+# Real saves of the world, when a program to write them is there.
+SEED_PROGRAM="${VELMORA_SEED_PROGRAM:-}"
+if [ -z "$SEED_PROGRAM" ]; then
+  for p in build-test/bin/velmora build/bin/velmora; do [ -x "$p" ] && { SEED_PROGRAM="$p"; break; }; done
+fi
+if [ -n "$SEED_PROGRAM" ] && bash scripts/fuzz_save_seeds.sh "$SEED_PROGRAM" "$SEEDS/saves" >"$BUILD/save_seeds.log" 2>&1; then
+  cp "$SEEDS/saves/"*.game "$CORPUS/fuzz_save_game/"
+  cp "$SEEDS/saves/image_quicksave.png" "$CORPUS/fuzz_png/" 2>/dev/null || true
+else
+  echo "no real saves as seeds (see $BUILD/save_seeds.log)"
+fi
+
+run() {  # run <target>: fuzzes it, then says how it went (and leaves $BUILD/<target>.found when it found one)
+  local t=$1
+  mkdir -p "$BUILD/artifacts/$t"
+  rm -f "$BUILD/$t.found"
+  if "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$BUILD/artifacts/$t/" "$CORPUS/$t" >"$BUILD/$t.log" 2>&1; then
     echo "$t: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/$t.log" | grep -o '[0-9]*$') runs)"
   else
     echo "$t: FINDING, see $BUILD/$t.log and $BUILD/artifacts/$t/"
-    status=1
+    touch "$BUILD/$t.found"
   fi
+}
+for t in "${TARGETS[@]}"; do
+  # At most JOBS targets at a time: wait for one to end first.
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  run "$t" &
 done
+wait
+status=0
+for t in "${TARGETS[@]}"; do [ -e "$BUILD/$t.found" ] && status=1; done
 exit $status

@@ -1,6 +1,7 @@
 #include "app/files/csv_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -56,6 +57,68 @@ bool cCsvTableT<Char>::IsOwnEncoding(const uint8_t* data, size_t bytes) {
   }
 }
 
+namespace {
+
+template <class... Args>
+std::string Say(const char* format, Args... args) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// Why a table's content is not text of its encoding, or "" when it is: tables
+// are written by people and tools, so control characters (other than tab and
+// line breaks), broken UTF-8 and unpaired UTF-16 surrogates mean the file was
+// damaged (cut, overwritten, garbled) on the way.
+std::string DamageIn8Bit(const uint8_t* data, size_t bytes) {
+  size_t i = 0;
+  while (i < bytes) {
+    const uint8_t c = data[i];
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != 0)
+      return Say("control byte 0x%02x at byte %zu", unsigned(c), i);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence: lead byte, then continuation bytes.
+    const size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool good = length != 0 && i + length <= bytes;
+    for (size_t k = 1; good && k < length; ++k) good = (data[i + k] & 0xC0) == 0x80;
+    if (good && length == 3) {
+      const uint8_t n = data[i + 1];
+      good = !(c == 0xE0 && n < 0xA0) && !(c == 0xED && n >= 0xA0);  // overlong, surrogate
+    }
+    if (good && length == 4) {
+      const uint8_t n = data[i + 1];
+      good = !(c == 0xF0 && n < 0x90) && !(c == 0xF4 && n >= 0x90);  // overlong, beyond U+10FFFF
+    }
+    if (!good) return Say("no UTF-8 text at byte %zu", i);
+    i += length;
+  }
+  return {};
+}
+
+std::string DamageIn16Bit(const uint8_t* data, size_t bytes) {
+  if (bytes % 2 != 0) return Say("an odd number of bytes (%zu)", bytes);
+  const size_t units = bytes / 2;
+  for (size_t i = 0; i < units; ++i) {
+    const char16_t c = char16_t(data[2 * i] | (data[2 * i + 1] << 8));
+    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != 0)
+      return Say("control character U+%04X at byte %zu", unsigned(c), 2 * i);
+    if (c == 0xFFFE || c == 0xFFFF) return Say("no character U+%04X at byte %zu", unsigned(c), 2 * i);
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      const char16_t next = i + 1 < units ? char16_t(data[2 * i + 2] | (data[2 * i + 3] << 8)) : 0;
+      if (next < 0xDC00 || next > 0xDFFF) return Say("an unpaired surrogate at byte %zu", 2 * i);
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return Say("an unpaired surrogate at byte %zu", 2 * i);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 template <class Char>
 bool cCsvTableT<Char>::ParseFile(iFile* file, std::u16string_view name) {
   if (!file) return false;
@@ -68,6 +131,12 @@ bool cCsvTableT<Char>::ParseFile(iFile* file, std::u16string_view name) {
     GetLog().Error(sizeof(Char) == 1 ? u"Table %s is not 8-bit text (it reads as UTF-16) and is not read"
                                      : u"Table %s is not UTF-16 text (it reads as 8-bit) and is not read",
                    path.c_str());
+  } else if (const std::string damage = data ? (sizeof(Char) == 1 ? DamageIn8Bit(data, size)
+                                                                   : DamageIn16Bit(data, size))
+                                             : std::string();
+             !damage.empty()) {
+    const std::u16string path(name);
+    GetLog().Error(u"Table %s is damaged (%hs) and is not read", path.c_str(), damage.c_str());
   } else {
     ok = data && Parse(data, size);
   }

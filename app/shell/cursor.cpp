@@ -42,6 +42,14 @@ bool CCursor::Load() {
   bool loaded = mSheet.Load(kSheetFolder);
   gRenderer2D->SetColor(0xFFFFFFFFu);
 
+  LoadHotSpots();
+  mActionCode = 115;
+  return loaded;
+}
+
+bool CCursor::LoadHotSpots() {
+  mHotSpotX.clear();
+  mHotSpotY.clear();
   // The table lies in the sheet's folder: its archive first, then the loose file.
   cCsvTable table;
   if (table.LoadPacked(std::u16string(kSheetFolder) + u".pkg", u"cursor.csv") || table.Load(kHotSpotTable)) {
@@ -62,11 +70,10 @@ bool CCursor::Load() {
       mHotSpotX.push_back(x);
       mHotSpotY.push_back(y);
     }
-  } else {
-    GetLog().Error(u"CCursor::Load - file not find: ");
+    return true;
   }
-  mActionCode = 115;
-  return loaded;
+  GetLog().Error(u"CCursor::Load - file not find: ");
+  return false;
 }
 
 void CCursor::SetCursor(const std::u16string& kind, int32_t hotSpot) {

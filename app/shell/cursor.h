@@ -25,6 +25,12 @@ class CCursor {
   // Loads the sheet and the hot-spot table; false when the sheet is missing
   // (a missing table only logs).
   bool Load();
+  // Reads the hot-spot table cursor.csv (archive of the sheet, else the loose
+  // file) in place of the hot spots held; false (logged) when neither opens.
+  bool LoadHotSpots();
+  // Hot spot of a picture index; 0, 0 for an index the table has no row for.
+  int32_t HotSpotX(int32_t index) const;
+  int32_t HotSpotY(int32_t index) const;
   // Kind name (pictures "<kind>%04d.png") and hot-spot index; the frame stays.
   void SetCursor(const std::u16string& kind, int32_t hotSpot);
   uint16_t GetActionCode() const { return mActionCode; }
@@ -73,9 +79,6 @@ class CCursor {
   CPageManager& GetSheet() { return mSheet; }
 
  private:
-  int32_t HotSpotX(int32_t index) const;
-  int32_t HotSpotY(int32_t index) const;
-
   float mCellX = 0.0f;
   float mCellY = 0.0f;
   uint16_t mActionCode = 0;

@@ -14,7 +14,9 @@
 #include "app/files/file_manager.h"
 #include "app/files/log.h"
 #include "app/shell/vocabulary.h"
+#include "app/files/csv_table.h"
 #include "character/prototype_table.h"
+#include "gamedata/table_reader.h"
 #include "app/shell/startup.h"
 #include "gamedata/game_data.h"
 #include "gui/gui_symbols.h"
@@ -265,6 +267,36 @@ bool cPPApp::IntroFrame() {
   return true;
 }
 
+namespace {
+
+// Whether game_setup.csv, read when a new game begins, holds a person.
+bool HasTeamTable() {
+  cCsvTableW table;
+  if (!tables::Open(table, tables::Source{u"data/csv_files.pkg", u"data/csv_files", u"game_setup.csv",
+                                          u"File %s not found"}))
+    return false;
+  return tables::ForEachRow(table, tables::Rules{1, false}, u"game_setup.csv", [](const cCsvTableW&) {}) > 0;
+}
+
+}  // namespace
+
+std::u16string MissingCoreTables() {
+  const cGameData& game = GetGameData();
+  const cPrototypeTable& prototypes = GetPrototypeTable();
+  std::u16string missing;
+  auto need = [&](bool present, const char16_t* table) {
+    if (present) return;
+    if (!missing.empty()) missing += u", ";
+    missing += table;
+  };
+  need(!game.mExits.empty(), u"exit.csv");
+  need(!game.mPlaces.empty(), u"places.csv");
+  need(prototypes.GetItemCount() > 1, u"items.csv");
+  need(prototypes.GetHighestPrototypeId() > 0, u"characters.csv");
+  need(HasTeamTable(), u"game_setup.csv");
+  return missing;
+}
+
 bool cPPApp::LoadGame() {
   cGameData& game = GetGameData();
   if (game.mQuitRequested) return false;
@@ -336,6 +368,14 @@ bool cPPApp::LoadGame() {
   LoadCharacterPrototypes();
   LoadCharacterNames();
   LoadItemDescriptions();
+  // Without these tables no game can be played: the start-up ends here, after
+  // the lines above that say why each one is missing or damaged.
+  if (const std::u16string missing = MissingCoreTables(); !missing.empty()) {
+    ReportStartupFailure(u"The world's core tables are missing or damaged: " + missing +
+                         u". The game cannot start; log.xml names the reason for each.");
+    loadingPicture.Clear();
+    return false;
+  }
 
   game.mPersonChoiceOpen = 1;
   if (Scene::MenuPrototype* choice = GetMenuSet().Get(cMenuSet::kChoiceperson)) {

@@ -32,6 +32,11 @@ extern iFont* gFont16BoldB;
 extern iFont* gFont16C;
 extern iFont* gFont20Bold;
 
+// The tables no game can be played without (exit.csv, places.csv, items.csv,
+// characters.csv, game_setup.csv) that are missing, empty or unreadable after
+// the start-up loaders ran, as a list "a, b"; empty when all are there.
+std::u16string MissingCoreTables();
+
 // The picture of the intro loop: drawn into mDestRect, which nothing sets.
 class cIntroScreen {
  public:

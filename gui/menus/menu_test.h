@@ -33,10 +33,11 @@ class MenuTest : public MenuPrototype {
   int32_t GetAnswerBoxWidth() const { return mBoxW; }
   int32_t GetAnswerBoxHeight() const { return mBoxH; }
 
- private:
-  // Reads the subject's next open question; false when the quiz closed
-  // (no table, no hero, or a subject without questions).
+  // Reads the subject's next open question from test.csv; false when the
+  // quiz closed (no table, no hero, or a subject without questions).
   bool PickQuestion();
+
+ private:
   void EvaluateAnswer();
   // Escape: "certificat no", the exam's lists emptied, the quiz closed.
   void Abort();

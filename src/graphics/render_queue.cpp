@@ -1,6 +1,8 @@
 #include "render_queue.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "device.h"
 #include "engine_state.h"
@@ -42,11 +44,16 @@ int ElementsFor(D3DPRIMITIVETYPE type, int primitiveCount) {
   }
 }
 
+// GL takes an offset into the bound buffer as a pointer. The offset is summed
+// as an integer and only then converted: arithmetic on a null pointer is
+// undefined, and a sanitizer build stops on it.
+const void* BufferOffset(size_t bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); }
+
 void SetVertexPointers(size_t firstVertex) {
-  const char* base = reinterpret_cast<const char*>(firstVertex * sizeof(ScreenVertex));
-  glVertexPointer(3, GL_FLOAT, sizeof(ScreenVertex), base + offsetof(ScreenVertex, x));
-  gl::ColorPointer(sizeof(ScreenVertex), base + offsetof(ScreenVertex, diffuse));
-  glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), base + offsetof(ScreenVertex, u));
+  const size_t base = firstVertex * sizeof(ScreenVertex);
+  glVertexPointer(3, GL_FLOAT, sizeof(ScreenVertex), BufferOffset(base + offsetof(ScreenVertex, x)));
+  gl::ColorPointer(sizeof(ScreenVertex), BufferOffset(base + offsetof(ScreenVertex, diffuse)));
+  glTexCoordPointer(2, GL_FLOAT, sizeof(ScreenVertex), BufferOffset(base + offsetof(ScreenVertex, u)));
 }
 
 // Tries to place every glyph of a frame's texts in one atlas before giving up
@@ -300,7 +307,7 @@ bool cRenderQueue::Flush() {
     if (first < base || (first - base) % 4 != 0) pointAt(first);
     useElements(mQuadIndexBuffer);
     const size_t offset = (first - base) / 4 * 6 * sizeof(uint32_t);
-    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, BufferOffset(offset));
     ++stats.drawCalls;
   };
   // Whether command (the draw-th draw when it is one) is a plain quad.
@@ -356,7 +363,7 @@ bool cRenderQueue::Flush() {
           pointAt(firstVertex);
           useElements(mIndexBuffer);
           glDrawElements(GlPrimitive(d.type), count, GL_UNSIGNED_SHORT,
-                         reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
+                         BufferOffset(firstIndex * sizeof(uint16_t)));
           ++stats.drawCalls;
         }
         firstIndex += size_t(d.indexCount);

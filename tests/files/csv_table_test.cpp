@@ -218,4 +218,57 @@ TEST_F(CsvEncodingTest, TablesInTheOtherEncodingAreNamedAndNotRead) {
   EXPECT_NE(Log().find("Table tables.pkg:plain.csv is not UTF-16 text"), std::string::npos) << Log();
 }
 
+// A table whose bytes are no text of its encoding (cut, overwritten, garbled)
+// is not read, and the log names it with the reason.
+TEST_F(CsvEncodingTest, DamagedTablesAreNamedWithTheReasonAndNotRead) {
+  const std::string wide = Utf16Bytes("name;value\r\nlogo.png;1\r\n");  // with its mark
+  auto at = [](std::string bytes, size_t offset, std::string put) { return bytes.replace(offset, put.size(), put); };
+  struct Case {
+    const char* file;
+    std::string bytes;
+    bool wide;
+    const char* reason;  // "" for a table that is read
+  };
+  const Case cases[] = {
+      // Text of every kind the tables hold is read.
+      {"good8.csv", "name;value\r\n\"caf\xC3\xA9\";\t1\r\n\xF0\x9F\x98\x80;2\r\n", false, ""},
+      {"good16.csv", wide + std::string("\x3D\xD8\x00\xDE;\x00" "3\x00\r\x00\n\x00", 12), true, ""},
+      // Damage in 8-bit tables.
+      {"control8.csv", "name;value\r\nx\x01y;1\r\n", false, "control byte 0x01 at byte 13"},
+      {"latin8.csv", "name;value\r\ncaf\xE9;1\r\n", false, "no UTF-8 text at byte 15"},
+      {"cut8.csv", "name;value\r\nx;\xE2\x82", false, "no UTF-8 text at byte 14"},
+      {"overlong8.csv", "a;\xC0\xAF\r\n", false, "no UTF-8 text at byte 2"},
+      {"surrogate8.csv", "a;\xED\xA0\x80\r\n", false, "no UTF-8 text at byte 2"},
+      // Damage in UTF-16 tables.
+      {"odd16.csv", wide + "x", true, "an odd number of bytes (51)"},
+      {"control16.csv", at(wide, 6, std::string("\x07\x00", 2)), true, "control character U+0007 at byte 6"},
+      {"lone_high16.csv", at(wide, 8, std::string("\x00\xD8", 2)), true, "an unpaired surrogate at byte 8"},
+      {"lone_low16.csv", at(wide, 8, std::string("\x00\xDC", 2)), true, "an unpaired surrogate at byte 8"},
+      {"high_at_end16.csv", wide + "\x01\xD8", true, "an unpaired surrogate at byte 50"},
+      {"nonchar16.csv", at(wide, 4, "\xFF\xFF"), true, "no character U+FFFF at byte 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteBytes(mDir / c.file, c.bytes);
+    const std::u16string path = txt::Utf8ToUtf16(c.file);
+    bool read = false;
+    if (c.wide) {
+      cCsvTableW t;
+      read = t.Load(path);
+    } else {
+      cCsvTable t;
+      read = t.Load(path);
+    }
+    const std::string log = Log();
+    const std::string line = std::string("Table ") + c.file + " is damaged (" + c.reason + ") and is not read";
+    if (*c.reason) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(log.find(line), std::string::npos) << log;
+    } else {
+      EXPECT_TRUE(read);
+      EXPECT_EQ(log.find(std::string("Table ") + c.file), std::string::npos) << log;
+    }
+  }
+}
+
 }  // namespace

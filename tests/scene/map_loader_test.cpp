@@ -261,6 +261,20 @@ TEST_F(AnimationTablesTest, MacroTablesPastTheLimitsAreCutAndStayAligned) {
   EXPECT_GE(mLog.Count("macros.csv of scene 101"), 3);
 }
 
+TEST_F(AnimationTablesTest, AMacroWithoutFramesOrPartsReadsNoRowsWhateverItsOtherCount) {
+  // Found by fuzzing: a damaged table with a huge part count and no frames
+  // walked two billion parts without reading a row. Each case is read at once,
+  // and the next macro still finds its own rows.
+  for (const char* macro : {"m;2000000000;0", "m;0;2000000000", "m;2000000000;-5", "m;-2000000000;2000000000"}) {
+    SCOPED_TRACE(macro);
+    WriteFile("data/scene/101/macros.csv", std::string("2\r\n") + macro + "\r\nm;1;1\r\n7;0;0;1;1;0;0;0;0;0\r\n");
+    mLoader.LoadMacros(101);
+    EXPECT_EQ(mMap.mMacros[1].Piece(0, 0), nullptr);
+    ASSERT_NE(mMap.mMacros[2].Piece(0, 0), nullptr);
+    EXPECT_EQ(mMap.mMacros[2].Piece(0, 0)->mImage, 7);
+  }
+}
+
 TEST_F(AnimationTablesTest, ObjectsTakeTheirTimingFromTheInstanceTableAndMarkTheirTiles) {
   WriteFile("data/scene/101/macros.csv", "1\r\nm;2;1\r\n1;0;0;9;9;0;0;0;0;1\r\n2;0;0;9;9;0;0;1;1;0\r\n");
   mLoader.LoadMacros(101);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/files/file_manager.h"
+#include "platform/text/text.h"
 #include "script/script.h"
 #include "script_fixture.h"
 
@@ -195,21 +196,23 @@ TEST_F(ScriptRun, ResultsAndReports) {
     bool result;
     int entries;          // log entries written
     std::u16string text;  // the report, when one is expected
-    bool exact;           // text is the whole report, else its beginning
+    bool exact;           // text is the whole report, else a part after label and separator
   };
   const std::u16string label = u"Running level script";
   const Case cases[] = {
       {"plain script", "done = true", true, 0, u"", true},
       {"empty script", "", true, 0, u"", true},
-      {"syntax error", "x = = 1", false, 1, label + kSep + u"[string \"script\"]:1:", false},
-      {"run-time error", "local t = nil\nt.x = 1", false, 1, label + kSep + u"[string \"script\"]:2:", false},
+      // The file's name and line, not the chunk's generic name.
+      {"syntax error", "x = = 1", false, 1, u"case.lua:1:", false},
+      {"run-time error", "local t = nil\nt.x = 1", false, 1, u"case.lua:2:", false},
       {"error with a string", "error('door is stuck', 0)", false, 1, label + kSep + u"door is stuck\r\n", true},
       {"error with a number", "error(42, 0)", false, 1, label + kSep + u"42\r\n", true},
       {"per-cent signs stay", "error('100%s %d %%', 0)", false, 1, label + kSep + u"100%s %d %%\r\n", true},
-      {"error with a table", "error({1, 2})", false, 1, u"number - number\r\nnumber - number\r\n", true},
+      {"error with a table", "error({1, 2})", false, 1,
+       label + kSep + u"table\r\nnumber - number\r\nnumber - number\r\n", true},
       {"error with a boolean", "error(false)", false, 1, label + kSep + u"false\r\n", true},
-      {"error with nil", "error(nil)", false, 1, u"", true},
-      {"error with a function", "error(print)", false, 1, u"", true},
+      {"error with nil", "error(nil)", false, 1, label + kSep + u"(nil error value)\r\n", true},
+      {"error with a function", "error(print)", false, 1, label + kSep + u"(function error value)\r\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,11 +226,14 @@ TEST_F(ScriptRun, ResultsAndReports) {
     const auto entries = log.Entries();
     ASSERT_EQ(entries.size(), static_cast<size_t>(c.entries));
     if (c.entries) {
-      EXPECT_EQ(entries[0].kind, "");
-      if (c.exact)
-        EXPECT_EQ(entries[0].text, c.text);
-      else
-        EXPECT_EQ(entries[0].text.substr(0, c.text.size()), c.text);
+      EXPECT_EQ(entries[0].kind, "error");
+      const std::u16string message = entries[0].Message();
+      if (c.exact) {
+        EXPECT_EQ(message, c.text);
+      } else {
+        EXPECT_EQ(message.substr(0, label.size() + kSep.size()), label + kSep);
+        EXPECT_NE(message.find(c.text), std::u16string::npos) << txt::Utf16ToUtf8(message);
+      }
     }
     Scripting::UnloadScript(slot);
   }
@@ -256,7 +262,7 @@ TEST_F(ScriptRun, ALongReportIsCutTo257Characters) {
     Scripting::UnloadScript(slot);
     const auto entries = log.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    const std::u16string& text = entries[0].text;
+    const std::u16string text = entries[0].Message();
     EXPECT_EQ(text.size(), c.length);
     EXPECT_EQ(text.substr(0, 1 + kSep.size()), u"L" + kSep);
     ASSERT_GE(text.size(), c.ending.size());
@@ -308,7 +314,7 @@ TEST_F(ScriptCall, DefinedMissingAndFailingHandlers) {
       {"on_leave", false, u"Map: on_leave" + kSep + u"attempt to call a nil value"},
       {"on_number", false, u"Map: on_number" + kSep + u"attempt to call a number value"},
       {"on_fail", false, u"Map: on_fail" + kSep + u"no key\r\n"},
-      {"on_bad_arg", false, u"Map: on_bad_arg" + kSep + u"[string \"script\"]:5:"},
+      {"on_bad_arg", false, u"Map: on_bad_arg" + kSep},
   };
   lua_State* state = Scripting::GetCurrentState();
   for (const Case& c : cases) {
@@ -322,20 +328,85 @@ TEST_F(ScriptCall, DefinedMissingAndFailingHandlers) {
       EXPECT_TRUE(entries.empty());
     } else {
       ASSERT_EQ(entries.size(), 1u);
-      EXPECT_EQ(entries[0].kind, "");
-      EXPECT_EQ(entries[0].text.substr(0, c.report.size()), c.report);
+      EXPECT_EQ(entries[0].kind, "error");
+      EXPECT_EQ(entries[0].Message().substr(0, c.report.size()), c.report);
     }
   }
   EXPECT_EQ(Global(state, "calls"), "1");
 }
 
-TEST_F(ScriptCall, EveryCallOfAMissingHandlerLogsOnce) {
+TEST_F(ScriptCall, AFailingEventIsLoggedOnceAndItsRepeatsCounted) {
+  // A person whose script lacks its handler fails at every plan step.
   LogWatch log;
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Scripting::CallFunction("Character Anna: ", "DoIdle"));
-  const auto entries = log.Entries();
+  for (int i = 0; i < 56; ++i) EXPECT_FALSE(Scripting::CallFunction("Character Anna: ", "DoPlan"));
+  auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].kind, "error");
+  EXPECT_EQ(entries[0].Message(), u"Character Anna: DoPlan" + kSep + u"attempt to call a nil value\r\n");
+  // Leaving the scene tells how often it came again.
+  Script::ShutDown();
+  entries = log.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].kind, "error");
+  EXPECT_EQ(entries[1].Message(), u"Character Anna: DoPlan" + kSep + u"the same error 55 more times");
+}
+
+TEST_F(ScriptCall, RepeatsAreCountedPerLabelAndEndWhenTheCallWorksAgain) {
+  lua_State* state = Scripting::GetCurrentState();
+  LogWatch log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(Scripting::CallFunction("Map: ", "on_timer"));
+    EXPECT_FALSE(Scripting::CallFunction("Character Boris: ", "on_timer"));
+  }
+  EXPECT_EQ(log.Entries().size(), 2u);  // one for each label
+  Exec(state, "function on_timer() end");
+  EXPECT_TRUE(Scripting::CallFunction("Map: ", "on_timer"));
+  auto entries = log.Entries();
   ASSERT_EQ(entries.size(), 3u);
-  for (const auto& e : entries)
-    EXPECT_EQ(e.text, u"Character Anna: DoIdle" + kSep + u"attempt to call a nil value\r\n");
+  EXPECT_EQ(entries[2].Message(), u"Map: on_timer" + kSep + u"the same error 2 more times");
+  // A new failure after that is news again, and another error of the same
+  // label is logged at once, with the count of the first.
+  Exec(state, "function on_timer() error('broken', 0) end");
+  EXPECT_FALSE(Scripting::CallFunction("Map: ", "on_timer"));
+  EXPECT_FALSE(Scripting::CallFunction("Map: ", "on_timer"));
+  Exec(state, "function on_timer() error('worse', 0) end");
+  EXPECT_FALSE(Scripting::CallFunction("Map: ", "on_timer"));
+  entries = log.Entries();
+  ASSERT_EQ(entries.size(), 6u);
+  EXPECT_EQ(entries[3].Message(), u"Map: on_timer" + kSep + u"broken\r\n");
+  EXPECT_EQ(entries[4].Message(), u"Map: on_timer" + kSep + u"the same error 1 more times");
+  EXPECT_EQ(entries[5].Message(), u"Map: on_timer" + kSep + u"worse\r\n");
+  // Boris's count is still kept and comes out at shut-down; a label that
+  // never repeated adds nothing.
+  Script::ShutDown();
+  entries = log.Entries();
+  ASSERT_EQ(entries.size(), 7u);
+  EXPECT_EQ(entries[6].Message(), u"Character Boris: on_timer" + kSep + u"the same error 2 more times");
+}
+
+TEST_F(ScriptCall, ASyntaxErrorInAPersonScriptNamesTheFileAndLine) {
+  mFolder.Write("data/script/person/anna.lua", "function DoPlan()\nend\n\n\nlocal x = = 1\n");
+  LogWatch log;
+  const int slot = Scripting::GetScriptById(u"anna");
+  ASSERT_GE(slot, 0);
+  EXPECT_FALSE(Scripting::RunScript("Loading Character script file", slot));
+  const auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].kind, "error");
+  EXPECT_EQ(entries[0].Message().substr(0, 29 + kSep.size() + 31),
+            u"Loading Character script file" + kSep + u"data/script/person/anna.lua:5: ");
+}
+
+TEST_F(ScriptCall, AnErrorInsideAHandlerNamesTheFileAndLine) {
+  mFolder.Write("data/script/scene/level_setup_101.lua", "function on_timer()\n  local t = nil\n  t.x = 1\nend\n");
+  const int slot = Scripting::LoadScript(u"data/script/scene/level_setup_101.lua", true);
+  ASSERT_TRUE(Scripting::RunScript("Running level script", slot));
+  LogWatch log;
+  EXPECT_FALSE(Scripting::CallFunction("Map: ", "on_timer"));
+  const auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_NE(entries[0].Message().find(u"data/script/scene/level_setup_101.lua:3: attempt to index"), std::u16string::npos)
+      << txt::Utf16ToUtf8(entries[0].Message());
 }
 
 // ---- contexts --------------------------------------------------------------
