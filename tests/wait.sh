@@ -13,6 +13,8 @@
 
 WAIT_DEADLINE=${WAIT_DEADLINE:-120}
 WAIT_STEP=${WAIT_STEP:-0.2}
+# Waits of this many seconds or more are reported on standard error.
+WAIT_REPORT=${WAIT_REPORT:-20}
 
 wait_until() {
   local deadline=$WAIT_DEADLINE pid=""
@@ -23,16 +25,22 @@ wait_until() {
       *) break ;;
     esac
   done
-  local end=$((SECONDS + deadline))
+  local start=$SECONDS status
+  local end=$((start + deadline))
   while :; do
-    "$@" && return 0
+    "$@" && { status=0; break; }
     if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
-      "$@" && return 0
-      return 2
+      "$@" && { status=0; break; }
+      status=2
+      break
     fi
-    [ "$SECONDS" -ge "$end" ] && return 1
+    [ "$SECONDS" -ge "$end" ] && { status=1; break; }
     sleep "$WAIT_STEP"
   done
+  # A long wait is named, so a slow run shows where its time went.
+  [ $((SECONDS - start)) -ge "$WAIT_REPORT" ] &&
+    echo "wait.sh: ${SECONDS} s into the run, waited $((SECONDS - start)) s (status $status) for: $*" >&2
+  return "$status"
 }
 
 process_ended() { ! kill -0 "$1" 2>/dev/null; }

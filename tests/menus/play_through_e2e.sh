@@ -86,7 +86,8 @@ gone() { wait_until -p "$VPID" changed "$@"; }
 # hold_escape_until_gone <shot> <w> <h> <x> <y>: Escape held until that part
 # of the window differs from the shot.
 hold_escape_until_gone() { hold_key Escape changed "$@"; }
-step() { echo "---- $*"; }
+# Each step says when it began (seconds into the run), to show where a slow run spends its time.
+step() { echo "---- [${SECONDS} s] $*"; }
 
 start_game
 autorepeat_off
