@@ -198,6 +198,9 @@ void Game::Step(int frames) {
     mFolders->mClock.Advance(mOptions.frameSeconds * 1000.0);
     mApp->Frame();
     ++mFrames;
+    // Without the menus the suitcase step of the tutorial cannot be taken (its
+    // hint holds the scene still): it counts as taken once it comes.
+    if (!mOptions.menus && GetStory().FlagPresent("tutor_inv_1")) GetStory().RemoveFlag("tutor_inv_1");
     mouse.mClicked = mouse.mDoubleClicked = false;
     for (int key : mTappedKeys) ReleaseKey(key);
     mTappedKeys.clear();
