@@ -187,6 +187,14 @@ bool Game::ConfirmWelcome() {
   return Flag("tutorial");
 }
 
+bool Game::TakeSuitcaseStep() {
+  if (!StepUntil([] { return GetStory().FlagPresent("tutor_inv_1"); }, 600)) return false;
+  ClickAt(40, 135);
+  if (!StepUntil([] { return GetGameData().mInventoryOpen != 0; }, 120)) return false;
+  TapKey(plat::vk::kEscape);
+  return StepUntil([] { return GetGameData().mInventoryOpen == 0; }, 120) && !Flag("tutor_inv_1");
+}
+
 void Game::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     fake::Mouse& mouse = mEngine.mMouse;

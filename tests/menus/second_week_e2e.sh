@@ -248,9 +248,23 @@ settled cafe $PHONE_ICON || fail "the phone icon still blinks"
 step "the laboratory"
 SCENE=103
 calibrate
-into_view 20 26 20 26 || fail "the lab table's cell does not come into view"
-scene_click $PX $PY 300 log_has "the lab table opens the laboratory" || fail "the lab table did not open the laboratory"
-mark_click_time
+# A walk in the dim cafe can end beside the cell clicked, which shifts the
+# corner found: a walk that ends on another cell than the lab table's tells
+# where that cell lies, and the click is sent again there.
+opened_or_walked() { log_has "the lab table opens the laboratory" || log_count_above "hero arrived at" "$1"; }
+for try in 1 2 3; do
+  into_view 20 26 20 26 || fail "the lab table's cell does not come into view"
+  arrived=$(log_count "hero arrived at")
+  scene_click $PX $PY 300 opened_or_walked "$arrived"
+  mark_click_time
+  wait_until -t 10 -p "$VPID" log_has "the lab table opens the laboratory" && break
+  line=$(log_text | grep -o "hero arrived at 103_[0-9]*_[0-9]*" | tail -n1)
+  read -r _ AX AY <<<"$(echo "${line##* }" | tr _ ' ')"
+  AX=$((10#${AX:-20})) AY=$((10#${AY:-26}))
+  echo "the walk ended on cell $AX, $AY: the corner moves"
+  VIEW_C=$((VIEW_C - 40 * ((AX - AY) - (20 - 26)))) VIEW_D=$((VIEW_D - 20 * ((AX + AY) - (20 + 26))))
+done
+log_has "the lab table opens the laboratory" || fail "the lab table did not open the laboratory"
 away
 settled lab $LAB || fail "the laboratory did not come to rest"
 keep_shot "$workdir/lab.png" "$SHOTS" second_week_6_laboratory.png
