@@ -138,7 +138,8 @@ void Character::WriteCheckJob(int messageId, int amount) {
     return;
   }
   AddJobCheque(messageId, amount, it->mText);
-  game.MarkSmsRead(messageId);
+  // The job's message is read: its row, and the hero's copy leaves the phone.
+  game.SetSmsRead(messageId);
   game.mDocumentNotice = 1;
 }
 

@@ -164,18 +164,7 @@ bool cGameData::DeliverDueSms() {
   const int32_t id = TakeDueSms(mHero->mScene);
   if (id < 0) return false;
   // The hero receives the message from itself (the list's messages name no sender).
-  const cGameClock& clock = GetGameClock();
-  SmsRecord r;
-  r.mIncoming = 1;
-  r.mPartnerUid = mHero->mUid;
-  r.mPartnerName = mHero->mDisplayName;
-  r.mMessageId = id;
-  r.mYear = clock.GetYear();
-  r.mMonth = clock.GetMonth();
-  r.mDay = clock.GetDay();
-  r.mHour = clock.GetHour();
-  r.mMinute = clock.GetMinute();
-  mHero->mSmsList.push_back(r);
-  mHero->mNewSms = true;
+  mHero->SendSMS(id, mHero->mUid);
+  GetLog().Write(u"SMS %d delivered to the hero", id);
   return true;
 }

@@ -69,6 +69,11 @@ class cGameLogic {
   void AddQuestArrows(int cellX, int cellY, int screenX, int screenY);
   // Draws and forgets the arrows collected by the object pass.
   void DrawQuestArrows();
+  // The arrow over a person just drawn at its draw point (x, y): person 61
+  // while the first quest leads to it (kind 2, 80 pixels above).
+  void DrawPersonQuestArrow(int uid, int x, int y);
+  // The arrows drawn over persons since the last floor pass.
+  const std::vector<QuestArrow>& GetPersonArrows() const { return mPersonArrows; }
   // Outlines around the places named by received messages of the scene.
   void DrawQuestPlaceMasks();
   // The outline pieces of a place's rectangle, x outer, y inner.
@@ -135,6 +140,7 @@ class cGameLogic {
   ArgbColor mAmbient{0xFFFFFFFFu};
   nUtil::cTimer mArrowPulseTimer;
   std::vector<QuestArrow> mQuestArrows;
+  std::vector<QuestArrow> mPersonArrows;
   std::vector<MaskCell> mDrawnMasks;
   nUtil::cTimer mTutorialArrowTimer;
   int mTutorialArrowFrame = 0;

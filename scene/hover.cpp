@@ -16,6 +16,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "gui/gui_symbols.h"
+#include "gui/menus/menu_submenu.h"
 #include "quillonu/font.h"
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"
@@ -87,8 +88,9 @@ void cGameLogic::UpdateHover(MapTile& tile, int cx, int cy) {
   cGameData& g = GetGameData();
   CCursor& cursor = GetCursor();
   auto draw = [&] { cursor.Draw(mLightLevel); };
-  // The tutorial's hints come with the icon bar; until then none is chosen.
-  if (!FlagSet("tutorial")) return Standard();
+  // Before the tutorial, and while one of its hints waits for the player, the
+  // scene offers nothing to do.
+  if (!FlagSet("tutorial") || !MenuSubmenu::ChooseTutorialHint().empty()) return Standard();
   if (g.mExitLocked) return Standard();
   if (g.mLaboratoryOpen || g.mChangeOpen || g.mFileDialogOpen || g.mBoxOpen || g.mMapOpen || g.mTestOpen ||
       g.IsInterfaceLocked() || g.mShopOpen)

@@ -5,6 +5,8 @@
 #include "app/shell/config.h"
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
+#include "gui/menu_set.h"
+#include "gui/menus/menu_mp3.h"
 #include "platform/sound.h"
 #include "scene/game_clock.h"
 #include "scene/state_game.h"
@@ -73,10 +75,13 @@ void cStateGame::UpdateMusic() {
   if (MusicFadeStep()) return;
 
   if (game.mPlayerTrack) {
-    // The music player's track holds the other music silent.
-    if (game.mPlayerTrack->IsFinished() && !game.mPlayerAutoNext && !game.mPlayerRepeat)
+    // The music player's track holds the other music silent; a finished one
+    // is followed by the next (loop) or the same (repeat), or forgotten.
+    if (auto* player = dynamic_cast<MenuMp3*>(GetMenuSet().Get(cMenuSet::kMp3))) {
+      player->AfterTrack();
+    } else if (game.mPlayerTrack->IsFinished()) {
       snd::StopAndRelease(game.mPlayerTrack);
-    snd::SetVolume(game.mPlayerTrack, game.mPlayerVolume);
+    }
     snd::SetVolume(game.mScriptMusic, 0.0f);
     snd::SetVolume(game.mMusic, 0.0f);
   } else if (game.mScriptMusic) {

@@ -93,6 +93,7 @@ void cGameLogic::DrawPerson(int uid, int x, int y, int cx, int cy, int, uint32_t
   }
   c->mFrameSoundDue = true;
   c->mStepSoundDue = true;
+  DrawPersonQuestArrow(uid, dx, dy);
 }
 
 void cGameLogic::DrawSeeThroughPersons() {

@@ -90,6 +90,20 @@ void cGameLogic::AddQuestArrows(int cx, int cy, int sx, int sy) {
   }
 }
 
+void cGameLogic::DrawPersonQuestArrow(int uid, int x, int y) {
+  const cGameData& g = GetGameData();
+  if (uid != 61 || !Flag("Q1_2") || Flag("Q1_3") || g.mDialogOpen || g.mSpeechOpen || Flag("fake_stud")) return;
+  const QuestArrow arrow{x, y - 80, 2};
+  char16_t name[32];
+  char narrow[32];
+  std::snprintf(narrow, sizeof narrow, kArrowNames[arrow.kind], mTutorialArrowFrame);
+  size_t i = 0;
+  for (; narrow[i] && i + 1 < sizeof name / sizeof name[0]; ++i) name[i] = char16_t(narrow[i]);
+  name[i] = 0;
+  GetGuiSymbols().DrawPicture(name, arrow.x, arrow.y);
+  mPersonArrows.push_back(arrow);
+}
+
 void cGameLogic::DrawQuestArrows() {
   if (mTutorialArrowTimer.TimeSinceStart() > 0.017) {
     mTutorialArrowTimer.Restart();
@@ -126,6 +140,7 @@ std::vector<cGameLogic::MaskCell> cGameLogic::PlaceMaskCells(int x1, int y1, int
 
 void cGameLogic::DrawQuestPlaceMasks() {
   mDrawnMasks.clear();
+  mPersonArrows.clear();
   if (!mView) return;
   cGameData& g = GetGameData();
   const int vx = mView->GetViewX(), vy = mView->GetViewY();

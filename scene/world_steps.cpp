@@ -96,8 +96,7 @@ void cStateGame::UpdateMatriculation() {
   if (!GetStory().FlagPresent("matrikulation")) return;
   const double now = GetGameClock().GetMinuteStamp();
   if (now <= game.mIdleTimer + 300.0) return;
-  const int heroScene = game.mHero ? game.mHero->GetScene() : game.GetCurrentScene();
-  if (game.TakeDueSms(heroScene) >= 0) game.mIdleTimer = now;
+  if (game.DeliverDueSms()) game.mIdleTimer = now;
 }
 
 void cStateGame::UpdateWorld() {

@@ -59,6 +59,7 @@ void MenuMp3::PlayTrack(const std::u16string& stem) {
   g.SetMusicChannelVolume(0.0f);
   // A track still held is given back before the next one takes its place.
   StopTrack();
+  mTrackHeard = false;
   if (!GetConfig().mMute && g.mSoundEngine) {
     g.mPlayerTrack = g.mSoundEngine->Play2D(path, g.mPlayerAutoNext != 0, false, true);
     if (g.mPlayerTrack) g.mPlayerTrack->SetVolume(g.mMusicVolume);
@@ -82,10 +83,17 @@ void MenuMp3::AfterTrack() {
   cGameData& g = GetGameData();
   if (!g.mPlayerTrack) return;
   if (!g.mPlayerTrack->IsFinished()) {
+    mTrackHeard = true;
     g.mPlayerTrack->SetVolume(g.mPlayerVolume);
     return;
   }
   StopTrack();
+  // A track that ended before it was ever heard playing cannot be played:
+  // starting it (or the sequence) again would reopen it on every frame.
+  if (!mTrackHeard) {
+    GetLog().Warning(u"MenuMp3: track %d could not be played", g.mPlayerTrackIndex);
+    return;
+  }
   if (g.mPlayerAutoNext) {
     PlayNext();
   } else if (g.mPlayerRepeat) {

@@ -26,7 +26,8 @@ class MenuMp3 : public MenuPrototype {
   void PlayCurrent();
   // Once per frame from the level-music step: a finished track is released
   // and followed by the next one (loop), the same one (repeat) or nothing;
-  // a playing one keeps the player volume.
+  // a playing one keeps the player volume. A track that finished without
+  // ever playing is released and not started again.
   void AfterTrack();
 
   std::array<std::u16string, 10> mTitles;
@@ -35,6 +36,8 @@ class MenuMp3 : public MenuPrototype {
 
  private:
   void StopTrack();
+  // The current track was seen playing (not finished) at least once.
+  bool mTrackHeard = false;
 };
 
 }  // namespace Scene

@@ -141,6 +141,8 @@ void MenuSubmenu::Update() {
         return d.mKind == kDocumentCheque || d.mKind == kDocumentMail || d.mKind == kDocumentTicket;
       }))
     g.mMailIconOn = 1;
+  // The first phone message brings the phone's icon, and it stays.
+  if (hero && !hero->mSmsList.empty()) g.mPhoneIconOn = 1;
   if (Flag("second time on level 101")) g.mMapIconOn = 1;
   if (hero && hero->GetInventory().CountItem(222) > 0) g.mMp3IconOn = 1;
   auto add = [this](Icon icon, int32_t& place) {

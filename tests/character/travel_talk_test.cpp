@@ -554,15 +554,25 @@ TEST_F(PersonOpsTest, DueMessagesReachTheHeroAndReadOnesLeaveIt) {
   Character& hero = Hero(2.5f, 2.5f);
   cGameData& game = GetGameData();
   game.mSmsList.clear();
+  const std::vector<SmsTextRecord> texts = game.mSmsTexts;
+  game.mSmsTexts.clear();
   for (auto [id, scene] : {std::pair{7, 305}, std::pair{8, 120}, std::pair{9, 130}}) {
     SmsListRecord r;
     r.mId = id;
     r.mScene = scene;
     game.mSmsList.push_back(r);
+    game.mSmsTexts.push_back(SmsTextRecord{u"s", id, {0, 0, 0}, u"place", u"text"});
   }
+  // The hero receives the message as Character::SendSMS hands it over: from
+  // itself, stamped with the game clock.
+  GetGameClock().SetDate(9, 3, 1, 8, 30);
   EXPECT_TRUE(game.DeliverDueSms());
   ASSERT_EQ(hero.mSmsList.size(), 1u);
   EXPECT_EQ(hero.mSmsList[0].mMessageId, 8);
+  EXPECT_EQ(hero.mSmsList[0].mPartnerUid, hero.mUid);
+  EXPECT_EQ(hero.mSmsList[0].mPartnerName, hero.mDisplayName);
+  EXPECT_EQ(hero.mSmsList[0].mHour, 8);
+  EXPECT_EQ(hero.mSmsList[0].mMinute, 30);
   EXPECT_TRUE(hero.mNewSms);
   EXPECT_TRUE(game.DeliverDueSms());
   EXPECT_FALSE(game.DeliverDueSms());  // 305 lies in another region
@@ -570,7 +580,12 @@ TEST_F(PersonOpsTest, DueMessagesReachTheHeroAndReadOnesLeaveIt) {
   ASSERT_EQ(hero.mSmsList.size(), 1u);
   EXPECT_EQ(hero.mSmsList[0].mMessageId, 9);
   EXPECT_EQ(game.mSmsList[1].mNew, 0);
+  // A job cheque for a message is what reads it: its row and the hero's copy.
+  hero.WriteCheckJob(9, 4);
+  EXPECT_TRUE(hero.mSmsList.empty());
+  EXPECT_EQ(game.mSmsList[2].mNew, 0);
   game.mSmsList.clear();
+  game.mSmsTexts = texts;
 }
 
 }  // namespace

@@ -198,6 +198,14 @@ bool Game::ConfirmWelcome() {
   return Flag("tutorial");
 }
 
+bool Game::TakeSuitcaseStep() {
+  if (!StepUntil([] { return GetStory().FlagPresent("tutor_inv_1"); }, 600)) return false;
+  ClickAt(40, 135);
+  if (!StepUntil([] { return GetGameData().mInventoryOpen != 0; }, 120)) return false;
+  TapKey(plat::vk::kEscape);
+  return StepUntil([] { return GetGameData().mInventoryOpen == 0; }, 120) && !Flag("tutor_inv_1");
+}
+
 void Game::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     fake::Mouse& mouse = mEngine.mMouse;
@@ -209,6 +217,9 @@ void Game::Step(int frames) {
     mFolders->mClock.Advance(mOptions.frameSeconds * 1000.0);
     mApp->Frame();
     ++mFrames;
+    // Without the menus the suitcase step of the tutorial cannot be taken (its
+    // hint holds the scene still): it counts as taken once it comes.
+    if (!mOptions.menus && GetStory().FlagPresent("tutor_inv_1")) GetStory().RemoveFlag("tutor_inv_1");
     mouse.mClicked = mouse.mDoubleClicked = false;
     for (int key : mTappedKeys) ReleaseKey(key);
     mTappedKeys.clear();

@@ -80,6 +80,10 @@ class Game {
   // story events it raised have reached the scripts. True when the game is no
   // longer held ("tutorial" is set).
   bool ConfirmWelcome();
+  // The tutorial's suitcase step after the welcome ("tutor_inv_1", which holds
+  // the scene still): the box icon opens the suitcase, Escape closes it. True
+  // when the step is taken.
+  bool TakeSuitcaseStep();
 
   // ---- frames ----
   // K application frames; before each the fake clock moves by one frame time.

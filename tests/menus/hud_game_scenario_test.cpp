@@ -289,6 +289,7 @@ TEST_F(HudGameScenario, WelcomeSuitcaseBinConversationShopPlayerAndActionMenu) {
 TEST_F(HudGameScenario, AGameSavedWhileTheBinIsOpenKeepsTheBinsItems) {
   cGameData& g = G();
   ASSERT_TRUE(mGame.ConfirmWelcome());
+  ASSERT_TRUE(mGame.TakeSuitcaseStep()) << "the tutorial's hint holds the scene until then";
   UseAt(31, 29);  // the bin
   ASSERT_TRUE(Until([&] { return g.mBoxOpen == 1; }));
   EXPECT_EQ(mGame.LogCount("the bin opens"), 1);

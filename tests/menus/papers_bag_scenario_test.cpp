@@ -67,6 +67,8 @@ TEST_F(PapersBagScenario, TheWelcomeLetterAtEightAndTheTicketBoughtAtTheTravelDe
   CloseBag();
   EXPECT_FALSE(mHero->HeroHasTicket(2));
 
+  // The tutorial's suitcase step, which holds the scene still until taken.
+  ASSERT_TRUE(mGame.TakeSuitcaseStep());
   // Into the cafe, where Doc works.
   g.SetRequestedScene(103);
   ASSERT_TRUE(mGame.StepUntil([&] { return mGame.InScene() && mGame.CurrentScene() == 103; }, 600));

@@ -21,14 +21,22 @@
 #include "character/character_registry.h"
 #include "character/clips/clip_player.h"
 #include "gamedata/game_data.h"
+#include "gamedata/story.h"
 #include "gui/menu_set.h"
+#include "gui/menus/item_menus.h"
+#include "gui/menus/menu_change.h"
 #include "gui/menus/menu_dialog.h"
 #include "gui/menus/menu_help.h"
+#include "gui/menus/menu_inventory.h"
+#include "gui/menus/menu_laboratory.h"
 #include "gui/menus/menu_post.h"
+#include "gui/menus/menu_sms.h"
 #include "gui/menus/menu_speech.h"
+#include "gui/menus/menu_submenu.h"
 #include "gui/menus/menu_test.h"
 #include "harness/harness.h"
 #include "app/shell/cursor.h"
+#include "app/shell/vocabulary.h"
 #include "platform/keys.h"
 #include "scene/game_clock.h"
 #include "scene/map.h"
@@ -526,6 +534,228 @@ TEST_F(PlayThrough, AClickCountsWhereItWasMadeWhenThePointerMovesOnAtOnce) {
     Key(plat::vk::kEscape);
     mGame.Step(30);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the second week: Doc's task message, the laboratory, Boris's trade ----
+
+class SecondWeek : public PlayThrough {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(mGame.NewGame());
+    ASSERT_TRUE(mGame.ConfirmWelcome());
+    mHero = mGame.Data().mHero;
+    ASSERT_NE(mHero, nullptr);
+    // The tutorial's suitcase step holds the scene until the suitcase opens.
+    ASSERT_TRUE(Until([&] { return mGame.Flag("tutor_inv_1"); }));
+    ClickAt(40, 135);
+    ASSERT_TRUE(Until([&] { return mGame.Data().mInventoryOpen && Opaque(S::kInventory); }));
+    Key(plat::vk::kEscape);
+    ASSERT_TRUE(Until([&] { return !mGame.Data().mInventoryOpen; }));
+    ASSERT_FALSE(mGame.Flag("tutor_inv_1"));
+  }
+  // The game's delivery step finds five game hours passed since the last message.
+  void FiveHoursLater() {
+    mGame.Data().mIdleTimer = mGame.Clock().GetMinuteStamp() - 301.0;
+    mGame.Step(2);
+  }
+  Scene::MenuSubmenu& Bar() { return *static_cast<Scene::MenuSubmenu*>(Menu(S::kSubmenu)); }
+  // A click in the middle of a slot of 82 x 82 pixels.
+  void ClickSlot(int x, int y) { ClickAt(x + 41, y + 41); }
+  Character* mHero = nullptr;
+};
+
+// Enrolled, the hero gets the place-bound messages of the home region, one
+// every five game hours, in the order of the message table: Doc's invitation
+// (1), the notice board (5), then Doc's task (20). The first one brings the
+// phone's icon, which blinks while a message waits. The phone's messages tab
+// names the task's place and state; a click on it takes the hero to the café
+// and marks it received (story flag doc_lab), which opens the lab table in
+// the back room. Two coffees and a sandwich make a lunch box there; Doc pays
+// it with a job cheque, which marks the message read and takes it off the phone.
+TEST_F(SecondWeek, DocsTaskMessageArrivesInPlayAndTheLabJobMarksItRead) {
+  cGameData& g = mGame.Data();
+  mGame.Step(2);
+  EXPECT_EQ(Bar().mPhoneIcon, -1) << "no phone icon before the first message";
+  FiveHoursLater();
+  EXPECT_TRUE(mHero->mSmsList.empty()) << "nothing is delivered before the enrolment";
+  mGame.Flags().SetFlag("matrikulation");
+  FiveHoursLater();
+  ASSERT_EQ(mHero->mSmsList.size(), 1u);
+  EXPECT_EQ(mHero->mSmsList[0].mMessageId, 1);
+  EXPECT_TRUE(mHero->mNewSms);
+  EXPECT_EQ(g.mSmsList[0].mNew, 1);
+  EXPECT_EQ(g.mPhoneIconOn, 1);
+  EXPECT_GE(Bar().mPhoneIcon, 0) << "the first message brings the phone's icon";
+  mGame.Step(120);
+  EXPECT_EQ(mHero->mSmsList.size(), 1u) << "the next message waits five game hours";
+  // The icon blinks: its over picture comes and goes every second.
+  std::set<int> phases;
+  for (int i = 0; i < 150; ++i) {
+    mGame.Step();
+    phases.insert(Bar().mPhoneBlinkOn);
+  }
+  EXPECT_EQ(phases.size(), 2u) << "the phone icon did not blink";
+  FiveHoursLater();
+  FiveHoursLater();
+  ASSERT_EQ(mHero->mSmsList.size(), 3u);
+  EXPECT_EQ(mHero->mSmsList[1].mMessageId, 5);
+  EXPECT_EQ(mHero->mSmsList[2].mMessageId, 20);
+
+  // The phone icon opens the messages tab and ends the blinking.
+  const int icon = Bar().mPhoneIcon;
+  ClickAt(45, 140 + 80 * icon);
+  ASSERT_TRUE(Until([&] { return g.mSmsOpen && Opaque(S::kSMS); }));
+  EXPECT_EQ(g.mSmsPage, 0);
+  EXPECT_FALSE(mHero->mNewSms);
+  auto& phone = *static_cast<Scene::MenuSMS*>(Menu(S::kSMS));
+  ASSERT_TRUE(Until([&] { return phone.mEntries.size() == 3; }));
+  EXPECT_EQ(phone.mEntries[2].number, 20);
+  EXPECT_EQ(phone.mEntries[2].name, std::u16string(gGuiText[148])) << "a task names no sender";
+  EXPECT_NE(phone.mEntries[2].text.find(u"lab table"), std::u16string::npos);
+  // Pointed at, the task's row offers the trip to its place; the click takes it.
+  ClickAt(phone.mX + 250, phone.mY + 274 + 29 * 2 + 12);
+  ASSERT_TRUE(Until([&] { return mGame.CurrentScene() == 103 && mGame.InScene(); }, kWalkFrames));
+  EXPECT_TRUE(g.HasReceivedSms(20));
+  EXPECT_TRUE(mGame.Flag("doc_lab"));
+  mGame.Step(30);
+
+  // The lab table in the back room opens the laboratory with the suitcase.
+  for (int item : {6, 6, 7}) mHero->GiveItem(item);
+  ClickCellInView(20, 26);
+  ASSERT_TRUE(Until([&] { return g.mLaboratoryOpen && g.mInventoryOpen; }, kWalkFrames))
+      << "the lab table did not open the laboratory; hero at " << mHero->GetX() << ", " << mHero->GetY() << "\n"
+      << mGame.LogText().substr(mGame.LogText().size() > 3000 ? mGame.LogText().size() - 3000 : 0);
+  EXPECT_EQ(mGame.LogCount("the lab table opens the laboratory"), 1);
+  ASSERT_TRUE(Until([&] { return Opaque(S::kInventory) && Opaque(S::kLaboratory); }));
+  auto& suitcase = *static_cast<Scene::MenuInventory*>(Menu(S::kInventory));
+  mGame.Step(2);  // the suitcase's place follows its fade a frame later
+  // Each click on a stack of the suitcase puts one of its items on the table.
+  for (int item : {6, 6, 7}) {
+    const Scene::MenuInventory::Stacks stacks = Scene::MenuInventory::BuildStacks();
+    const auto at = std::find_if(stacks.begin(), stacks.end(), [&](const auto& s) { return s.first == item; });
+    ASSERT_NE(at, stacks.end());
+    const int n = int(at - stacks.begin());
+    ASSERT_LT(n, 9);
+    ClickSlot(suitcase.mX + suitcase.mGridLeft + (n % 3) * (suitcase.mSlotWidth + suitcase.mSlotGap),
+              suitcase.mY + suitcase.mGridTop + suitcase.mGridTopExtra + (n / 3) * suitcase.mSlotHeight);
+  }
+  ASSERT_EQ(g.mLaboratoryItems, (std::vector<int32_t>{6, 6, 7}));
+  auto& lab = *static_cast<Scene::MenuLaboratory*>(Menu(S::kLaboratory));
+  ClickAt(lab.mX + 163 + lab.mButtonWidth / 2, lab.mY + 177 + lab.mButtonHeight / 2);
+  ASSERT_EQ(g.mLaboratoryItems.size(), 4u) << "the mix button found no recipe";
+  EXPECT_EQ(g.mLaboratoryItems[3], 9);
+  ClickSlot(lab.mX + Scene::MenuLaboratory::kSlotX[3], lab.mY + Scene::MenuLaboratory::kSlotY[3]);
+  EXPECT_EQ(g.mLaboratoryOpen, 0) << "taking the result closes the laboratory";
+  EXPECT_EQ(mHero->CountItem(9), 1);
+  EXPECT_EQ(mHero->CountItem(6) + mHero->CountItem(7), 0);
+  // Doc pays the job: the cheque marks the message read and takes it off the phone.
+  ASSERT_TRUE(Until([&] { return mGame.LogCount("hero: Doc pays the lunch box") == 1; }));
+  EXPECT_TRUE(std::none_of(mHero->mSmsList.begin(), mHero->mSmsList.end(),
+                           [](const SmsRecord& r) { return r.mMessageId == 20; }));
+  const auto row = std::find_if(g.mSmsList.begin(), g.mSmsList.end(), [](const SmsListRecord& r) { return r.mId == 20; });
+  ASSERT_NE(row, g.mSmsList.end());
+  EXPECT_EQ(row->mNew, 0);
+  EXPECT_TRUE(std::any_of(mHero->mDocuments.begin(), mHero->mDocuments.end(),
+                          [](const DocumentRecord& d) { return d.mKind == kDocumentCheque && d.mAmount == 5; }));
+  EXPECT_EQ(LuaErrors(), "");
+}
+
+// Boris owns a detector (item 21). While the hero carries a lunch box his
+// answer choice offers a trade, which opens the suitcase exchange: the lunch
+// box on the hero's side, the detector on his, and the Exchange button swaps
+// them.
+TEST_F(SecondWeek, BorisTradesHisDetectorForALunchBoxInTheExchange) {
+  cGameData& g = mGame.Data();
+  Character* boris = GetCharacterRegistry().GetCharacter(4);
+  ASSERT_NE(boris, nullptr);
+  ASSERT_EQ(boris->CountItem(21), 1);
+  mHero->GiveItem(9);
+  ASSERT_NO_FATAL_FAILURE(ClickPerson(4));
+  ASSERT_TRUE(Until([&] { return g.mDialogOpen != 0; }, kWalkFrames)) << "no conversation with Boris began";
+  ContinueAfter(u"Good morning. I teach in the lecture hall.");
+  ASSERT_TRUE(Until([&] { return Answers().size() == 3; }));
+  EXPECT_EQ(Answers(), (std::vector<std::u16string>{u"- The exam", u"- A trade", u"- Goodbye."}));
+  ChooseAnswer(u"- A trade");
+  ASSERT_TRUE(Until([&] { return g.mChangeOpen && Opaque(S::kChange); })) << "the trade opened no exchange";
+  EXPECT_EQ(g.mTalkPartner, boris);
+  auto& change = *static_cast<Scene::MenuChange*>(Menu(S::kChange));
+  // The hero's side shows his items one a slot (ids 25, 27, 235 and what
+  // cannot be stored left out); Boris's side his one detector.
+  std::vector<int> shown;
+  for (int id : mHero->GetInventory().GetItems())
+    if (id != 25 && id != 27 && id != 235 && !Scene::items::IsNotStorable(id)) shown.push_back(id);
+  const int n = int(std::find(shown.begin(), shown.end(), 9) - shown.begin());
+  ASSERT_LT(n, 9);
+  const int left = change.mX, right = change.mX + change.mWidth / 2;
+  ClickSlot(left + 90 + (n % 3) * 92, change.mY + 54 + (n / 3) * 82);
+  ClickSlot(right + 90, change.mY + 54);
+  ClickAt(left + 80 + 65, change.mY + 428 + 19);
+  EXPECT_EQ(mHero->CountItem(21), 1) << "the detector did not reach the hero";
+  EXPECT_EQ(mHero->CountItem(9), 0);
+  EXPECT_EQ(boris->CountItem(9), 1);
+  EXPECT_EQ(boris->CountItem(21), 0);
+  EXPECT_EQ(LuaErrors(), "");
+}
+
+
+// The music player's repeat and loop run in the game's music step: a track
+// that ends is played again with repeat and followed by the next with loop,
+// while the level music stays silent; a track that ends before it was ever
+// heard is given back and not started again on every frame.
+TEST_F(SecondWeek, TheMusicPlayersRepeatAndLoopRunInTheGamesMusicStep) {
+  cGameData& g = mGame.Data();
+  mHero->GiveItem(222);
+  mGame.Step(2);
+  ASSERT_GE(Bar().mMp3Icon, 0) << "the player's icon";
+  ClickAt(45, 140 + 80 * Bar().mMp3Icon);
+  ASSERT_TRUE(Until([&] { return g.mMp3Open && Opaque(S::kMp3); }));
+  Scene::MenuPrototype* player = Menu(S::kMp3);
+  const int x = player->mX, y = player->mY;
+  auto track = [&] { return static_cast<fake::Sound*>(g.mPlayerTrack); };
+  ClickAt(x + 37, y + 48);  // repeat on
+  ASSERT_EQ(g.mPlayerRepeat, 1);
+  ClickAt(x + 130, y + 17);  // play
+  ASSERT_NE(track(), nullptr);
+  EXPECT_EQ(track()->mPath, "data/sound/music/snakeandmouse.ogg");
+  ClickAt(x + 340, y + 95);  // close: the music goes on
+  ASSERT_TRUE(Until([&] { return !g.mMp3Open; }));
+  mGame.Step(5);
+  fake::Sound* first = track();
+  ASSERT_NE(first, nullptr);
+  if (g.mMusic) EXPECT_EQ(static_cast<fake::Sound*>(g.mMusic)->mVolume, 0.0f);
+  first->mStopped = true;  // the track came to its end
+  mGame.Step(2);
+  ASSERT_NE(track(), nullptr) << "repeat did not start the track again";
+  EXPECT_NE(track(), first);
+  EXPECT_TRUE(first->mReleased);
+  EXPECT_EQ(track()->mPath, "data/sound/music/snakeandmouse.ogg");
+  // Loop: the next track follows.
+  g.mPlayerRepeat = 0;
+  g.mPlayerAutoNext = 1;
+  mGame.Step(2);
+  fake::Sound* second = track();
+  second->mStopped = true;
+  mGame.Step(2);
+  ASSERT_NE(track(), nullptr) << "loop did not start the next track";
+  EXPECT_EQ(track()->mPath, "data/sound/music/somethingaboutlove.ogg");
+  // A track that ends before any frame heard it playing is not reopened.
+  track()->mStopped = true;  // ended at once: the step never saw it play
+  fake::Sound* broken = track();
+  mGame.Step(1);
+  ASSERT_NE(track(), nullptr);
+  EXPECT_NE(track(), broken);
+  track()->mStopped = true;
+  mGame.Step(10);
+  EXPECT_EQ(track(), nullptr);
+  const auto& played = mGame.Sound().mPlayed;
+  EXPECT_EQ(std::count(played.begin(), played.end(), "data/sound/music/turntoyou.ogg"), 1)
+      << "an unplayable track was opened again";
+  EXPECT_EQ(mGame.LogCount("could not be played"), 1);
+  g.mPlayerAutoNext = 0;
 }
 
 }  // namespace

@@ -392,6 +392,57 @@ TEST_F(PersonDrawingTest, APersonOnALightPointIsBluishWhiteElseAmbientTimesTileC
   mCell->mLightPoint = 0;
 }
 
+// The first quest's arrow over person 61: drawn with the person, 80 pixels
+// above its draw point, pointing down, while "Q1_2" is set and "Q1_3" not,
+// no conversation or answer choice is open and "fake_stud" is not set.
+TEST_F(PersonDrawingTest, TheQuestArrowStandsOverPerson61WhileTheFirstQuestLeadsToIt) {
+  Scene::cGameLogic& logic = mState.GetLogic();
+  cGameData& g = GetGameData();
+  Story& story = GetStory();
+  struct Case {
+    const char* what;
+    int uid;
+    bool q2, q3, fake, dialog, speech, arrow;
+  } cases[] = {
+      {"person 61 on the quest", 61, true, false, false, false, false, true},
+      {"another person", 3, true, false, false, false, false, false},
+      {"before the quest's step", 61, false, false, false, false, false, false},
+      {"after it", 61, true, true, false, false, false, false},
+      {"the fake student found", 61, true, false, true, false, false, false},
+      {"in a conversation", 61, true, false, false, true, false, false},
+      {"in the answer choice", 61, true, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto [flag, on] : {std::pair{"Q1_2", c.q2}, std::pair{"Q1_3", c.q3}, std::pair{"fake_stud", c.fake}}) {
+      if (on) story.SetFlag(flag);
+      else story.RemoveFlag(flag);
+    }
+    g.mDialogOpen = c.dialog;
+    g.mSpeechOpen = c.speech;
+    logic.DrawQuestPlaceMasks();  // the floor pass starts the frame's arrows afresh
+    ASSERT_TRUE(logic.GetPersonArrows().empty());
+    logic.DrawPersonQuestArrow(c.uid, 300, 200);
+    if (c.arrow) {
+      ASSERT_EQ(logic.GetPersonArrows().size(), 1u);
+      EXPECT_EQ(logic.GetPersonArrows()[0].x, 300);
+      EXPECT_EQ(logic.GetPersonArrows()[0].y, 120);
+      EXPECT_EQ(logic.GetPersonArrows()[0].kind, 2);
+    } else {
+      EXPECT_TRUE(logic.GetPersonArrows().empty());
+    }
+  }
+  // Drawing a person asks for its arrow at its draw point: Anna gets none.
+  story.SetFlag("Q1_2");
+  story.RemoveFlag("Q1_3");
+  story.RemoveFlag("fake_stud");
+  g.mDialogOpen = g.mSpeechOpen = 0;
+  logic.DrawQuestPlaceMasks();
+  ASSERT_NE(DrawAnna(), nullptr);
+  EXPECT_TRUE(logic.GetPersonArrows().empty());
+  story.RemoveFlag("Q1_2");
+}
+
 TEST_F(PersonDrawingTest, ATintAlphaOfZeroIsDrawnOpaqueAndStoredSo) {
   mCell->mLightPoint = 0;
   struct Case {

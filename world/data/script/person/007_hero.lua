@@ -153,9 +153,16 @@ function on_timer()
 end
 
 -- Every story flag set in the game reaches every person once. The enrolment
--- brings the timetable (item 12).
+-- brings the timetable (item 12). The lunch box made in the café's lab is
+-- Doc's task (message 20): he pays it with a job cheque, which marks the
+-- message read.
 function on_story_flag()
   if Me:LastFlag() == "matrikulation" and Me:CountItem(12) == 0 then
     Me:GiveItem(12)
+  end
+  if Me:LastFlag() == "new item by mixed" and Map:MixedItem() == 9 and not Story:FlagPresent("lab_job_paid") then
+    Story:SetFlag("lab_job_paid")
+    Me:WriteCheckJob(20, 5)
+    Map:Log("hero: Doc pays the lunch box")
   end
 end

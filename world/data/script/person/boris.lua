@@ -8,6 +8,11 @@ function on_init()
     Me:InitPlace()
   end
   Me:SetAllTerrain()
+  -- He owns a detector (item 21), which he trades for a lunch box.
+  if not Story:FlagPresent("boris_detector") then
+    Story:SetFlag("boris_detector")
+    Me:GiveItem(21)
+  end
   -- Arrived in the scene shown: no further "on_init" until the next arrival.
   Me:SetLastScene(Me:Scene())
 end
@@ -15,10 +20,15 @@ end
 function on_end_path()
 end
 
--- The topic the hero may bring up with him: the exam.
+-- The topics the hero may bring up with him: the exam, and while the hero
+-- carries a lunch box and he still has his detector, a trade (word 253
+-- opens the suitcase exchange).
 function on_set_speech_option()
   Map:Log("boris offers his topics")
   Map:SpeechActive("exam")
+  if Map:ProtagonistHasItem(9) and Me:HasItem(21) then
+    Map:SpeechActive("trade")
+  end
 end
 
 -- His answers (lines of speech/dialog.csv): the greeting at the first

@@ -4,7 +4,9 @@
 -- music player (222). A jigsaw lies on the table by the window (puzzle 7,
 -- pieces of 64 pixels). At the travel desk (the counter by the middle shelf)
 -- the hero pays the student fare for the flight from the airport (158)
--- abroad (202); Doc then hands over the ticket.
+-- abroad (202); Doc then hands over the ticket. The lab table in the back
+-- room opens the laboratory once Doc's task message (20) brought the hero
+-- here (story flag doc_lab): two coffees and a sandwich make a lunch box.
 
 local TICKET_ABROAD = 2   -- destination of the flight 158 -> 202
 local STUDENT_FARE = 6
@@ -46,6 +48,7 @@ function on_init()
   Map:SetOnUseFlag("counter", 24, 20)
   Map:SetOnUseFlag("jigsaw", 26, 11)
   Map:SetOnUseFlag("travel_desk", 29, 19)
+  Map:SetOnUseFlag("lab", 20, 26)
 end
 
 -- The fare is paid once; the ticket itself comes from Doc.
@@ -95,6 +98,9 @@ function on_level_flag()
     Map:StartMenuPuzzle()
   elseif Map:FlagName() == "travel_desk" then
     buy_ticket()
+  elseif Map:FlagName() == "lab" and Story:FlagPresent("doc_lab") then
+    Map:Log("the lab table opens the laboratory")
+    Map:SetMenu("laboratory", 0)
   end
 end
 
