@@ -16,7 +16,6 @@
 #include "gamedata/game_data.h"
 #include "gamedata/story.h"
 #include "gui/gui_symbols.h"
-#include "gui/menus/menu_submenu.h"
 #include "quillonu/font.h"
 #include "quillonu/input.h"
 #include "quillonu/renderer.h"
@@ -88,9 +87,8 @@ void cGameLogic::UpdateHover(MapTile& tile, int cx, int cy) {
   cGameData& g = GetGameData();
   CCursor& cursor = GetCursor();
   auto draw = [&] { cursor.Draw(mLightLevel); };
-  // Before the tutorial, and while one of its hints waits for the player, the
-  // scene offers nothing to do.
-  if (!FlagSet("tutorial") || !MenuSubmenu::ChooseTutorialHint().empty()) return Standard();
+  // The tutorial's hints come with the icon bar; until then none is chosen.
+  if (!FlagSet("tutorial")) return Standard();
   if (g.mExitLocked) return Standard();
   if (g.mLaboratoryOpen || g.mChangeOpen || g.mFileDialogOpen || g.mBoxOpen || g.mMapOpen || g.mTestOpen ||
       g.IsInterfaceLocked() || g.mShopOpen)
