@@ -431,9 +431,9 @@ echo "Friday: the exam is on"
 # ---- 8. the exam desk, the quiz, the certificate -------------------------------
 step "the exam"
 settled hall $QUIZ
-# Where the view stands (a walk on the floor), then the desk (cell 18, 21).
+# Where the view stands (a walk on the floor), then the desk's use cell (21, 23).
 calibrate
-into_view 18 21 18 21 || fail "the exam desk's cell does not come into view"
+into_view 21 23 21 23 || fail "the exam desk's cell does not come into view"
 scene_click $PX $PY 300 log_has "the exam desk is used" || fail "no click reached the exam desk"
 mark_click_time
 away

@@ -15,6 +15,11 @@ function on_init()
     Story:SetFlag("welcome_mail")
     Me:SendMail(1, 85, 0)
   end
+  -- The exam of the first week, Friday at ten: its quest (q2, started by the
+  -- flag) and its appointment on the clock's panel.
+  if not Story:FlagPresent("exam_week") then
+    Story:SetFlag("exam_week")
+  end
   -- The hero brings a laptop (item 108, its icon in the bar) with its
   -- network card (item 111, needed to buy on the laptop).
   if not Story:FlagPresent("own_laptop") then
@@ -60,18 +65,36 @@ function DoPlan()
   Me:Wait(2)
 end
 
--- A plan of the hero's table has ended.
+-- A plan of the hero's table has ended. An hour of the cafe shift is paid
+-- with Doc's cheque (cashed at his counter); one shift a day.
 function on_end_plan()
+  if Me:Action() == "work" then
+    Me:WriteCheck(5, "cheque_cafe_shift", "doc")
+    Story:SetFlag("cafe_worked_" .. Map:GetDay())
+    Map:Log("the hero worked a shift")
+    Map:SetNews("shift_paid")
+  end
   logged_plan = nil
 end
 
 function OnSit()
 end
 
--- The game's person tick: nothing to check yet.
+-- The game's person tick, every game minute wherever the hero is: at ten
+-- on Friday the news line says that the exam has begun.
 function on_timer()
+  if Map:GetDayWeek() == 5 and Map:GetHour() == 10 and Map:GetMinute() == 0 and not Map:HasCertificat(1) then
+    Map:SetNews("exam_begins")
+  end
 end
 
--- Every story flag set in the game reaches every person once.
+-- Every story flag set in the game reaches every person once. The cafe's
+-- level script gives the hero his shift (flag "hero_work"): his "work" plan
+-- runs where he stands, an hour long.
 function on_story_flag()
+  if Me:LastFlag() == "hero_work" then
+    Me:ActivatePlanForFlag("hero_work")
+    Me:StopPlan()
+    Me:FindPlanForFlag("hero_work")
+  end
 end

@@ -4,7 +4,9 @@
 -- music player (222). A jigsaw lies on the table by the window (puzzle 7,
 -- pieces of 64 pixels). At the travel desk (the counter by the middle shelf)
 -- the hero pays the student fare for the flight from the airport (158)
--- abroad (202); Doc then hands over the ticket.
+-- abroad (202); Doc then hands over the ticket. The wash-up counter is the
+-- hero's paid work, the cafe shift of the job board (Monday to Saturday, two
+-- to six): an hour there brings Doc's cheque, which he cashes at his counter.
 
 local TICKET_ABROAD = 2   -- destination of the flight 158 -> 202
 local STUDENT_FARE = 6
@@ -38,6 +40,7 @@ function on_init()
   Map:SetOnUseFlag("counter", 24, 20)
   Map:SetOnUseFlag("jigsaw", 26, 11)
   Map:SetOnUseFlag("travel_desk", 29, 19)
+  Map:SetOnUseFlag("work", 17, 21)
 end
 
 -- The fare is paid once; the ticket itself comes from Doc.
@@ -54,6 +57,23 @@ local function buy_ticket()
   Map:ProtagonistSetMoney(money - STUDENT_FARE)
   Story:SetFlag("ticket_202_paid")
   Map:Log("travel desk: the flight abroad (202) is paid")
+end
+
+-- The cafe shift: Monday to Saturday from two to six, once a day; the
+-- hero's script runs the hour and pays it.
+local function work_shift()
+  local hour, weekday = Map:GetHour(), Map:GetDayWeek()
+  if weekday == 7 or hour < 14 or hour >= 17 then
+    Map:SetNews("shift_hours")
+    return
+  end
+  if Story:FlagPresent("cafe_worked_" .. Map:GetDay()) then
+    Map:SetNews("shift_done")
+    return
+  end
+  Map:Log("the cafe shift begins")
+  Map:SetNews("shift_starts")
+  Story:SetFlag("hero_work")
 end
 
 -- A saved game brings the level flags (counter, jigsaw, travel desk) back itself.
@@ -79,6 +99,10 @@ end
 
 function on_level_flag()
   if Map:FlagName() == "counter" then
+    -- Doc cashes the hero's cheques first (his script hears the flag).
+    if Map:ProtagonistHasCheck() then
+      Story:SetFlag("cash_cheques")
+    end
     Map:Log("the counter opens the shop")
     Map:StartMenuShop(1)
   elseif Map:FlagName() == "jigsaw" then
@@ -87,6 +111,8 @@ function on_level_flag()
     Map:StartMenuPuzzle()
   elseif Map:FlagName() == "travel_desk" then
     buy_ticket()
+  elseif Map:FlagName() == "work" then
+    work_shift()
   end
 end
 
