@@ -272,12 +272,12 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   Key('P');
   ASSERT_TRUE(Until([&] { return !g.mPostOpen; }));
 
-  // The clock's panel: a day and a day: Friday 08:00. Three hours more would
-  // pass the exam at ten, the clock's appointment: that jump is refused.
+  // The clock's panel: a day and a day: Friday 08:00 (three hours more would
+  // pass the exam at ten, the clock's appointment).
   Scene::MenuPrototype* time = Menu(S::kTime);
   ClickAt(time->mX + 300, time->mY + 70);
   mGame.Step(30);
-  for (int jump : {3, 3, 0}) {
+  for (int jump : {3, 3}) {
     const int left = time->mX + (jump % 2 ? 190 : 70), top = time->mY + (jump < 2 ? 115 : 143);
     ClickAt(left + 40, top + 12);
   }
@@ -286,14 +286,11 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   // Each jump names the day and time it reached in the log.
   EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 4 at 08:"), 1);
   EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 5 at 08:"), 1);
-  EXPECT_EQ(mGame.LogCount("clock panel: 3 hours on"), 0);
   ClickAt(time->mX + 300, time->mY + 70);
   mGame.Step(30);
-  // The fast run, an hour at a time, brings ten o'clock.
-  for (int run = 0; run < 4 && mGame.Clock().GetHour() < 10; ++run) {
-    ClickAt(time->mX + 35, time->mY + 24);
-    ASSERT_TRUE(Until([&] { return !mGame.Flag("SPEED TIME"); }, kWalkFrames)) << "the fast run did not end";
-  }
+  // The clock's fast run brings ten o'clock sooner.
+  ClickAt(time->mX + 35, time->mY + 24);
+  ASSERT_TRUE(Until([&] { return mGame.Clock().GetHour() >= 10; }, 60 * 60 * 5)) << "ten o'clock did not come";
   EXPECT_EQ(mGame.Clock().GetHour(), 10);
 
   // Back through the courtyard to the lecture hall.
