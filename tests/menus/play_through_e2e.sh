@@ -469,3 +469,16 @@ log_has "exam failed" && fail "an answer was taken as wrong"
 log_has "###error###" && fail "a Lua error: $(log_text | grep -F -m3 -- "###error###")"
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
 echo "the exam was passed: the certificate"
+
+# ---- 9. the certificate in the letter bag ---------------------------------------
+# The university office's letter with the certificate follows the welcome
+# letter: P opens the bag (on its letters), the second row the certificate.
+step "the certificate letter"
+log_has "the certificate letter is sent" || fail "no certificate letter was sent"
+hold_key p bag_shown || fail "P did not open the letter bag"
+mark_click_time
+click $((202 + 95)) $((154 + 240))
+wait_until -p "$VPID" letter_shown || fail "the second row opened no letter"
+mark_click_time
+keep_shot "$workdir/letter.png" "$SHOTS" play_14_certificate_letter.png
+echo "the letter bag shows the certificate"
