@@ -208,6 +208,16 @@ start_game
 autorepeat_off
 enter_new_game
 confirm_welcome
+# The tutorial points at the suitcase and holds the clock panel's jumps until
+# it is opened: its icon opens it, Escape shuts it.
+away
+shoot "$workdir/courtyard.png"
+click 45 140
+wait_until -p "$VPID" changed "$workdir/courtyard.png" 200 200 150 300 || fail "the box icon did not open the suitcase"
+mark_click_time
+away
+WAIT_DEADLINE=600 settled suitcase 200 200 150 300 || fail "the suitcase did not come to rest"
+hold_key Escape changed "$workdir/suitcase.png" 200 200 150 300 || fail "Escape did not close the suitcase"
 
 # ---- 1. the phone's GPS to the home airport -------------------------------------
 step "to the airport"

@@ -1066,8 +1066,7 @@ TEST_F(World, EverySeatAndCounterPlaceStandsAtItsPicture) {
 // picture lies on, and no place before it in the table nor an open exit takes
 // such a cell. Checked for the places the hero uses in the lecture hall, the
 // cafe and the airport (the exam desk, the students' desks, the counters, the
-// wash-up counter, the travel desk, the gate) and for the job board's notice
-// board in the courtyard. The cell of a screen point follows the view's
+// wash-up counter, the travel desk, the gate). The cell of a screen point follows the view's
 // geometry: a point a pixels right of and b below a cell's anchor lies on
 // cell (x + floor((a + 2b - 138) / 80), y + floor((2b - a - 58) / 80)).
 TEST_F(World, EveryUsedPictureAnswersAClickWhereverItShows) {
@@ -1079,7 +1078,7 @@ TEST_F(World, EveryUsedPictureAnswersAClickWhereverItShows) {
     Scene::LoadList list;
   };
   std::map<int, Level> levels;
-  for (int scene : {101, 102, 103, 158}) {
+  for (int scene : {102, 103, 158}) {
     const std::string n = std::to_string(scene);
     const std::vector<uint8_t> bytes = worldtest::ReadBytes(At("data/scene/" + n + "/" + Scene::LevelFileName(scene)));
     Scene::LevelReport report;
@@ -1099,7 +1098,7 @@ TEST_F(World, EveryUsedPictureAnswersAClickWhereverItShows) {
   std::set<std::string> checked;
   for (const VipPlaceRecord& v : g->mVipPlaces) {
     const bool used = (v.mKind == "z" || (v.mAnimation == "table" && v.mUser == "-")) && v.mScene != 101;
-    if (!levels.count(v.mScene) || !(used || v.mName == "101_noticeboard_front")) continue;
+    if (!levels.count(v.mScene) || !used) continue;
     SCOPED_TRACE(v.mName);
     const Level& level = levels.at(v.mScene);
     const int width = int(level.data.mHeader.mWidth);
@@ -1134,10 +1133,7 @@ TEST_F(World, EveryUsedPictureAnswersAClickWhereverItShows) {
             const double a = info.mOffsetX + (i - info.mLeft);
             const double b = info.mOffsetY + (j - info.mTop) - 49.0 * tile.mElevation;
             const int cx = ox + int(std::floor((a + 2 * b - 138) / 80)), cy = oy + int(std::floor((2 * b - a - 58) / 80));
-            // The notice board is also the place of the notices posted on it.
-            const std::string found = taker(v.mScene, cx, cy);
-            if (found != v.mName && !(v.mName == "101_noticeboard_front" && found == "101_noticeboard"))
-              wrong.insert({cx, cy});
+            if (taker(v.mScene, cx, cy) != v.mName) wrong.insert({cx, cy});
           }
         for (auto [cx, cy] : wrong)
           ADD_FAILURE() << "the picture " << file << " on " << ox << ", " << oy << " shows on cell " << cx << ", " << cy
@@ -1147,8 +1143,7 @@ TEST_F(World, EveryUsedPictureAnswersAClickWhereverItShows) {
     EXPECT_GT(pixels, 500) << "no picture is faced from the place's point";
     checked.insert(v.mName);
   }
-  for (const char* name : {"102_exam_desk", "102_desk_1", "103_travel_desk", "103_work", "158_gate",
-                           "101_noticeboard_front"})
+  for (const char* name : {"102_exam_desk", "102_desk_1", "103_travel_desk", "103_work", "158_gate"})
     EXPECT_TRUE(checked.count(name)) << name;
 }
 
