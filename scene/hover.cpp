@@ -40,12 +40,15 @@ void Standard() { SetCursor(kNothing, u"Standard", 1, 2); }
 
 bool FlagSet(const std::string& flag) { return GetStory().FlagPresent(flag); }
 
-// A person of the scene stands on the cell.
+// A person of the scene other than the hero stands on the cell: a place
+// whose point another person takes cannot be used now, while the hero, who
+// stands there from his last use, uses it again.
 bool PersonAt(cMap& level, float x, float y) {
   const MapTile* tile = level.GetCell(int(x), int(y));
   if (!tile) return false;
+  const Character* hero = GetGameData().mHero;
   for (uint16_t uid : tile->mOccupants)
-    if (uid != 0) return true;
+    if (uid != 0 && !(hero && uid == hero->GetUid())) return true;
   return false;
 }
 

@@ -153,7 +153,7 @@ TEST(PapersScenario, SittingTheExamOnFridayBringsTheCertificate) {
   harness::Game game;
   ASSERT_TRUE(game.NewGame(102));
   Character& hero = Hero(game);
-  hero.SetPlace(18.5f, 21.5f);  // the exam desk
+  hero.SetPlace(21.5f, 23.5f);  // the exam desk
   // Before the exam: a seat ends the first quest, no certificate.
   ASSERT_TRUE(hero.RaiseLevelUseFlags());
   EXPECT_FALSE(hero.HasCertificat(1));

@@ -41,9 +41,12 @@ TEST_F(DevicesScenario, TheKeyJOpensTheQuestLogWithTheRunningQuestAndItsUpdate) 
   Frames(12);
   ASSERT_EQ(g.mLogOpen, 1);
   EXPECT_TRUE(Drawn(log, log->mX, log->mY));
-  ASSERT_EQ(log->Rows().size(), 1u);
+  // The lecture hall's quest, and the first exam's (q2) of the week.
+  ASSERT_EQ(log->Rows().size(), 2u);
   EXPECT_EQ(log->Rows()[0].text, u"Find the lecture hall. The courtyard has a door to it.");
   EXPECT_EQ(log->Rows()[0].help, u"Find the lecture hall: it is north of the courtyard.");
+  EXPECT_EQ(log->Rows()[1].text,
+            u"Pass the first exam, Mathematics: Friday at ten, at the exam desk of the lecture hall.");
   mGame.TapKey('J');
   Frames(2);
   EXPECT_EQ(g.mLogOpen, 0);
@@ -55,7 +58,7 @@ TEST_F(DevicesScenario, TheKeyJOpensTheQuestLogWithTheRunningQuestAndItsUpdate) 
   mGame.TapKey('J');
   Frames(12);
   ASSERT_EQ(g.mLogOpen, 1);
-  ASSERT_EQ(log->Rows().size(), 2u);
+  ASSERT_EQ(log->Rows().size(), 3u);
   EXPECT_TRUE(log->Rows()[1].isUpdate);
   EXPECT_EQ(log->Rows()[1].text, u"You found the lecture hall. Take a seat at one of the front desks.");
   EXPECT_EQ(log->Rows()[1].help, u"Sit down at a free desk.");

@@ -49,7 +49,7 @@ class MiniGameScenario : public menu_scenario::MenuScenario {
     S slot;
     bool pauses;
   };
-  static constexpr Place kQuiz{"the exam desk", 102, 18.5f, 21.5f, &cGameData::mTestOpen, S::kTest, true};
+  static constexpr Place kQuiz{"the exam desk", 102, 21.5f, 23.5f, &cGameData::mTestOpen, S::kTest, true};
   static constexpr Place kBoard{"the notice board", 101, 32.5f, 25.5f, &cGameData::mStudyOpen, S::kStudy, false};
   static constexpr Place kPadlock{"the shed's padlock", 101, 23.5f, 31.5f, &cGameData::mKeyOpen, S::kKey, false};
   static constexpr Place kJigsaw{"the cafe's jigsaw", 103, 26.5f, 11.5f, &cGameData::mPuzzleOpen, S::kPuzzle, true};
@@ -94,7 +94,7 @@ TEST_F(MiniGameScenario, AClickOnEachMiniGamesPlaceWalksTheHeroOntoItsUseCell) {
 TEST_F(MiniGameScenario, TheFirstExamsQuizEndsWithTheCertificate) {
   // Friday twenty past ten, during the exam: sitting at the exam desk of the
   // lecture hall opens its quiz.
-  Start(102, 18.5f, 21.5f);
+  Start(102, 21.5f, 23.5f);
   mGame.Clock().SetDate(-1, 5, 3, 10, 20);
   cGameData& g = mGame.Data();
   auto& quiz = *static_cast<Scene::MenuTest*>(Open(kQuiz));

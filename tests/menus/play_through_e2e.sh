@@ -432,9 +432,9 @@ echo "Friday: the exam is on"
 # ---- 8. the exam desk, the quiz, the certificate -------------------------------
 step "the exam"
 settled hall $QUIZ
-# Where the view stands (a walk on the floor), then the desk (cell 18, 21).
+# Where the view stands (a walk on the floor), then the desk's use cell (21, 23).
 calibrate
-into_view 18 21 18 21 || fail "the exam desk's cell does not come into view"
+into_view 21 23 21 23 || fail "the exam desk's cell does not come into view"
 scene_click $PX $PY 300 log_has "the exam desk is used" || fail "no click reached the exam desk"
 mark_click_time
 away
@@ -470,3 +470,16 @@ log_has "exam failed" && fail "an answer was taken as wrong"
 log_has "###error###" && fail "a Lua error: $(log_text | grep -F -m3 -- "###error###")"
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended"
 echo "the exam was passed: the certificate"
+
+# ---- 9. the certificate in the letter bag ---------------------------------------
+# The university office's letter with the certificate follows the welcome
+# letter: P opens the bag (on its letters), the second row the certificate.
+step "the certificate letter"
+log_has "the certificate letter is sent" || fail "no certificate letter was sent"
+hold_key p bag_shown || fail "P did not open the letter bag"
+mark_click_time
+click $((202 + 95)) $((154 + 240))
+wait_until -p "$VPID" letter_shown || fail "the second row opened no letter"
+mark_click_time
+keep_shot "$workdir/letter.png" "$SHOTS" play_14_certificate_letter.png
+echo "the letter bag shows the certificate"

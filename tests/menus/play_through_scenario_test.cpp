@@ -5,7 +5,7 @@
 // scene's view and the menus' own rectangles). The hero opens the suitcase
 // the tutorial points at, walks up to Anna and asks her about the exam, walks
 // to the cafe and buys the book at its counter, reads the welcome letter,
-// moves the clock on to the Friday of the exam, walks to the lecture hall and
+// moves the clock on to the Friday of the exam and runs it fast to ten, walks to the lecture hall and
 // sits the exam at the exam desk, answering its three questions.
 #include <gtest/gtest.h>
 
@@ -280,27 +280,33 @@ TEST_F(PlayThrough, FromNewGameToTheFirstExamsCertificate) {
   Key('P');
   ASSERT_TRUE(Until([&] { return !g.mPostOpen; }));
 
-  // The clock's panel: a day and a day, then three hours: Friday 11:00.
+  // The clock's panel: a day and a day: Friday 08:00 (three hours more would
+  // pass the exam at ten, the clock's appointment).
   Scene::MenuPrototype* time = Menu(S::kTime);
   ClickAt(time->mX + 300, time->mY + 70);
   mGame.Step(30);
-  for (int jump : {3, 3, 0}) {
+  for (int jump : {3, 3}) {
     const int left = time->mX + (jump % 2 ? 190 : 70), top = time->mY + (jump < 2 ? 115 : 143);
     ClickAt(left + 40, top + 12);
   }
   EXPECT_EQ(mGame.Clock().GetWeekday(), 5);
-  EXPECT_EQ(mGame.Clock().GetHour(), 11);
+  EXPECT_EQ(mGame.Clock().GetHour(), 8);
   // Each jump names the day and time it reached in the log.
   EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 4 at 08:"), 1);
   EXPECT_EQ(mGame.LogCount("clock panel: 24 hours on, now day 5 at 08:"), 1);
-  EXPECT_EQ(mGame.LogCount("clock panel: 3 hours on, now day 5 at 11:"), 1);
+  ClickAt(time->mX + 300, time->mY + 70);
+  mGame.Step(30);
+  // The clock's fast run brings ten o'clock sooner.
+  ClickAt(time->mX + 35, time->mY + 24);
+  ASSERT_TRUE(Until([&] { return mGame.Clock().GetHour() >= 10; }, 60 * 60 * 5)) << "ten o'clock did not come";
+  EXPECT_EQ(mGame.Clock().GetHour(), 10);
 
   // Back through the courtyard to the lecture hall.
   LeaveFor(101);
   LeaveFor(102);
 
   // The exam desk: the exam's quiz.
-  ClickCellInView(18, 21);
+  ClickCellInView(21, 23);
   ASSERT_TRUE(Until([&] { return g.mTestOpen && Opaque(S::kTest); }, kWalkFrames)) << "the desk opened no quiz";
   auto& quiz = *static_cast<Scene::MenuTest*>(Menu(S::kTest));
   const std::pair<std::u16string, std::u16string> answers[] = {
@@ -467,7 +473,7 @@ TEST_F(PlayThrough, BorisGreetsTheHeroAndAnswersTheExam) {
   ASSERT_TRUE(Until([&] { return Answers().size() == 2; }));
   EXPECT_EQ(Answers(), (std::vector<std::u16string>{u"- The exam", u"- Goodbye."}));
   ChooseAnswer(u"- The exam");
-  ContinueAfter(u"Ready for the exam? Then off to your books.");
+  ContinueAfter(u"The exam is on Friday at ten, at the exam desk of the lecture hall. Off to your books!");
   ASSERT_TRUE(Until([&] { return !g.mSpeechOpen && !g.mDialogOpen; })) << "his last line did not end the talk";
   EXPECT_EQ(mGame.LogCount("boris greets the hero"), 1);
   EXPECT_EQ(mGame.LogCount("boris answers boris/exam"), 1);

@@ -1,7 +1,7 @@
 // Scene flow of the sample world played frame by frame through the scenario
 // harness: leaving a scene by an exit click and coming back (the view is
 // restored, "on_leave" runs before the next scene's "on_init"), the journey
-// from the home airport abroad on the level script's timer (journey screen,
+// from the home airport abroad through the gate that takes the ticket (journey screen,
 // music, 24 hours), the level music starting at its time, and the roads back
 // to the start menu.
 #include <gtest/gtest.h>
@@ -163,7 +163,17 @@ TEST(SceneFlow, PersonsElsewhereTimeTheirTransitFromTheSceneEntry) {
   EXPECT_GE(elsewhere, 3) << "the persons of 101 and 103";
 }
 
-TEST(SceneFlow, TheFlightLeavesOnTheTimerWithTheJourneyScreenMusicAnd24Hours) {
+// The hero with the ticket abroad uses the gate's desk of the airport: the
+// gate takes the ticket and opens, and the hero standing in it boards.
+void BoardWithTicket(harness::Game& game) {
+  Character* hero = game.Data().mHero;
+  ASSERT_NE(hero, nullptr);
+  hero->AddTicket(2);
+  hero->SetPlace(14.5f, 18.5f);
+  ASSERT_TRUE(hero->RaiseLevelUseFlags());
+}
+
+TEST(SceneFlow, TheFlightLeavesThroughTheGateWithTheJourneyScreenMusicAnd24Hours) {
   harness::Options options;
   options.frameSeconds = 0.5;  // a game minute every fourth frame
   harness::Game game(options);
@@ -171,6 +181,7 @@ TEST(SceneFlow, TheFlightLeavesOnTheTimerWithTheJourneyScreenMusicAnd24Hours) {
   game.Flags().SetFlag("tutorial");  // the courtyard's first visit sets it; exits show with it
   game.Clock().SetDate(9, 3, 1, 8, 27);
   const double before = game.Clock().GetMinuteStamp();
+  ASSERT_NO_FATAL_FAILURE(BoardWithTicket(game));
   ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 202; }, 60));
   EXPECT_EQ(game.State().GetLastTravelKind(), 3);
   EXPECT_EQ(game.Data().GetLastScene(), 158);
@@ -178,7 +189,7 @@ TEST(SceneFlow, TheFlightLeavesOnTheTimerWithTheJourneyScreenMusicAnd24Hours) {
   // The journey's music ended with its screen.
   EXPECT_EQ(game.Data().mMusic, nullptr);
   const double minutes = game.Clock().GetMinuteStamp() - before;
-  EXPECT_GE(minutes, 24 * 60 + 3);
+  EXPECT_GE(minutes, 24 * 60);
   EXPECT_LT(minutes, 24 * 60 + 10);
   EXPECT_EQ(game.Clock().GetDay(), 2);
   EXPECT_TRUE(game.Flag("hero_japan"));
@@ -199,6 +210,7 @@ TEST(SceneFlow, ATripWithoutTheTravelScreenAddsNoHours) {
   game.Clock().SetDate(9, 3, 1, 8, 27);
   game.Data().mTeleported = 1;
   const double before = game.Clock().GetMinuteStamp();
+  ASSERT_NO_FATAL_FAILURE(BoardWithTicket(game));
   ASSERT_TRUE(game.StepUntil([&] { return game.InScene() && game.CurrentScene() == 202; }, 60));
   EXPECT_EQ(game.State().GetLastTravelKind(), -1);
   EXPECT_EQ(Played(game, "data/sound/music/707.ogg"), 0);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1058,6 +1059,92 @@ TEST_F(World, EverySeatAndCounterPlaceStandsAtItsPicture) {
         if (s.Holds(x, y, serving))
           EXPECT_TRUE(served[scene].count({x, y})) << "scene " << scene << ": the " << *s.At(x, y).begin() << " at "
                                                    << x << ", " << y << " belongs to no seat or counter";
+}
+
+// A click goes to the cell under the pointer: a use place answers wherever
+// its picture shows, so its rectangle holds every cell an opaque pixel of the
+// picture lies on, and no place before it in the table nor an open exit takes
+// such a cell. Checked for the places the hero uses in the lecture hall, the
+// cafe and the airport (the exam desk, the students' desks, the counters, the
+// wash-up counter, the travel desk, the gate). The cell of a screen point follows the view's
+// geometry: a point a pixels right of and b below a cell's anchor lies on
+// cell (x + floor((a + 2b - 138) / 80), y + floor((2b - a - 58) / 80)).
+TEST_F(World, EveryUsedPictureAnswersAClickWhereverItShows) {
+  auto g = std::make_unique<cGameData>();
+  g->LoadVipPlaces();
+  g->LoadExits();
+  struct Level {
+    Scene::LevelData data;
+    Scene::LoadList list;
+  };
+  std::map<int, Level> levels;
+  for (int scene : {102, 103, 158}) {
+    const std::string n = std::to_string(scene);
+    const std::vector<uint8_t> bytes = worldtest::ReadBytes(At("data/scene/" + n + "/" + Scene::LevelFileName(scene)));
+    Scene::LevelReport report;
+    ASSERT_TRUE(Scene::ReadLevelBytes(bytes.data(), bytes.size(), levels[scene].data, report)) << report.mError;
+    const std::vector<uint8_t> listBytes = worldtest::ReadBytes(At("data/scene/" + n + "/load_list_" + n));
+    levels[scene].list = Scene::ParseLoadList(std::string(listBytes.begin(), listBytes.end()));
+  }
+  // The place a click on the cell finds: exits first, then the places in table order.
+  auto taker = [&](int scene, int x, int y) -> std::string {
+    for (const ExitRecord& e : g->mExits)
+      if (e.mSet == scene && e.mFlag == "-" && x >= e.mLeft && x <= e.mRight && y >= e.mTop && y <= e.mBottom)
+        return "the exit to " + std::to_string(e.mTarget);
+    for (const VipPlaceRecord& v : g->mVipPlaces)
+      if (v.mScene == scene && x >= v.mLeft && x <= v.mRight && y >= v.mTop && y <= v.mBottom) return v.mName;
+    return "nothing";
+  };
+  std::set<std::string> checked;
+  for (const VipPlaceRecord& v : g->mVipPlaces) {
+    const bool used = (v.mKind == "z" || (v.mAnimation == "table" && v.mUser == "-")) && v.mScene != 101;
+    if (!levels.count(v.mScene) || !used) continue;
+    SCOPED_TRACE(v.mName);
+    const Level& level = levels.at(v.mScene);
+    const int width = int(level.data.mHeader.mWidth);
+    int pixels = 0;
+    // The picture straight ahead of the point (of the cells Faced gives, the
+    // one nearest the place's direction).
+    std::pair<int, int> ahead{-1, -1};
+    int nearest = 16;
+    for (auto [fx, fy] : Faced(int(v.mPointX), int(v.mPointY), v.mDirection)) {
+      const int off = std::abs(DirectionFromVector(float(fx), float(fy), float(int(v.mPointX)), float(int(v.mPointY))) -
+                               v.mDirection) % 16;
+      if (std::min(off, 16 - off) < nearest) nearest = std::min(off, 16 - off), ahead = {fx, fy};
+    }
+    {
+      const auto [ox, oy] = ahead;
+      for (uint32_t t = level.data.mCells[size_t(oy) * size_t(width) + size_t(ox)]; t != Scene::kNoIndex;
+           t = level.data.mTiles[t].mNext) {
+        const Scene::MapTile& tile = level.data.mTiles[t];
+        if (tile.mObject == Scene::kNoIndex) continue;
+        const Scene::TileInfo& info = level.data.mInfos[tile.mObject];
+        std::string file;
+        for (const Scene::LoadListEntry& group : level.list.mGroups)
+          if (int(info.mImageId) >= group.mFirst && int(info.mImageId) < group.mFirst + group.mCount)
+            file = Scene::ImageFileName(group, int(info.mImageId) - group.mFirst);
+        Picture picture;
+        ASSERT_TRUE(worldtest::DecodePicture(At("data/graphics/" + file), picture)) << file;
+        std::set<std::pair<int, int>> wrong;
+        for (int j = info.mTop; j <= info.mBottom && j < picture.height; ++j)
+          for (int i = info.mLeft; i <= info.mRight && i < picture.width; ++i) {
+            if (picture.At(i, j)[3] < 128) continue;
+            ++pixels;
+            const double a = info.mOffsetX + (i - info.mLeft);
+            const double b = info.mOffsetY + (j - info.mTop) - 49.0 * tile.mElevation;
+            const int cx = ox + int(std::floor((a + 2 * b - 138) / 80)), cy = oy + int(std::floor((2 * b - a - 58) / 80));
+            if (taker(v.mScene, cx, cy) != v.mName) wrong.insert({cx, cy});
+          }
+        for (auto [cx, cy] : wrong)
+          ADD_FAILURE() << "the picture " << file << " on " << ox << ", " << oy << " shows on cell " << cx << ", " << cy
+                        << ", where a click finds " << taker(v.mScene, cx, cy);
+      }
+    }
+    EXPECT_GT(pixels, 500) << "no picture is faced from the place's point";
+    checked.insert(v.mName);
+  }
+  for (const char* name : {"102_exam_desk", "102_desk_1", "103_travel_desk", "103_work", "158_gate"})
+    EXPECT_TRUE(checked.count(name)) << name;
 }
 
 namespace {

@@ -18,6 +18,11 @@ function on_init()
     Story:SetFlag("welcome_mail")
     Me:SendMail(1, 85, 0)
   end
+  -- The exam of the first week, Friday at ten: its quest (q2, started by the
+  -- flag) and its appointment on the clock's panel.
+  if not Story:FlagPresent("exam_week") then
+    Story:SetFlag("exam_week")
+  end
   -- The hero brings a laptop (item 108, its icon in the bar) with its
   -- network card (item 111, needed to buy on the laptop).
   if not Story:FlagPresent("own_laptop") then
@@ -114,8 +119,15 @@ function DoPlan()
   end
 end
 
--- A plan of the hero's table has ended.
+-- A plan of the hero's table has ended. An hour of the cafe shift is paid
+-- with Doc's cheque (cashed at his counter); one shift a day.
 function on_end_plan()
+  if Me:Action() == "work" then
+    Me:WriteCheck(5, "cheque_cafe_shift", "doc")
+    Story:SetFlag("cafe_worked_" .. Map:GetDay())
+    Map:Log("the hero worked a shift")
+    Map:SetNews("shift_paid")
+  end
   logged_plan = nil
 end
 
@@ -147,15 +159,20 @@ local function end_of_the_second_week()
   Story:SetFlag("day_night")
 end
 
--- The game's person tick, once a game minute.
+-- The game's person tick, every game minute wherever the hero is: at ten
+-- on Friday the news line says that the exam has begun; the second week ends.
 function on_timer()
+  if Map:GetDayWeek() == 5 and Map:GetHour() == 10 and Map:GetMinute() == 0 and not Map:HasCertificat(1) then
+    Map:SetNews("exam_begins")
+  end
   end_of_the_second_week()
 end
 
 -- Every story flag set in the game reaches every person once. The enrolment
 -- brings the timetable (item 12). The lunch box made in the café's lab is
 -- Doc's task (message 20): he pays it with a job cheque, which marks the
--- message read.
+-- message read. The cafe's level script gives the hero his shift (flag
+-- "hero_work"): his "work" plan runs where he stands, an hour long.
 function on_story_flag()
   if Me:LastFlag() == "matrikulation" and Me:CountItem(12) == 0 then
     Me:GiveItem(12)
@@ -164,5 +181,10 @@ function on_story_flag()
     Story:SetFlag("lab_job_paid")
     Me:WriteCheckJob(20, 5)
     Map:Log("hero: Doc pays the lunch box")
+  end
+  if Me:LastFlag() == "hero_work" then
+    Me:ActivatePlanForFlag("hero_work")
+    Me:StopPlan()
+    Me:FindPlanForFlag("hero_work")
   end
 end

@@ -54,9 +54,15 @@ end
 function on_end_plan()
 end
 
--- A story flag was set: the shared "gather" plan answers the alarm.
+-- A story flag was set: the shared "gather" plan answers the alarm; at his
+-- counter he cashes the hero's cheques (the cafe's level script asks).
 function on_story_flag()
-  if Me:LastFlag() == "alarm" then
+  if Me:LastFlag() == "cash_cheques" then
+    Story:RemoveFlag("cash_cheques")
+    Me:CashIn()
+    Map:Log("doc cashes the hero's cheques")
+    Map:SetNews("cheques_cashed")
+  elseif Me:LastFlag() == "alarm" then
     Me:ActivatePlanForFlag(Me:ModelName() .. "_alarm")
     Me:FindPlanForFlag(Me:ModelName() .. "_alarm")
   end

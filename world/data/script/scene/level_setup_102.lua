@@ -1,7 +1,13 @@
 -- Scene 102, the lecture hall: entering it updates quest Q1; a seat at a desk
--- ends it. The exam of the first week is held here: a front desk during the
--- exam opens the quiz (three questions of test.csv), and passing it brings
--- the certificate.
+-- ends it. The exam of the first week is held here on Friday from ten to
+-- noon: the exam desk (the one with the papers, in front of the students'
+-- desks) opens the quiz (three questions of test.csv), and passing it brings
+-- the certificate, which the university office sends as a letter to the
+-- letter bag; the exam's quest (q2) is closed with the news of the pass.
+-- Outside those hours the desk says when the exam is.
+
+local EXAM = 1                -- Mathematics: exam, science and certificate 1
+local CERTIFICATE_LETTER = 66 -- the university office's letter with it
 
 local function set_up()
   Map:SetExit(102)
@@ -10,17 +16,38 @@ local function set_up()
   Map:StopMusic()
 end
 
+-- Friday from ten to noon.
+local function exam_hours()
+  local hour = Map:GetHour()
+  return Map:GetDayWeek() == 5 and hour >= 10 and hour < 12
+end
+
 -- A saved game brings the level flags back itself: only on_init sets them.
 function on_init()
   set_up()
-  -- The exam desk in front of the study desks (place 102_exam_desk).
-  Map:SetOnUseFlag("desk", 18, 21)
+  -- The exam desk (place 102_exam_desk): the hero stands south of it.
+  Map:SetOnUseFlag("desk", 21, 23)
   Map:Log("entering the lecture hall")
   Story:UpdateUniqueQuest("q1", "q1_hall")
 end
 
 function on_after_load()
   set_up()
+end
+
+local function exam_passed()
+  if Map:HasCertificat(EXAM) then
+    return
+  end
+  Map:GetCertificat()
+  Map:Log("exam passed")
+  Map:SendMail(1, CERTIFICATE_LETTER, 0)
+  Map:Log("the certificate letter is sent")
+  Map:SetNews("exam_certificate")
+  Story:UpdateUniqueQuest("q2", "q2_passed")
+  Story:EndUniqueQuest("q2")
+  -- The clock's appointment of the exam is over.
+  Story:SetFlag("exam_passed")
 end
 
 function on_story_flag()
@@ -32,20 +59,18 @@ function on_story_flag()
     Story:SetFlag("matrikulation")
   elseif flag == "certificat yes" then
     Story:RemoveFlag("certificat yes")
-    if not Map:HasCertificat(Map:GetExamenNumber()) then
-      Map:GetCertificat()
-      Map:Log("exam passed")
-    end
+    exam_passed()
   elseif flag == "certificat no" then
     Story:RemoveFlag("certificat no")
     Map:Log("exam failed")
+    Map:SetNews("exam_failed")
   end
 end
 
 function on_timer()
   -- The exam of the first week: Friday at ten.
   if Map:GetDayWeek() == 5 and Map:GetHour() == 10 and Map:GetMinute() == 0 then
-    Map:SetExamenNumber(1)
+    Map:SetExamenNumber(EXAM)
     Map:Log("the exam begins")
   end
 end
@@ -54,12 +79,15 @@ function on_level_flag()
   if Map:FlagName() == "desk" then
     Map:Log("the exam desk is used")
     Story:SetFlag("q1_done")
-    -- Sitting the exam (Friday from ten to noon) opens its quiz.
-    -- A hero who comes in after ten still finds the exam set.
-    local hour = Map:GetHour()
-    if Map:GetDayWeek() == 5 and hour >= 10 and hour < 12 and not Map:HasCertificat(1) then
-      Map:SetExamenNumber(1)
+    if Map:HasCertificat(EXAM) then
+      Map:SetNews("exam_done")
+    elseif exam_hours() then
+      -- A hero who comes in after ten still finds the exam set.
+      Map:SetExamenNumber(EXAM)
       Map:TestRun()
+    else
+      Map:Log("the exam desk waits for Friday at ten")
+      Map:SetNews("exam_not_now")
     end
   end
 end

@@ -7,6 +7,9 @@
 -- abroad (202); Doc then hands over the ticket. The lab table in the back
 -- room opens the laboratory once Doc's task message (20) brought the hero
 -- here (story flag doc_lab): two coffees and a sandwich make a lunch box.
+-- The wash-up counter is the hero's paid work, the cafe shift of the job
+-- board (Monday to Saturday, two to six): an hour there brings Doc's cheque,
+-- which he cashes at his counter.
 
 local TICKET_ABROAD = 2   -- destination of the flight 158 -> 202
 local STUDENT_FARE = 6
@@ -48,7 +51,12 @@ function on_init()
   Map:SetOnUseFlag("counter", 24, 20)
   Map:SetOnUseFlag("jigsaw", 26, 11)
   Map:SetOnUseFlag("travel_desk", 29, 19)
-  Map:SetOnUseFlag("lab", 20, 26)
+-- abroad (202); Doc then hands over the ticket. The lab table in the back
+-- room opens the laboratory once Doc's task message (20) brought the hero
+-- here (story flag doc_lab): two coffees and a sandwich make a lunch box.
+-- The wash-up counter is the hero's paid work, the cafe shift of the job
+-- board (Monday to Saturday, two to six): an hour there brings Doc's cheque,
+-- which he cashes at his counter.
 end
 
 -- The fare is paid once; the ticket itself comes from Doc.
@@ -65,6 +73,23 @@ local function buy_ticket()
   Map:ProtagonistSetMoney(money - STUDENT_FARE)
   Story:SetFlag("ticket_202_paid")
   Map:Log("travel desk: the flight abroad (202) is paid")
+end
+
+-- The cafe shift: Monday to Saturday from two to six, once a day; the
+-- hero's script runs the hour and pays it.
+local function work_shift()
+  local hour, weekday = Map:GetHour(), Map:GetDayWeek()
+  if weekday == 7 or hour < 14 or hour >= 17 then
+    Map:SetNews("shift_hours")
+    return
+  end
+  if Story:FlagPresent("cafe_worked_" .. Map:GetDay()) then
+    Map:SetNews("shift_done")
+    return
+  end
+  Map:Log("the cafe shift begins")
+  Map:SetNews("shift_starts")
+  Story:SetFlag("hero_work")
 end
 
 -- A saved game brings the level flags (counter, jigsaw, travel desk) back itself.
@@ -90,6 +115,10 @@ end
 
 function on_level_flag()
   if Map:FlagName() == "counter" then
+    -- Doc cashes the hero's cheques first (his script hears the flag).
+    if Map:ProtagonistHasCheck() then
+      Story:SetFlag("cash_cheques")
+    end
     Map:Log("the counter opens the shop")
     Map:StartMenuShop(1)
   elseif Map:FlagName() == "jigsaw" then
@@ -98,9 +127,12 @@ function on_level_flag()
     Map:StartMenuPuzzle()
   elseif Map:FlagName() == "travel_desk" then
     buy_ticket()
-  elseif Map:FlagName() == "lab" and Story:FlagPresent("doc_lab") then
-    Map:Log("the lab table opens the laboratory")
-    Map:SetMenu("laboratory", 0)
+-- abroad (202); Doc then hands over the ticket. The lab table in the back
+-- room opens the laboratory once Doc's task message (20) brought the hero
+-- here (story flag doc_lab): two coffees and a sandwich make a lunch box.
+-- The wash-up counter is the hero's paid work, the cafe shift of the job
+-- board (Monday to Saturday, two to six): an hour there brings Doc's cheque,
+-- which he cashes at his counter.
   end
 end
 

@@ -10,6 +10,8 @@ end
 function on_init()
   set_up()
   Story:SetFlag("hero_japan")
+  -- The ticket checked at the home airport's gate is used up.
+  Story:RemoveFlag("ticket")
   Story:SetFlagForMap(202)
   Map:SetNews("abroad")
 end
