@@ -409,7 +409,15 @@ void cMap::CharacterName(int uid, int index) {
 
 std::string cMap::NamePartner() {
   const Character* partner = GetGameData().mTalkPartner;
-  return partner ? txt::Utf16ToUtf8(partner->mDisplayName).substr(0, 255) : std::string();
+  if (!partner) return {};
+  // At most 255 bytes, cut before a character, never inside one.
+  std::string name = txt::Utf16ToUtf8(partner->mDisplayName);
+  if (name.size() > 255) {
+    size_t end = 255;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    name.resize(end);
+  }
+  return name;
 }
 
 void cMap::SetAsPartner(int uid) {

@@ -296,6 +296,24 @@ TEST_F(MapExams, TheExaminerBecomesBothPartnersAndAMissingOneIsAnErrorThatKeepsT
   }
 }
 
+// The partner's name goes to scripts as UTF-8 of at most 255 bytes, cut
+// before a character that would not fit whole (a display name set through
+// SetDisplayName is far shorter; the field itself is not bounded).
+TEST_F(MapExams, ThePartnersNameIsCutBeforeACharacterNeverInsideIt) {
+  cGameData& data = GetGameData();
+  EXPECT_EQ(mMap.NamePartner(), "");
+  data.mTalkPartner = mDoc;
+  mDoc->SetDisplayName(u"Doc");
+  EXPECT_EQ(mMap.NamePartner(), "Doc");
+  // 254 ASCII bytes, then "é" (2 bytes): it would end at byte 256.
+  mDoc->mDisplayName = std::u16string(254, u'a') + u"\u00e9z";
+  EXPECT_EQ(mMap.NamePartner(), std::string(254, 'a'));
+  // 253 bytes and "é" fill exactly 255.
+  mDoc->mDisplayName = std::u16string(253, u'a') + u"\u00e9z";
+  EXPECT_EQ(mMap.NamePartner(), std::string(253, 'a') + "\xc3\xa9");
+  EXPECT_TRUE(txt::IsValidUtf8(mMap.NamePartner()));
+}
+
 TEST_F(MapExams, JumpsPutTheHeroIntoTheSceneAndAskForTheJump) {
   cGameData& data = GetGameData();
   auto hero = std::make_unique<Character>(130, 130);
