@@ -123,13 +123,10 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // One frame of the person: clip frames, walking, the end of a walk.
   void UpdateMovement();
   bool IsMoveModeDone(int kind);
-  // Walking to the dialog person (move mode 4): once within reach of the
-  // person the walk goes to the hero stops and the talk begins (first speech
-  // or the answer choice).
+  // Walking to the dialog person (move mode 4): once within reach the hero
+  // stops and the talk begins (first speech or the answer choice).
   bool ReachedDialogPerson();
-  // Beside a person: at most one cell between them. A click on a person this
-  // near starts the talk at once; farther away the hero walks up first.
-  static constexpr float kTalkReach = 2.0f;
+  static constexpr float kTalkReach = 4.0f;
   bool IsActionDone();
   // A person on a seat stands up onto a neighbouring cell before walking.
   void LeaveSeat();
@@ -297,8 +294,6 @@ class Character : public CharacterPrototype, public CharacterMovement {
   void StopPlan();
   void DonePlan();
   void ResetPlanToIdleHour();
-  // The hold of a person the pointer is on: five game minutes of standing,
-  // which the person's own plan choice leaves alone until they are over.
   void ResetCurrentPlan();
   void ResetPlanToIdleNow();
   std::string GetPlaceFromPlan() const { return mCurrentPlan.mLocation; }
@@ -332,9 +327,6 @@ class Character : public CharacterPrototype, public CharacterMovement {
   // The person has nothing to do: the next task, the walk to its place, then
   // the script's "DoPlan" or "DoIdle".
   void HandleIdle();
-  // The person stands for the hero: held by the pointer (its five-minute hold
-  // runs) or walked up to by the hero to talk.
-  bool WaitsForHero();
   bool MoveOffscreenToPlan();
   bool WalkToPlanPlace();
   int SceneForPlace(const std::string& place) const;

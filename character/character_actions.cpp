@@ -620,13 +620,9 @@ bool Character::IsMoveModeDone(int kind) {
 
 bool Character::ReachedDialogPerson() {
   cGameData& game = GetGameData();
-  // The person the walk goes to; the dialog person only for a walk that
-  // names none (the pointer passing over someone else on the way changes the
-  // dialog person, not whom the hero is walking up to).
-  Character* person = mCurrentAction.mTarget;
-  if (!person && game.mDialogPerson > 0) person = GetCharacterRegistry().GetCharacter(game.mDialogPerson);
+  Character* person = game.mDialogPerson > 0 ? GetCharacterRegistry().GetCharacter(game.mDialogPerson) : nullptr;
   if (!person || person == this) return false;
-  if (GetDistance(mX, mY, person->GetX(), person->GetY()) > kTalkReach && game.GetCurrentScene() != 136) return false;
+  if (GetDistance(mX, mY, person->GetX(), person->GetY()) >= kTalkReach && game.GetCurrentScene() != 136) return false;
   Stop();
   // The first meeting starts with the person's opening line; later ones with
   // the answer choice.

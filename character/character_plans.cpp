@@ -650,11 +650,7 @@ void BuildIdlePlan(Character& c, int priority, int minutes, int duration) {
 }  // namespace
 
 void Character::ResetPlanToIdleHour() { BuildIdlePlan(*this, 0, 60, 0); }
-void Character::ResetCurrentPlan() {
-  BuildIdlePlan(*this, 9, 5, 5);
-  // Its five minutes run as a task, so that TaskEnded tells their end.
-  mTaskActive = 1;
-}
+void Character::ResetCurrentPlan() { BuildIdlePlan(*this, 9, 5, 5); }
 void Character::ResetPlanToIdleNow() { BuildIdlePlan(*this, 9, 0, 0); }
 
 // ---- plan queries for scripts ------------------------------------------------------------------

@@ -36,9 +36,6 @@ void Character::HandleIdle() {
   }
   cGameData& game = GetGameData();
   if (mCurrentPlan.mAction == "talk" && game.mTalkPartner == this) return;
-  // A person stopped for the hero does not walk off again: nothing is chosen
-  // while it waits.
-  if (WaitsForHero()) return;
   ++mIdleDepth;
   if (SetNextTask()) {
     if (!MoveOffscreenToPlan() && !WalkToPlanPlace() && HasScript()) {
@@ -58,14 +55,6 @@ void Character::HandleIdle() {
     CallScriptEvent("DoIdle");
   }
   --mIdleDepth;
-}
-
-bool Character::WaitsForHero() {
-  if (IsHero()) return false;
-  if (mCurrentPlan.mPriority == 9 && mCurrentPlan.mAction == "idle" && mTaskActive && !TaskEnded()) return true;
-  const Character* hero = GetGameData().mHero;
-  return hero && hero->IsWalking() && hero->mMotionMode == kMoveNearDialogPerson &&
-         hero->mCurrentAction.mTarget == this;
 }
 
 bool Character::MoveOffscreenToPlan() {

@@ -267,9 +267,7 @@ bool cStateGame::WalkHeroToPerson(int uid) {
   Character* hero = game.mHero;
   if (!c || !hero) return false;
   const float fx = c->GetX(), fy = c->GetY();
-  // Beside the hero the talk starts at once; from farther away he walks up
-  // first, and the talk opens when he has arrived.
-  if (DistanceBetween(*c, *hero) <= Character::kTalkReach || game.GetCurrentScene() == 136) return false;
+  if (DistanceBetween(*c, *hero) < kTalkDistance || game.GetCurrentScene() == 136) return false;
   game.mTalkPartner = c;
   hero->ClearPlan();
   ActionRecord walk;
