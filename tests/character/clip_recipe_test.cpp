@@ -68,12 +68,15 @@ TEST(ClipRecipe, AnEmptyFrameIsThePivotPixelAndDefinesAreUsedInPlace) {
   const clipfile::Frame& dot = c.sequences[3].frames[1];
   EXPECT_GE(dot.width, 10);
   EXPECT_EQ(dot.pivotX, dot.width - 1);
-  // The written file parses with its eight directions.
+  // The written file parses with its eight directions (sequences 8..11 are
+  // there without frames).
   const std::string bytes = clipfile::WriteClip(c);
   std::unique_ptr<cClip> clip(
       Zel::Parser::Parse(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), 16));
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ(clip->GetMask(), 0x00FF);
+  EXPECT_EQ(clip->GetMask(), 0x0FFF);
+  EXPECT_NE(clip->GetSequence(7)->GetCodeStream(), nullptr);
+  EXPECT_EQ(clip->GetSequence(8)->GetFrameCount(), 0);
   EXPECT_EQ(clip->GetSequence(3)->GetRect(1).width, dot.width);
   // Same recipe, same bytes.
   EXPECT_EQ(clipfile::WriteClip(Render("clip a b fps=4 frames=2 size=20x20 pivot=12x14\ncircle 5 5 3 #00ff00\n")),

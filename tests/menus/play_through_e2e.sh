@@ -194,8 +194,17 @@ walked_or_no_way() {
 # calibrate: clicks on the floor near the middle of the window until the
 # hero walks to a cell of the scene SCENE; sets VIEW_C, VIEW_D (the corner)
 # and HX, HY (the cell he stands on).
+# arrived_since_entry: the hero's walk onto his arrival place has ended (a
+# "hero arrived at" line after the scene's entry).
+arrived_since_entry() {
+  log_text | awk -v s="cStateGame: scene $SCENE entered" 'index($0, s) { n = 0; seen = 1; next }
+    seen && /hero arrived at/ { ++n } END { exit !(n > 0) }'
+}
 calibrate() {
   local point arrived noway talked asked line scene
+  # A walk onto the arrival place after the entry must not be taken for the
+  # walk of the calibration's click.
+  wait_until -t 30 -p "$VPID" arrived_since_entry || true
   for point in "512 450" "600 500" "420 500" "600 400" "420 400" "512 560" "700 450" "320 450" "512 350" \
     "700 600" "320 600" "700 300" "320 300" "800 450" "240 450"; do
     set -- $point
