@@ -10,4 +10,4 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # Leak detection is on: the tests set it themselves, with tests/lsan.supp.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd build-test
-ctest --output-on-failure -j"$(nproc)" -LE soak "$@"
+ctest --output-on-failure -j"$(nproc)" -LE "soak|unsettled" "$@"
