@@ -140,13 +140,13 @@ TEST_F(MapLoaderTest, AFailedLoadSaysWhyAndLeavesNoGrid) {
       {"level file of 8 bytes",
        [](MapLoaderTest& t) { t.WriteFile("data/scene/101/level101.db", std::string("HEAD\0\0\0\0", 8)); },
        "cMapLoader::Init -&gt; DB not found!", true},
-      {"header of 28 bytes",
+      {"BASE chunk cut by the end of the file",
        [](MapLoaderTest& t) {
          LevelChunks c(t.Level101());
-         c.head += "1234";
-         t.WriteFile("data/scene/101/level101.db", c.File());
+         const std::string file = c.File();
+         t.WriteFile("data/scene/101/level101.db", file.substr(0, file.size() - 3));
        },
-       "cMapLoader::LoadHeader -&gt; Invalid chunk size", true},
+       "chunk BASE claims", true},
       {"cycle in a stack",
        [](MapLoaderTest& t) {
          Scene::LevelData l = t.Level101();
