@@ -51,12 +51,8 @@ function on_init()
   Map:SetOnUseFlag("counter", 24, 20)
   Map:SetOnUseFlag("jigsaw", 26, 11)
   Map:SetOnUseFlag("travel_desk", 29, 19)
--- abroad (202); Doc then hands over the ticket. The lab table in the back
--- room opens the laboratory once Doc's task message (20) brought the hero
--- here (story flag doc_lab): two coffees and a sandwich make a lunch box.
--- The wash-up counter is the hero's paid work, the cafe shift of the job
--- board (Monday to Saturday, two to six): an hour there brings Doc's cheque,
--- which he cashes at his counter.
+  Map:SetOnUseFlag("lab", 20, 26)
+  Map:SetOnUseFlag("work", 17, 21)
 end
 
 -- The fare is paid once; the ticket itself comes from Doc.
@@ -127,12 +123,11 @@ function on_level_flag()
     Map:StartMenuPuzzle()
   elseif Map:FlagName() == "travel_desk" then
     buy_ticket()
--- abroad (202); Doc then hands over the ticket. The lab table in the back
--- room opens the laboratory once Doc's task message (20) brought the hero
--- here (story flag doc_lab): two coffees and a sandwich make a lunch box.
--- The wash-up counter is the hero's paid work, the cafe shift of the job
--- board (Monday to Saturday, two to six): an hour there brings Doc's cheque,
--- which he cashes at his counter.
+  elseif Map:FlagName() == "lab" and Story:FlagPresent("doc_lab") then
+    Map:Log("the lab table opens the laboratory")
+    Map:SetMenu("laboratory", 0)
+  elseif Map:FlagName() == "work" then
+    work_shift()
   end
 end
 
